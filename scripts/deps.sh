@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, run and test.
+# This is the one list: a new machine and CI both run it.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain and build
+  build-essential cmake ninja-build pkg-config git
+  # the window toolkit (uic/moc come with qt6-base-dev-tools; qpa plugins for a real desktop)
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  # tests
+  googletest libgtest-dev libgmock-dev
+  # libraries the program and mkauth link against
+  zlib1g-dev libcrypt-dev libssl-dev
+  # floppy images and FAT volumes, archive and gzip oracles
+  mtools dosfstools gzip tar libarchive-tools openssl
+  # Windows cross-build of the Qt-free units
+  g++-mingw-w64-x86-64 libz-mingw-w64-dev
+  # 32-bit build of mkauth
+  gcc-multilib g++-multilib libcrypt-dev:i386
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+need_i386=0
+dpkg --print-foreign-architectures | grep -qx i386 || need_i386=1
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ] && [ $need_i386 -eq 0 ]; then
+  echo "deps: all packages present"
+  exit 0
+fi
+
+if [ $need_i386 -eq 1 ]; then
+  $SUDO dpkg --add-architecture i386
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends "${missing[@]}"

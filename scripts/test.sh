@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test:
+#   1. the native build (program, gzip library, mkauth and its 32-bit form) and all its tests;
+#   2. the Qt-free units and their tests again under AddressSanitizer and UBSan;
+#   3. the Qt-free units with the Win32 platform layer cross-compiled for Windows.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
+
+echo "== native build and tests"
+scripts/build.sh build -DTAMRIX_MKAUTH32=ON
+ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 600
+
+echo "== sanitizer build and unit tests"
+scripts/build.sh build-asan -DTAMRIX_SANITIZE=ON -DTAMRIX_GUI=OFF -DCMAKE_BUILD_TYPE=Debug
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --timeout 600
+
+echo "== Windows cross-build"
+scripts/build.sh build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DTAMRIX_GUI=OFF -DTAMRIX_TESTS=OFF -DTAMRIX_MKAUTH=OFF -DTAMRIX_INSTALL_FOLDER=OFF
+
+echo "== all tests passed"

@@ -1,0 +1,16 @@
+#include "platform/platform.h"
+
+namespace tamrix {
+namespace {
+Platform* installed = nullptr;
+}
+
+Platform& CurrentPlatform() { return installed ? *installed : SystemPlatform(); }
+
+Platform* SetCurrentPlatform(Platform* platform) {
+    Platform* previous = installed;
+    installed = platform;
+    return previous;
+}
+
+}  // namespace tamrix

@@ -1,0 +1,150 @@
+// The one door between the program and the operating system.
+//
+// Paths inside the program keep the Windows form: "\" separators, folders
+// ending in a backslash, "a:\..." for a file on the floppy and "\\.\A:" for
+// the raw drive. Only an implementation of this interface turns such a path
+// into a native one; the units above it are the same on every system.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tamrix {
+
+// Windows numbers the program's logic and messages use on every system.
+namespace win {
+inline constexpr std::uint32_t GENERIC_READ = 0x80000000u;
+inline constexpr std::uint32_t GENERIC_WRITE = 0x40000000u;
+inline constexpr std::uint32_t FILE_SHARE_READ = 1;
+inline constexpr std::uint32_t FILE_SHARE_WRITE = 2;
+inline constexpr std::uint32_t OPEN_EXISTING = 3;
+inline constexpr std::uint32_t FILE_FLAG_DELETE_ON_CLOSE = 0x04000000u;
+
+inline constexpr std::uint32_t FSCTL_LOCK_VOLUME = 0x00090018u;
+inline constexpr std::uint32_t FSCTL_UNLOCK_VOLUME = 0x0009001Cu;
+inline constexpr std::uint32_t FSCTL_DISMOUNT_VOLUME = 0x00090020u;
+inline constexpr std::uint32_t VWIN32_DIOC_DOS_INT26 = 3;
+
+inline constexpr std::uint32_t VER_PLATFORM_WIN32_WINDOWS = 1;
+inline constexpr std::uint32_t VER_PLATFORM_WIN32_NT = 2;
+
+inline constexpr std::uint32_t ERROR_SUCCESS = 0;
+inline constexpr std::uint32_t ERROR_FILE_NOT_FOUND = 2;
+inline constexpr std::uint32_t ERROR_PATH_NOT_FOUND = 3;
+inline constexpr std::uint32_t ERROR_ACCESS_DENIED = 5;
+inline constexpr std::uint32_t ERROR_INVALID_HANDLE = 6;
+inline constexpr std::uint32_t ERROR_NOT_ENOUGH_MEMORY = 8;
+inline constexpr std::uint32_t ERROR_WRITE_PROTECT = 19;
+inline constexpr std::uint32_t ERROR_NOT_READY = 21;
+inline constexpr std::uint32_t ERROR_WRITE_FAULT = 29;
+inline constexpr std::uint32_t ERROR_GEN_FAILURE = 31;
+inline constexpr std::uint32_t ERROR_SHARING_VIOLATION = 32;
+inline constexpr std::uint32_t ERROR_LOCK_VIOLATION = 33;
+inline constexpr std::uint32_t ERROR_FILE_EXISTS = 80;
+inline constexpr std::uint32_t ERROR_INVALID_PARAMETER = 87;
+inline constexpr std::uint32_t ERROR_DISK_FULL = 112;
+inline constexpr std::uint32_t ERROR_ALREADY_EXISTS = 183;
+inline constexpr std::uint32_t ERROR_FILE_TOO_LARGE = 223;
+inline constexpr std::uint32_t ERROR_IO_DEVICE = 1117;
+}  // namespace win
+
+// The Windows OSVERSIONINFOA record, byte for byte.
+struct OSVersionInfoA {
+    std::uint32_t dwOSVersionInfoSize = 0;
+    std::uint32_t dwMajorVersion = 0;
+    std::uint32_t dwMinorVersion = 0;
+    std::uint32_t dwBuildNumber = 0;
+    std::uint32_t dwPlatformId = 0;
+    char szCSDVersion[128] = {};
+};
+static_assert(sizeof(OSVersionInfoA) == 148, "OSVERSIONINFOA is 148 bytes");
+
+// A raw device handle as CreateFileA gives it.
+using RawHandle = std::intptr_t;
+inline constexpr RawHandle INVALID_HANDLE_VALUE = -1;
+
+// What a file lookup tells: any kind of file matches.
+struct FileInfo {
+    std::uint64_t Length = 0;
+    std::int64_t LastWriteUnix = 0;  // seconds since 1970-01-01 00:00:00 UTC
+};
+
+// A file opened for reading or created for writing; closed when destroyed.
+class PlatformFile {
+public:
+    virtual ~PlatformFile() = default;
+    // Bytes read, 0 at the end, negative on a read error.
+    virtual std::int64_t Read(void* buffer, std::size_t count) = 0;
+    // Bytes written (fewer than asked on a full disk), negative on a write error.
+    virtual std::int64_t Write(const void* data, std::size_t count) = 0;
+    // Closes the file and reports whether everything written reached it.
+    virtual bool Close() = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // --- environment ---
+    // The folder for temporary files, in the program's path form and without
+    // a trailing separator added; nothing when it cannot be determined (the
+    // variable is missing or empty). Never cut, whatever its length.
+    virtual std::optional<std::string> TempFolder() = 0;
+    // Full path of the running executable, in the program's path form.
+    virtual std::string ExecutablePath() = 0;
+    // The native form of a program path, for calls that leave the program
+    // (such as the gzip library). Identity on Windows.
+    virtual std::string NativePath(const std::string& path) = 0;
+
+    // --- files ---
+    virtual bool FileExists(const std::string& path) = 0;
+    virtual std::optional<FileInfo> FileLookup(const std::string& path) = 0;
+    // Nothing when the file cannot be opened; GetLastError tells why.
+    virtual std::unique_ptr<PlatformFile> OpenRead(const std::string& path) = 0;
+    // Creates a file anew, replacing an existing one: the old file is removed
+    // and the new one created exclusively (never through a link, never into a
+    // file someone else planted; on POSIX mode 0600). Nothing on failure.
+    virtual std::unique_ptr<PlatformFile> CreateNew(const std::string& path) = 0;
+    virtual bool DeleteFile(const std::string& path) = 0;
+    // CopyFileA: with failIfExists false an existing target is replaced.
+    virtual bool CopyFile(const std::string& source, const std::string& target, bool failIfExists) = 0;
+    virtual void Sleep(std::uint32_t milliseconds) = 0;
+
+    // --- raw disk (the Windows calls of the image writer) ---
+    virtual bool GetVersionExA(OSVersionInfoA& info) = 0;
+    virtual RawHandle CreateFileA(const std::string& name, std::uint32_t access, std::uint32_t share,
+                                  std::uint32_t disposition, std::uint32_t flagsAndAttributes) = 0;
+    virtual bool DeviceIoControl(RawHandle handle, std::uint32_t code, void* in, std::uint32_t inSize,
+                                 void* out, std::uint32_t outSize, std::uint32_t* bytesReturned) = 0;
+    virtual bool WriteFile(RawHandle handle, const void* data, std::uint32_t count,
+                           std::uint32_t* written) = 0;
+    virtual bool CloseHandle(RawHandle handle) = 0;
+    // The Windows error number of the last failed call of this interface.
+    virtual std::uint32_t GetLastError() = 0;
+};
+
+// The platform the program runs on; tests put a fake in its place.
+Platform& CurrentPlatform();
+// Installs another platform (nullptr brings back the real one); returns the
+// previous one. Not owned.
+Platform* SetCurrentPlatform(Platform* platform);
+
+// The platform of the system being built for.
+Platform& SystemPlatform();
+
+// Installs a platform for the lifetime of a scope.
+class ScopedPlatform {
+public:
+    explicit ScopedPlatform(Platform& platform) : previous_(SetCurrentPlatform(&platform)) {}
+    ~ScopedPlatform() { SetCurrentPlatform(previous_); }
+    ScopedPlatform(const ScopedPlatform&) = delete;
+    ScopedPlatform& operator=(const ScopedPlatform&) = delete;
+
+private:
+    Platform* previous_;
+};
+
+}  // namespace tamrix

@@ -1,0 +1,54 @@
+// The platform as a Linux user runs it. Drive A: is the file or block device
+// named by TAMRIX_DRIVE_A (default /dev/fd0); files on "a:\..." live in the
+// FAT volume of that target and are reached with mtools.
+#pragma once
+
+#include <string>
+
+#include "platform/platform.h"
+
+namespace tamrix {
+
+class PosixPlatform final : public Platform {
+public:
+    std::optional<std::string> TempFolder() override;
+    std::string ExecutablePath() override;
+    std::string NativePath(const std::string& path) override;
+
+    bool FileExists(const std::string& path) override;
+    std::optional<FileInfo> FileLookup(const std::string& path) override;
+    std::unique_ptr<PlatformFile> OpenRead(const std::string& path) override;
+    std::unique_ptr<PlatformFile> CreateNew(const std::string& path) override;
+    bool DeleteFile(const std::string& path) override;
+    bool CopyFile(const std::string& source, const std::string& target, bool failIfExists) override;
+    void Sleep(std::uint32_t milliseconds) override;
+
+    bool GetVersionExA(OSVersionInfoA& info) override;
+    RawHandle CreateFileA(const std::string& name, std::uint32_t access, std::uint32_t share,
+                          std::uint32_t disposition, std::uint32_t flagsAndAttributes) override;
+    bool DeviceIoControl(RawHandle handle, std::uint32_t code, void* in, std::uint32_t inSize, void* out,
+                         std::uint32_t outSize, std::uint32_t* bytesReturned) override;
+    bool WriteFile(RawHandle handle, const void* data, std::uint32_t count, std::uint32_t* written) override;
+    bool CloseHandle(RawHandle handle) override;
+    std::uint32_t GetLastError() override;
+
+    // The last error, set by every call of this class that fails.
+    void SetLastError(std::uint32_t code) { lastError_ = code; }
+    void SetLastErrorFromErrno(int err);
+
+private:
+    bool CopyToFloppy(const std::string& source, const std::string& floppyPath, bool failIfExists);
+
+    std::uint32_t lastError_ = 0;
+};
+
+// Windows error number for an errno value.
+std::uint32_t WindowsErrorFromErrno(int err);
+
+// The drive A: target: TAMRIX_DRIVE_A, or /dev/fd0.
+std::string DriveATarget();
+
+// Largest target the raw-disk lock accepts (two 1.44 MB floppies' worth).
+inline constexpr long long kLargestFloppyTarget = 2949120;
+
+}  // namespace tamrix
