@@ -1,0 +1,70 @@
+// The card chooser: lets the user find a network driver by its name or by
+// the name of a card model it serves.
+#pragma once
+
+#include <QDialog>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QCollator;
+
+namespace tamrix {
+
+class TModuleConf;
+
+// One card model line of netcards.txt and the driver of the section it sits in.
+struct TCardInfo {
+    std::string Description;  // at most CardDescriptionLimit bytes
+    std::string Driver;       // at most CardDriverLimit bytes; empty above every section
+};
+
+inline constexpr std::size_t CardDescriptionLimit = 250;
+inline constexpr std::size_t CardDriverLimit = 64;
+
+// Negative, zero or positive as a's description sorts before, equal to or
+// after b's, in the user's locale with letter case significant.
+int CompareCardDescriptions(const TCardInfo& a, const TCardInfo& b);
+// The same order under a collator the caller keeps, for sorting many records.
+int CompareCardDescriptions(const TCardInfo& a, const TCardInfo& b, const QCollator& collator);
+// The collator CompareCardDescriptions uses: the user's locale, case-sensitive.
+QCollator CardDescriptionCollator();
+
+}  // namespace tamrix
+
+namespace Ui {
+class TfrmChooseCard;
+}
+
+// The dialog is created once and shown modally as often as needed; it keeps
+// its tab, selections and labels between showings. The catalogue must outlive it.
+class TfrmChooseCard : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmChooseCard(const tamrix::TModuleConf& conf, QWidget* parent = nullptr);
+    ~TfrmChooseCard() override;
+
+    // The chosen catalogue index, or -1 for no driver; changed only by OK.
+    int Tag() const { return FTag; }
+    // The card models in the order of the "By Card Name" list.
+    const std::vector<tamrix::TCardInfo>& CardList() const { return FCardList; }
+
+public slots:
+    // Shows the details and supported cards of the selected driver.
+    void lbAvailCardsClick();
+    // Takes the result from the active tab, then closes the dialog with OK.
+    void BitBtn1Click();
+
+private:
+    void FormCreate();
+    void BuildCardList();
+    void ShowSupportedCards(const std::string& driverName, const std::string& description);
+
+    std::unique_ptr<Ui::TfrmChooseCard> ui;
+    const tamrix::TModuleConf& FConf;
+    std::vector<tamrix::TCardInfo> FCardList;
+    int FTag = -1;
+};
