@@ -1,0 +1,168 @@
+#include "choosecard.h"
+
+#include "netmods.h"
+#include "ui_choosecard.h"
+
+#include <QCollator>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace tamrix {
+
+namespace {
+
+QString FromBytes(const std::string& text) {
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Blanks and control characters (every byte of code 32 or lower) off both ends.
+std::string TrimControls(const std::string& text) {
+    auto isSpace = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    auto first = std::find_if_not(text.begin(), text.end(), isSpace);
+    auto last = std::find_if_not(text.rbegin(), std::string::const_reverse_iterator(first), isSpace).base();
+    return std::string(first, last);
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+bool IsSectionHeader(const std::string& trimmedLine) { return !trimmedLine.empty() && trimmedLine.front() == '['; }
+
+// The driver named by a header: the header without its first and last characters.
+std::string SectionDriver(const std::string& trimmedHeader) {
+    return trimmedHeader.size() < 2 ? std::string() : trimmedHeader.substr(1, trimmedHeader.size() - 2);
+}
+
+// The selected row of a single-selection list, -1 when nothing is selected.
+int SelectedRow(const QListWidget& list) {
+    const QList<QListWidgetItem*> selected = list.selectedItems();
+    return selected.isEmpty() ? -1 : list.row(selected.front());
+}
+
+QString ParamsText(const std::string& params) {
+    if (params == "Y") return QStringLiteral("Yes");
+    if (params == "S") return QStringLiteral("Optional");
+    return QStringLiteral("No");
+}
+
+}  // namespace
+
+QCollator CardDescriptionCollator() {
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseSensitive);
+    return collator;
+}
+
+int CompareCardDescriptions(const TCardInfo& a, const TCardInfo& b, const QCollator& collator) {
+    return collator.compare(FromBytes(a.Description), FromBytes(b.Description));
+}
+
+int CompareCardDescriptions(const TCardInfo& a, const TCardInfo& b) {
+    return CompareCardDescriptions(a, b, CardDescriptionCollator());
+}
+
+}  // namespace tamrix
+
+TfrmChooseCard::TfrmChooseCard(const tamrix::TModuleConf& conf, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmChooseCard>()), FConf(conf) {
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
+    setFixedSize(517, 378);
+    ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+
+    connect(ui->lbAvailCards, &QListWidget::itemSelectionChanged, this, &TfrmChooseCard::lbAvailCardsClick);
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &TfrmChooseCard::BitBtn1Click);
+    connect(ui->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+
+    FormCreate();
+
+    // Centred on the screen, not on the main form; an explicit move keeps
+    // Qt from placing it over the parent when it is shown.
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+TfrmChooseCard::~TfrmChooseCard() = default;
+
+void TfrmChooseCard::FormCreate() {
+    // Row i of the driver list is catalogue index i.
+    for (const tamrix::TModuleInfo& module : FConf.Modules())
+        ui->lbAvailCards->addItem(tamrix::FromBytes(module.Name));
+
+    BuildCardList();
+    for (const tamrix::TCardInfo& card : FCardList)
+        ui->lstFullDescList->addItem(tamrix::FromBytes(card.Description));
+}
+
+void TfrmChooseCard::BuildCardList() {
+    using namespace tamrix;
+    std::string driver;
+    for (const std::string& line : FConf.CardLines()) {
+        const std::string text = TrimControls(line);
+        if (text.empty()) continue;
+        if (IsSectionHeader(text)) {
+            driver = SectionDriver(text).substr(0, CardDriverLimit);
+            continue;
+        }
+        FCardList.push_back(TCardInfo{text.substr(0, CardDescriptionLimit), driver});
+    }
+    const QCollator collator = CardDescriptionCollator();
+    std::stable_sort(FCardList.begin(), FCardList.end(), [&](const TCardInfo& a, const TCardInfo& b) {
+        return CompareCardDescriptions(a, b, collator) < 0;
+    });
+}
+
+void TfrmChooseCard::lbAvailCardsClick() {
+    const int row = tamrix::SelectedRow(*ui->lbAvailCards);
+    const auto& modules = FConf.Modules();
+    if (row < 0 || static_cast<std::size_t>(row) >= modules.size()) return;
+    const tamrix::TModuleInfo& module = modules[static_cast<std::size_t>(row)];
+
+    ui->lblKernDrv->setText(tamrix::FromBytes(module.Name));
+    ui->lblDesc->setText(tamrix::FromBytes(module.Description));
+    ui->lblParams->setText(tamrix::ParamsText(module.Params));
+    ui->lblDepends->setText(tamrix::FromBytes(module.Depends));
+    ShowSupportedCards(module.Name, module.Description);
+}
+
+void TfrmChooseCard::ShowSupportedCards(const std::string& driverName, const std::string& description) {
+    using namespace tamrix;
+    ui->lbSupportedCards->clear();
+    const auto& lines = FConf.CardLines();
+    // Only a header standing alone on its line, brackets and all, opens the section here.
+    const std::string header = "[" + driverName + "]";
+    auto section = std::find_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return EqualIgnoringAsciiCase(line, header); });
+    if (section != lines.end()) {
+        for (auto it = std::next(section); it != lines.end(); ++it) {
+            const std::string text = TrimControls(*it);
+            if (text.empty()) continue;
+            if (IsSectionHeader(text)) break;
+            ui->lbSupportedCards->addItem(FromBytes(text));
+        }
+    }
+    if (ui->lbSupportedCards->count() == 0) ui->lbSupportedCards->addItem(FromBytes(description));
+}
+
+void TfrmChooseCard::BitBtn1Click() {
+    if (ui->pcCards->currentWidget() == ui->tsDriverList) {
+        FTag = tamrix::SelectedRow(*ui->lbAvailCards);
+    } else {
+        const int row = tamrix::SelectedRow(*ui->lstFullDescList);
+        FTag = row < 0 ? -1 : FConf.IndexOf(FCardList[static_cast<std::size_t>(row)].Driver);
+    }
+    accept();
+}
