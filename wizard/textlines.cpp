@@ -1,0 +1,58 @@
+#include "textlines.h"
+
+#include <stdexcept>
+
+#include "platform/platform.h"
+
+namespace tamrix {
+
+std::vector<std::string> SplitLines(std::string_view bytes) {
+    // Everything after a NUL byte is not text.
+    if (const auto nul = bytes.find('\0'); nul != std::string_view::npos) bytes = bytes.substr(0, nul);
+
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lines.emplace_back(bytes.substr(start, i - start));
+            ++i;
+            if (c == '\r' && i < bytes.size() && bytes[i] == '\n') ++i;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
+    return lines;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    auto file = CurrentPlatform().OpenRead(path);
+    if (!file) return false;
+
+    std::string content;
+    char chunk[64 * 1024];
+    for (;;) {
+        const std::int64_t got = file->Read(chunk, sizeof chunk);
+        if (got < 0) {
+            file->Close();
+            return false;
+        }
+        if (got == 0) break;
+        content.append(chunk, static_cast<std::size_t>(got));
+    }
+    file->Close();
+    bytes = std::move(content);
+    return true;
+}
+
+std::vector<std::string> LoadLines(const std::string& path) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) throw std::runtime_error("Cannot open file \"" + path + "\"");
+    return SplitLines(bytes);
+}
+
+}  // namespace tamrix

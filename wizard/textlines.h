@@ -1,0 +1,23 @@
+// Reading the wizard's data files as lists of lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tamrix {
+
+// Splits text into lines: a line ends at CR, at LF or at the pair CR LF; a
+// last line without a break still counts; a break at the very end adds no
+// empty line; a NUL byte ends the text. Bytes are kept as they are.
+std::vector<std::string> SplitLines(std::string_view bytes);
+
+// Reads the whole file (a program path) into bytes through the platform.
+// False when it cannot be opened or a read fails; bytes is then empty.
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+// The lines of a file, split as SplitLines does. Throws std::runtime_error
+// "Cannot open file \"<path>\"" when the file cannot be read.
+std::vector<std::string> LoadLines(const std::string& path);
+
+}  // namespace tamrix
