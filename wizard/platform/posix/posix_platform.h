@@ -3,6 +3,7 @@
 // FAT volume of that target and are reached with mtools.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "platform/platform.h"
@@ -11,6 +12,11 @@ namespace tamrix {
 
 class PosixPlatform final : public Platform {
 public:
+    PosixPlatform() = default;
+    ~PosixPlatform() override;
+    PosixPlatform(const PosixPlatform&) = delete;
+    PosixPlatform& operator=(const PosixPlatform&) = delete;
+
     std::optional<std::string> TempFolder() override;
     std::string ExecutablePath() override;
     std::string NativePath(const std::string& path) override;
@@ -37,9 +43,23 @@ public:
     void SetLastErrorFromErrno(int err);
 
 private:
+    // An open drive A: target.
+    struct Drive {
+        int fd = -1;
+        bool blockDevice = false;
+        bool locked = false;
+        std::string path;  // native path of the target
+    };
+
+    bool CopyPlain(const std::string& source, const std::string& target, bool failIfExists);
     bool CopyToFloppy(const std::string& source, const std::string& floppyPath, bool failIfExists);
+    bool LockDrive(Drive& drive);
+    bool UnlockDrive(Drive& drive);
+    Drive* FindDrive(RawHandle handle);
 
     std::uint32_t lastError_ = 0;
+    std::map<RawHandle, Drive> drives_;
+    RawHandle nextHandle_ = 0x100;
 };
 
 // Windows error number for an errno value.
@@ -47,6 +67,9 @@ std::uint32_t WindowsErrorFromErrno(int err);
 
 // The drive A: target: TAMRIX_DRIVE_A, or /dev/fd0.
 std::string DriveATarget();
+
+// True for a program path on the floppy ("a:\..." in either case).
+bool IsFloppyPath(const std::string& path);
 
 // Largest target the raw-disk lock accepts (two 1.44 MB floppies' worth).
 inline constexpr long long kLargestFloppyTarget = 2949120;
