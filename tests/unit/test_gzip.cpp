@@ -1,0 +1,130 @@
+// gzmain checked by the gzip program itself.
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "gzmain.h"
+#include "paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+int Shell(const std::string& command) {
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Text-like runs, a long repeat and random bytes, as a tar of modules mixes them.
+std::string MixedData(std::size_t size) {
+    std::mt19937 random(1952);
+    std::string data;
+    while (data.size() < size) {
+        switch (random() % 3) {
+            case 0: data += "ne2k-pci\tNE2000 PCI\tN\t8390\n"; break;
+            case 1: data.append(4096, static_cast<char>(random())); break;
+            default:
+                for (int i = 0; i < 3000; ++i) data += static_cast<char>(random());
+        }
+    }
+    data.resize(size);
+    return data;
+}
+
+std::size_t EntriesIn(const std::string& dir) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+class GzmainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = tamrix::test::MakeScratchDir(std::string("gzip_") +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+    std::string dir;
+};
+
+TEST_F(GzmainTest, OutputPassesGzipTestAndDecompressesToTheSource) {
+    const std::string cases[] = {std::string(), std::string("abc"), MixedData(5 * 1024 * 1024 + 123)};
+    for (const std::string& data : cases) {
+        const std::string source = dir + "modules.tar";
+        const std::string packed = dir + "modules.tgz";
+        WriteAll(source, data);
+        ASSERT_EQ(gzmain(source.c_str(), packed.c_str()), 0) << data.size();
+        EXPECT_EQ(Shell("gzip -t '" + packed + "'"), 0) << data.size();
+        ASSERT_EQ(Shell("gzip -dc '" + packed + "' > '" + dir + "back'"), 0);
+        EXPECT_TRUE(ReadAll(dir + "back") == data) << data.size();
+        EXPECT_EQ(EntriesIn(dir), 3u);  // source, packed, back: no temporary left
+        struct stat st {};
+        ASSERT_EQ(::stat(packed.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        if (data.size() > 1000) EXPECT_LT(st.st_size, static_cast<off_t>(data.size()));
+    }
+}
+
+TEST_F(GzmainTest, CompressesAsWellAsGzipAtItsBest) {
+    const std::string source = dir + "modules.tar";
+    WriteAll(source, MixedData(1024 * 1024));
+    ASSERT_EQ(gzmain(source.c_str(), (dir + "ours.gz").c_str()), 0);
+    ASSERT_EQ(Shell("gzip -9 -n -c '" + source + "' > '" + dir + "theirs.gz'"), 0);
+    // Same deflate level: the sizes differ by at most the header's file name and time.
+    const auto ours = fs::file_size(dir + "ours.gz");
+    const auto theirs = fs::file_size(dir + "theirs.gz");
+    EXPECT_LE(ours, theirs + 16);
+}
+
+TEST_F(GzmainTest, ReplacesAnExistingDestinationAndNeverWritesThroughALink) {
+    const std::string source = dir + "modules.tar";
+    const std::string packed = dir + "modules.tgz";
+    WriteAll(source, "fresh");
+    WriteAll(dir + "victim", "keep me");
+    fs::create_symlink(dir + "victim", packed);
+    ASSERT_EQ(gzmain(source.c_str(), packed.c_str()), 0);
+    EXPECT_FALSE(fs::is_symlink(packed));
+    EXPECT_EQ(ReadAll(dir + "victim"), "keep me");
+    EXPECT_EQ(Shell("gzip -dc '" + packed + "' | grep -qx fresh"), 0);
+}
+
+TEST_F(GzmainTest, FailureLeavesNoDestinationAndNoTemporary) {
+    const std::string source = dir + "modules.tar";
+    WriteAll(source, MixedData(100000));
+    fs::create_directory(dir + "folder");
+    struct Case {
+        std::string source;
+        std::string destination;
+    } cases[] = {
+        {dir + "missing.tar", dir + "out.tgz"},      // unreadable source
+        {dir + "folder", dir + "out.tgz"},           // a folder is no source
+        {source, dir + "no/such/folder/out.tgz"},    // unwritable destination
+        {source, dir + "folder"},                    // cannot replace a folder
+        {source, ""},
+    };
+    const std::size_t before = EntriesIn(dir);
+    for (const Case& c : cases) {
+        EXPECT_NE(gzmain(c.source.c_str(), c.destination.c_str()), 0) << c.source << " -> " << c.destination;
+        EXPECT_FALSE(fs::exists(dir + "out.tgz"));
+        EXPECT_EQ(EntriesIn(dir), before);
+        EXPECT_TRUE(fs::is_empty(dir + "folder"));
+    }
+    EXPECT_NE(gzmain(nullptr, (dir + "out.tgz").c_str()), 0);
+}
+
+}  // namespace
