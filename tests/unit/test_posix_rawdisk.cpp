@@ -1,0 +1,289 @@
+// Drive A: of the POSIX platform on virtual floppy files, read back with mtools.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "paths.h"
+#include "platform/posix/posix_platform.h"
+#include "platform/posix/posix_target.h"
+
+namespace tamrix {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kFloppyBytes = 1474560;
+constexpr std::uint32_t kChunk = 10240;
+const std::string kDriveA = "\\\\.\\A:";
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Exit code and output of a shell line (test paths hold no quotes).
+std::pair<int, std::string> Shell(const std::string& command) {
+    std::string output;
+    FILE* pipe = ::popen(("MTOOLS_SKIP_CHECK=1 " + command + " 2>&1").c_str(), "r");
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::string Prog(std::string native) {
+    for (char& c : native)
+        if (c == '/') c = '\\';
+    return native;
+}
+
+class RawDiskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = test::MakeScratchDir(std::string("rawdisk_") +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        floppy = dir + "floppy.img";
+        if (const char* old = std::getenv("TAMRIX_DRIVE_A")) saved = old;
+        ::setenv("TAMRIX_DRIVE_A", floppy.c_str(), 1);
+    }
+    void TearDown() override {
+        if (saved)
+            ::setenv("TAMRIX_DRIVE_A", saved->c_str(), 1);
+        else
+            ::unsetenv("TAMRIX_DRIVE_A");
+    }
+
+    // A blank FAT12 floppy with an empty "config" folder, as the base image has.
+    std::string MakeBaseImage() {
+        const std::string image = dir + "base.img";
+        EXPECT_EQ(Shell("mformat -i " + image + " -C -f 1440 ::").first, 0);
+        EXPECT_EQ(Shell("mmd -i " + image + " ::/config").first, 0);
+        return image;
+    }
+
+    RawHandle OpenAndLock() {
+        RawHandle handle = platform.CreateFileA(kDriveA, win::GENERIC_READ | win::GENERIC_WRITE,
+                                                win::FILE_SHARE_READ | win::FILE_SHARE_WRITE, win::OPEN_EXISTING, 0);
+        EXPECT_NE(handle, INVALID_HANDLE_VALUE) << platform.GetLastError();
+        std::uint32_t returned = 0;
+        EXPECT_TRUE(platform.DeviceIoControl(handle, win::FSCTL_LOCK_VOLUME, nullptr, 0, nullptr, 0, &returned))
+            << platform.GetLastError();
+        return handle;
+    }
+
+    bool Lock(RawHandle handle) {
+        std::uint32_t returned = 0;
+        return platform.DeviceIoControl(handle, win::FSCTL_LOCK_VOLUME, nullptr, 0, nullptr, 0, &returned);
+    }
+
+    PosixPlatform platform;
+    std::string dir, floppy;
+    std::optional<std::string> saved;
+};
+
+TEST_F(RawDiskTest, ImageWrittenInChunksLandsOnANewVirtualFloppy) {
+    const std::string image = ReadAll(MakeBaseImage());
+    ASSERT_EQ(image.size(), kFloppyBytes);
+    ASSERT_FALSE(fs::exists(floppy));
+
+    const RawHandle handle = OpenAndLock();
+    EXPECT_EQ(fs::status(floppy).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    for (std::uint32_t offset = 0; offset < kFloppyBytes; offset += kChunk) {
+        std::uint32_t written = 0;
+        ASSERT_TRUE(platform.WriteFile(handle, image.data() + offset, kChunk, &written));
+        ASSERT_EQ(written, kChunk);
+    }
+    std::uint32_t returned = 0;
+    EXPECT_TRUE(platform.DeviceIoControl(handle, win::FSCTL_UNLOCK_VOLUME, nullptr, 0, nullptr, 0, &returned));
+    EXPECT_TRUE(platform.DeviceIoControl(handle, win::FSCTL_DISMOUNT_VOLUME, nullptr, 0, nullptr, 0, &returned));
+    EXPECT_TRUE(platform.CloseHandle(handle));
+
+    EXPECT_TRUE(ReadAll(floppy) == image);
+    EXPECT_EQ(Shell("fsck.fat -n " + floppy).first, 0);
+}
+
+TEST_F(RawDiskTest, OnlyDriveAOpensAndOnlyALockedDriveIsWritten) {
+    for (const std::string name : {"\\\\.\\B:", "\\\\.\\vwin32", "\\\\.\\A:\\x", "A:", "\\\\.\\AB:"}) {
+        EXPECT_EQ(platform.CreateFileA(name, 0, 0, win::OPEN_EXISTING, 0), INVALID_HANDLE_VALUE) << name;
+        EXPECT_EQ(platform.GetLastError(), win::ERROR_FILE_NOT_FOUND);
+    }
+    EXPECT_FALSE(fs::exists(floppy));
+
+    const RawHandle handle = platform.CreateFileA("\\\\.\\a:", 0, 0, win::OPEN_EXISTING, 0);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    std::uint32_t written = 99;
+    EXPECT_FALSE(platform.WriteFile(handle, "x", 1, &written));
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(platform.GetLastError(), win::ERROR_ACCESS_DENIED);
+    EXPECT_EQ(fs::file_size(floppy), 0u);
+
+    std::uint32_t returned = 0;
+    EXPECT_FALSE(platform.DeviceIoControl(handle, win::VWIN32_DIOC_DOS_INT26, nullptr, 0, nullptr, 0, &returned));
+    EXPECT_EQ(platform.GetLastError(), win::ERROR_NOT_SUPPORTED);
+    EXPECT_FALSE(platform.DeviceIoControl(handle, win::FSCTL_UNLOCK_VOLUME, nullptr, 0, nullptr, 0, &returned));
+    EXPECT_EQ(platform.GetLastError(), win::ERROR_NOT_LOCKED);
+    EXPECT_TRUE(platform.CloseHandle(handle));
+    EXPECT_FALSE(platform.CloseHandle(handle));
+    EXPECT_EQ(platform.GetLastError(), win::ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(platform.DeviceIoControl(handle, win::FSCTL_LOCK_VOLUME, nullptr, 0, nullptr, 0, &returned));
+    EXPECT_EQ(platform.GetLastError(), win::ERROR_INVALID_HANDLE);
+}
+
+TEST_F(RawDiskTest, MissingDefaultDeviceIsNoDriveAndIsNeverCreated) {
+    ::unsetenv("TAMRIX_DRIVE_A");
+    if (fs::exists("/dev/fd0")) GTEST_SKIP() << "this machine has a floppy drive";
+    EXPECT_EQ(DriveATarget(), "/dev/fd0");
+    EXPECT_EQ(platform.CreateFileA(kDriveA, 0, 0, win::OPEN_EXISTING, 0), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(platform.GetLastError(), win::ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(fs::exists("/dev/fd0"));
+}
+
+TEST_F(RawDiskTest, LockRefusesATargetLargerThanAFloppyOrHeldByAnother) {
+    struct Case {
+        std::uintmax_t size;
+        bool heldElsewhere;
+        std::uint32_t refusal;  // 0: the lock is granted
+    } cases[] = {
+        {kFloppyBytes, false, 0},
+        {kLargestFloppyTarget, false, 0},
+        {kLargestFloppyTarget + 1, false, win::ERROR_FILE_TOO_LARGE},
+        {1024u * 1024 * 1024, false, win::ERROR_FILE_TOO_LARGE},
+        {kFloppyBytes, true, win::ERROR_LOCK_VIOLATION},
+    };
+    for (const Case& c : cases) {
+        fs::remove(floppy);
+        WriteAll(floppy, "");
+        fs::resize_file(floppy, c.size);
+        // Another open description of the file, as another program holds it.
+        const int other = ::open(floppy.c_str(), O_RDONLY);
+        if (c.heldElsewhere) ASSERT_EQ(::flock(other, LOCK_EX), 0);
+
+        const RawHandle handle = platform.CreateFileA(kDriveA, 0, 0, win::OPEN_EXISTING, 0);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(Lock(handle), c.refusal == 0) << c.size;
+        if (c.refusal != 0) {
+            EXPECT_EQ(platform.GetLastError(), c.refusal) << c.size;
+            std::uint32_t written = 0;
+            EXPECT_FALSE(platform.WriteFile(handle, "x", 1, &written));
+        } else {
+            // While we hold it, a second opener is refused in turn.
+            const RawHandle second = platform.CreateFileA(kDriveA, 0, 0, win::OPEN_EXISTING, 0);
+            EXPECT_FALSE(Lock(second));
+            EXPECT_EQ(platform.GetLastError(), win::ERROR_LOCK_VIOLATION);
+            EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+            platform.CloseHandle(second);
+        }
+        EXPECT_TRUE(platform.CloseHandle(handle));
+        EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);  // closing released it
+        ::close(other);
+        EXPECT_EQ(fs::file_size(floppy), c.size);
+    }
+}
+
+TEST(MountTable, NamesTheTargetByDeviceNumberPathOrLoopDevice) {
+    const std::string table =
+        "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
+        "30 28 2:0 / /media/floppy rw - vfat /dev/fd0 rw\n"
+        "31 28 7:3 / /mnt/img rw - vfat /dev/loop3 rw\n"
+        "32 28 0:50 / /mnt/fuse rw - fuse.fusefat /srv/my\\040disk.img rw\n";
+    struct Case {
+        bool block;
+        dev_t device;
+        std::string path;
+        std::string loops;
+        bool mounted;
+    } cases[] = {
+        {true, makedev(2, 0), "/dev/fd0", "", true},
+        {true, makedev(2, 1), "/dev/fd1", "", false},
+        {false, makedev(254, 1), "/srv/floppy.img", "7:3", true},
+        {false, makedev(254, 1), "/srv/floppy.img", "7:1 7:30", false},
+        {false, makedev(254, 1), "/srv/my disk.img", "", true},
+        {false, makedev(0, 21), "/srv/other.img", "", false},  // a file on a mounted volume is not itself mounted
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(posix::MountTableNames(table, c.block, c.device, c.path, c.loops), c.mounted) << c.path;
+}
+
+TEST_F(RawDiskTest, VersionIsTheNtFamily) {
+    OSVersionInfoA info;
+    info.dwOSVersionInfoSize = sizeof info;
+    ASSERT_TRUE(platform.GetVersionExA(info));
+    EXPECT_EQ(info.dwPlatformId, win::VER_PLATFORM_WIN32_NT);
+}
+
+TEST_F(RawDiskTest, CopyToFloppyReplacesAFileInsideTheFatVolume) {
+    fs::copy_file(MakeBaseImage(), floppy);
+    const std::string cfg = dir + "tamrix.cfg";
+    WriteAll(cfg, "HOSTNAME=first\n");
+    ASSERT_TRUE(platform.CopyFile(Prog(cfg), "a:\\config\\tamrix.cfg", false)) << platform.GetLastError();
+    WriteAll(cfg, "LAN_IP=192.168.1.254\nADMIN_AUTH=abc\n");
+    ASSERT_TRUE(platform.CopyFile(Prog(cfg), "a:\\config\\tamrix.cfg", false)) << platform.GetLastError();
+    EXPECT_EQ(Shell("mtype -i " + floppy + " ::/config/tamrix.cfg"),
+              std::make_pair(0, std::string("LAN_IP=192.168.1.254\nADMIN_AUTH=abc\n")));
+
+    const std::string tgz(300000, '\x1f');
+    WriteAll(dir + "modules.tgz", tgz);
+    ASSERT_TRUE(platform.CopyFile(Prog(dir + "modules.tgz"), "A:\\modules.tgz", false));
+    EXPECT_TRUE(Shell("mtype -i " + floppy + " ::/modules.tgz").second == tgz);
+
+    EXPECT_FALSE(platform.CopyFile(Prog(cfg), "a:\\config\\tamrix.cfg", true));
+    EXPECT_EQ(platform.GetLastError(), win::ERROR_FILE_EXISTS);
+    EXPECT_EQ(Shell("fsck.fat -n " + floppy).first, 0);
+}
+
+TEST_F(RawDiskTest, CopyToFloppyFailsWithAWindowsErrorAndWritesNothing) {
+    fs::copy_file(MakeBaseImage(), floppy);
+    const std::string cfg = dir + "tamrix.cfg";
+    WriteAll(cfg, "X=1\n");
+    WriteAll(dir + "huge", std::string(1500000, 'h'));
+    const std::string before = ReadAll(floppy);
+    struct Case {
+        std::string source;
+        std::string target;
+        std::uint32_t error;
+    } cases[] = {
+        {cfg, "a:\\packages\\tamrix.cfg", win::ERROR_PATH_NOT_FOUND},    // no folder is ever created
+        {cfg, "a:\\config\\deeper\\tamrix.cfg", win::ERROR_PATH_NOT_FOUND},
+        {dir + "none", "a:\\packages", win::ERROR_FILE_NOT_FOUND},
+        {dir, "a:\\packages", win::ERROR_ACCESS_DENIED},                 // a folder is no file
+        {cfg, "a:\\", win::ERROR_INVALID_PARAMETER},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(platform.CopyFile(Prog(c.source), c.target, false)) << c.target;
+        EXPECT_EQ(platform.GetLastError(), c.error) << c.target;
+    }
+    EXPECT_TRUE(ReadAll(floppy) == before);
+
+    EXPECT_FALSE(platform.CopyFile(Prog(dir + "huge"), "a:\\modules.tgz", false));
+    EXPECT_EQ(platform.GetLastError(), win::ERROR_DISK_FULL);
+    EXPECT_NE(Shell("mdir -i " + floppy + " -b ::/modules.tgz").first, 0);
+
+    WriteAll(floppy, std::string(kFloppyBytes, '\0'));  // no FAT volume on it
+    EXPECT_FALSE(platform.CopyFile(Prog(cfg), "a:\\config\\tamrix.cfg", false));
+    EXPECT_EQ(platform.GetLastError(), win::ERROR_NOT_DOS_DISK);
+    fs::remove(floppy);
+    EXPECT_FALSE(platform.CopyFile(Prog(cfg), "a:\\config\\tamrix.cfg", false));
+    EXPECT_EQ(platform.GetLastError(), win::ERROR_NOT_READY);
+    EXPECT_FALSE(fs::exists(floppy));
+}
+
+}  // namespace
+}  // namespace tamrix
