@@ -1,9 +1,10 @@
 # Writes one stand-in .o file for every kernel module the installation names:
 # the drivers and their dependencies in netmods.txt, the lines of reqmods.txt
-# and the extra modules passed in EXTRA (';'-separated). Stand-ins left from
+# and the extra modules passed in EXTRA (comma-separated). Stand-ins left from
 # an earlier catalogue are removed, so the folder always matches the data.
 #
-#   cmake -DNETMODS=... -DREQMODS=... -DEXTRA=... -DOUT_DIR=... -DSTAMP=... -P make_standins.cmake
+#   cmake -DNETMODS=... -DREQMODS=... -DEXTRA=a,b -DOUT_DIR=... -DSTAMP=... -P make_standins.cmake
+cmake_minimum_required(VERSION 3.25)
 
 foreach(var NETMODS REQMODS OUT_DIR STAMP)
   if(NOT DEFINED ${var})
@@ -11,7 +12,7 @@ foreach(var NETMODS REQMODS OUT_DIR STAMP)
   endif()
 endforeach()
 
-set(modules ${EXTRA})
+string(REPLACE "," ";" modules "${EXTRA}")
 
 file(STRINGS ${NETMODS} driver_lines)
 list(POP_FRONT driver_lines)  # the header
