@@ -22,5 +22,12 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print
 echo "== Windows cross-build"
 scripts/build.sh build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DTAMRIX_GUI=OFF -DTAMRIX_TESTS=OFF -DTAMRIX_MKAUTH=OFF -DTAMRIX_INSTALL_FOLDER=OFF
+# gzip.dll must export gzmain and need nothing beyond what every Windows has.
+x86_64-w64-mingw32-objdump -p build-mingw/app/gzip.dll > build-mingw/gzip-dll.txt
+grep -q '\] gzmain$' build-mingw/gzip-dll.txt
+if grep 'DLL Name:' build-mingw/gzip-dll.txt | grep -viE 'kernel32|msvcrt'; then
+  echo "gzip.dll needs the DLLs above" >&2
+  exit 1
+fi
 
 echo "== all tests passed"

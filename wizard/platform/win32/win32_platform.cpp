@@ -1,0 +1,180 @@
+// The Win32 calls behind the platform interface. platform.h is included
+// before <windows.h>, whose macros of the same names would otherwise rewrite
+// its declarations; below, the Windows names are the real ones.
+#include "platform/win32/win32_platform.h"
+
+#include <cstddef>
+#include <vector>
+
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <winioctl.h>
+#undef DeleteFile
+#undef CopyFile
+
+namespace tamrix {
+namespace {
+
+HANDLE ToHandle(RawHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+RawHandle FromHandle(HANDLE handle) { return reinterpret_cast<RawHandle>(handle); }
+
+constexpr DWORD kLargestCall = 1u << 30;
+
+class Win32File final : public PlatformFile {
+public:
+    explicit Win32File(HANDLE handle) : handle_(handle) {}
+    ~Win32File() override { Close(); }
+
+    std::int64_t Read(void* buffer, std::size_t count) override {
+        if (handle_ == INVALID_HANDLE_VALUE) return -1;
+        std::size_t done = 0;
+        auto* bytes = static_cast<char*>(buffer);
+        while (done < count) {
+            DWORD got = 0;
+            const DWORD ask = count - done > kLargestCall ? kLargestCall : static_cast<DWORD>(count - done);
+            if (!::ReadFile(handle_, bytes + done, ask, &got, nullptr)) return done > 0 ? std::int64_t(done) : -1;
+            if (got == 0) break;
+            done += got;
+        }
+        return static_cast<std::int64_t>(done);
+    }
+
+    std::int64_t Write(const void* data, std::size_t count) override {
+        if (handle_ == INVALID_HANDLE_VALUE) return -1;
+        std::size_t done = 0;
+        const auto* bytes = static_cast<const char*>(data);
+        while (done < count) {
+            DWORD put = 0;
+            const DWORD ask = count - done > kLargestCall ? kLargestCall : static_cast<DWORD>(count - done);
+            if (!::WriteFile(handle_, bytes + done, ask, &put, nullptr) || put == 0) {
+                failed_ = true;
+                return done > 0 || ::GetLastError() == ERROR_DISK_FULL ? std::int64_t(done) : -1;
+            }
+            done += put;
+        }
+        return static_cast<std::int64_t>(done);
+    }
+
+    bool Close() override {
+        if (handle_ != INVALID_HANDLE_VALUE) {
+            if (!::CloseHandle(handle_)) failed_ = true;
+            handle_ = INVALID_HANDLE_VALUE;
+        }
+        return !failed_;
+    }
+
+private:
+    HANDLE handle_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+std::optional<std::string> Win32Platform::TempFolder() {
+    std::vector<char> buffer(256);
+    for (;;) {
+        const DWORD size = static_cast<DWORD>(buffer.size());
+        const DWORD n = ::GetEnvironmentVariableA("TEMP", buffer.data(), size);
+        if (n == 0) return std::nullopt;  // missing or empty
+        // A value that does not fit comes back as the size it needs.
+        if (n < size) return std::string(buffer.data(), n);
+        buffer.resize(n + 1);
+    }
+}
+
+std::string Win32Platform::ExecutablePath() {
+    std::vector<char> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD size = static_cast<DWORD>(buffer.size());
+        const DWORD n = ::GetModuleFileNameA(nullptr, buffer.data(), size);
+        if (n == 0) return {};
+        if (n < size) return std::string(buffer.data(), n);
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string Win32Platform::NativePath(const std::string& path) { return path; }
+
+bool Win32Platform::FileExists(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::optional<FileInfo> Win32Platform::FileLookup(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    // FILETIME counts 100 ns steps since 1601-01-01 UTC.
+    constexpr std::uint64_t kUnixEpoch = 116444736000000000ull;
+    const std::uint64_t stamp =
+        (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    FileInfo info;
+    info.Length = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    info.LastWriteUnix = (static_cast<std::int64_t>(stamp) - static_cast<std::int64_t>(kUnixEpoch)) / 10000000;
+    return info;
+}
+
+std::unique_ptr<PlatformFile> Win32Platform::OpenRead(const std::string& path) {
+    HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    return std::make_unique<Win32File>(handle);
+}
+
+std::unique_ptr<PlatformFile> Win32Platform::CreateNew(const std::string& path) {
+    // Delete, then CREATE_NEW: a file that appears in between is never opened.
+    if (!::DeleteFileA(path.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) return nullptr;
+    HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    return std::make_unique<Win32File>(handle);
+}
+
+bool Win32Platform::DeleteFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != 0; }
+
+bool Win32Platform::CopyFile(const std::string& source, const std::string& target, bool failIfExists) {
+    return ::CopyFileA(source.c_str(), target.c_str(), failIfExists ? TRUE : FALSE) != 0;
+}
+
+void Win32Platform::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+bool Win32Platform::GetVersionExA(OSVersionInfoA& info) {
+    // The layouts are the same (checked in win32_constants.cpp).
+    return ::GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&info)) != 0;
+}
+#pragma GCC diagnostic pop
+
+RawHandle Win32Platform::CreateFileA(const std::string& name, std::uint32_t access, std::uint32_t share,
+                                     std::uint32_t disposition, std::uint32_t flagsAndAttributes) {
+    return FromHandle(::CreateFileA(name.c_str(), access, share, nullptr, disposition, flagsAndAttributes, nullptr));
+}
+
+bool Win32Platform::DeviceIoControl(RawHandle handle, std::uint32_t code, void* in, std::uint32_t inSize, void* out,
+                                    std::uint32_t outSize, std::uint32_t* bytesReturned) {
+    // Without an OVERLAPPED record Windows needs somewhere to put the count.
+    DWORD returned = 0;
+    const BOOL ok = ::DeviceIoControl(ToHandle(handle), code, in, inSize, out, outSize, &returned, nullptr);
+    if (bytesReturned) *bytesReturned = returned;
+    return ok != 0;
+}
+
+bool Win32Platform::WriteFile(RawHandle handle, const void* data, std::uint32_t count, std::uint32_t* written) {
+    DWORD put = 0;
+    const BOOL ok = ::WriteFile(ToHandle(handle), data, count, &put, nullptr);
+    if (written) *written = put;
+    return ok != 0;
+}
+
+bool Win32Platform::CloseHandle(RawHandle handle) { return ::CloseHandle(ToHandle(handle)) != 0; }
+
+std::uint32_t Win32Platform::GetLastError() { return ::GetLastError(); }
+
+Platform& SystemPlatform() {
+    static Win32Platform platform;
+    return platform;
+}
+
+}  // namespace tamrix

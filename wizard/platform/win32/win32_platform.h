@@ -1,0 +1,32 @@
+// The platform on Windows: every call is the real Win32 one.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace tamrix {
+
+class Win32Platform final : public Platform {
+public:
+    std::optional<std::string> TempFolder() override;
+    std::string ExecutablePath() override;
+    std::string NativePath(const std::string& path) override;
+
+    bool FileExists(const std::string& path) override;
+    std::optional<FileInfo> FileLookup(const std::string& path) override;
+    std::unique_ptr<PlatformFile> OpenRead(const std::string& path) override;
+    std::unique_ptr<PlatformFile> CreateNew(const std::string& path) override;
+    bool DeleteFile(const std::string& path) override;
+    bool CopyFile(const std::string& source, const std::string& target, bool failIfExists) override;
+    void Sleep(std::uint32_t milliseconds) override;
+
+    bool GetVersionExA(OSVersionInfoA& info) override;
+    RawHandle CreateFileA(const std::string& name, std::uint32_t access, std::uint32_t share,
+                          std::uint32_t disposition, std::uint32_t flagsAndAttributes) override;
+    bool DeviceIoControl(RawHandle handle, std::uint32_t code, void* in, std::uint32_t inSize, void* out,
+                         std::uint32_t outSize, std::uint32_t* bytesReturned) override;
+    bool WriteFile(RawHandle handle, const void* data, std::uint32_t count, std::uint32_t* written) override;
+    bool CloseHandle(RawHandle handle) override;
+    std::uint32_t GetLastError() override;
+};
+
+}  // namespace tamrix
