@@ -1,0 +1,140 @@
+#include "configfile.h"
+
+#include "ipcalcs.h"
+#include "md5crypt.h"
+
+namespace tamrix {
+
+std::string Trim(std::string_view text) {
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && blank(text[first])) ++first;
+    while (last > first && blank(text[last - 1])) --last;
+    return std::string(text.substr(first, last - first));
+}
+
+std::string LowerCase(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return result;
+}
+
+bool NeedsPPP(TInetType type) { return type == TInetType::PPPoE || type == TInetType::Dialup; }
+
+std::string NeighbourAddress(const std::string& localIP, const std::string& localNetmask) {
+    TIPAddress address(localIP);
+    address.SetNetmask(localNetmask);
+    TOctets octets = address.AddressOctets;
+    // The peer sits just above the router, unless the router is the LAN's
+    // last host or the octet above would not be an address at all.
+    const bool routerIsLastHost = localIP == address.LastHost();
+    if (routerIsLastHost || octets[3] >= 255) {
+        octets[3] -= 1;
+    } else {
+        octets[3] += 1;
+    }
+    return TIPAddress::OctetsToText(octets);
+}
+
+namespace {
+
+std::string Lower(std::string_view text) { return LowerCase(Trim(text)); }
+
+void AddHead(const TConfigAnswers& a, std::vector<std::string>& lines) {
+    lines.push_back("USE_DNS_CACHE=YES");
+    lines.push_back("LOCAL_IPADDR=" + Trim(a.LocalIP));
+    lines.push_back("LOCAL_NETMASK=" + Trim(a.LocalNetmask));
+    lines.push_back("LOCAL_BROADCAST=" + Trim(a.LocalBroadcast));
+    lines.push_back("LOCAL_NETWORK=" + Trim(a.LocalNetwork));
+    // Blanks around the password are part of it.
+    lines.push_back("ADMIN_AUTH=" + Trim(MD5Crypt(a.AdminPassword)));
+    if (const std::string host = Trim(a.SyslogServer); !host.empty()) lines.push_back("LOGGING_HOST=" + host);
+}
+
+void AddDhcp(const TConfigAnswers& a, std::vector<std::string>& lines) {
+    lines.push_back("INETTYPE=ETHERNET_DHCP");
+    // A box of blanks still asks for the line, with an empty name.
+    if (a.Dhcp.NeedHostname && !a.Dhcp.HostName.empty()) {
+        lines.push_back("DHCPHOSTNAME=" + Lower(a.Dhcp.HostName));
+    }
+}
+
+void AddStatic(const TConfigAnswers& a, std::vector<std::string>& lines) {
+    const auto& s = a.Static;
+    lines.push_back("INETTYPE=ETHERNET_STATIC");
+    lines.push_back("IPADDR=" + Trim(s.IPAddress));
+    lines.push_back("NETMASK=" + Trim(s.NetMask));
+    lines.push_back("DNS1=" + Lower(s.PrimaryDNS));
+    lines.push_back("DNS2=" + Lower(s.SecondaryDNS));
+    lines.push_back("DOMAINNAME=" + Lower(s.DomainName));
+    lines.push_back("HOSTNAME=" + Lower(s.HostName));
+    lines.push_back("GATEWAY=" + Trim(s.Gateway));
+}
+
+void AddPPPoE(const TConfigAnswers& a, std::vector<std::string>& lines) {
+    const auto& p = a.PPPoE;
+    lines.push_back("INETTYPE=PPPOE");
+    lines.push_back("PPPOE_USERNAME=" + Trim(p.UserName));
+    // The ISP's authentication needs the password itself.
+    lines.push_back("PPPOE_PASSWORD=" + Trim(p.Password));
+    lines.push_back("PPPOE_IDLE=NO");
+    lines.push_back("DNS1=" + Lower(p.PrimaryDNS));
+    lines.push_back("DNS2=" + Lower(p.SecondaryDNS));
+    lines.push_back("DOMAINNAME=" + Lower(p.DomainName));
+    lines.push_back("HOSTNAME=" + Lower(p.HostName));
+}
+
+void AddDialup(const TConfigAnswers& a, std::vector<std::string>& lines) {
+    const auto& p = a.Dialup;
+    // Worked out first: a bad LAN address stops the file before any line of it.
+    const std::string neighbour = NeighbourAddress(a.LocalIP, a.LocalNetmask);
+    lines.push_back("INETTYPE=PPP");
+    lines.push_back("PPP_USERNAME=" + Trim(p.UserName));
+    lines.push_back("PPP_PASSWORD=" + Trim(p.Password));
+    lines.push_back("PPP_PHONENUM=" + Trim(p.PhoneNumber));
+    lines.push_back("PPP_PORTSPEED=115200");
+    lines.push_back("PPP_ISP=ISP");
+    lines.push_back("PPP_MODEMTTY=" + Trim(p.DeviceName));
+    lines.push_back("PPP_INITSTR='" + Trim(p.InitString) + "'");
+    lines.push_back("PPP_CHATLOGIN=NO");
+    lines.push_back("PPP_STATICIP=NO");
+    lines.push_back("PPP_LOCALREMOTE=" + neighbour);
+    lines.push_back(p.DialOnDemand ? "PPP_DEMANDDIAL=" + Trim(p.Timeout) : std::string("PPP_DEMANDDIAL=NO"));
+    lines.push_back("IF_INET=ppp0");
+    lines.push_back("IF_LOCAL=eth0");
+    lines.push_back("DNS1=" + Lower(p.PrimaryDNS));
+    lines.push_back("DNS2=" + Lower(p.SecondaryDNS));
+    lines.push_back("DOMAINNAME=" + Lower(p.DomainName));
+    lines.push_back("HOSTNAME=tamrix");
+    lines.push_back("PPP_CONFIG_OTF=YES");
+}
+
+void AddDhcpServer(const TConfigAnswers& a, std::vector<std::string>& lines) {
+    if (!a.DHCPServer) {
+        lines.push_back("DHCPSERVER=NO");
+        return;
+    }
+    lines.push_back("DHCPSERVER=YES");
+    lines.push_back("DHCPD_START_IP=" + Trim(a.DhcpStartIP));
+    lines.push_back("DHCPD_END_IP=" + Trim(a.DhcpEndIP));
+}
+
+}  // namespace
+
+std::vector<std::string> ConfigLines(const TConfigAnswers& answers) {
+    std::vector<std::string> lines;
+    AddHead(answers, lines);
+    switch (answers.InetType) {
+        case TInetType::Dhcp: AddDhcp(answers, lines); break;
+        case TInetType::Static: AddStatic(answers, lines); break;
+        case TInetType::PPPoE: AddPPPoE(answers, lines); break;
+        case TInetType::Dialup: AddDialup(answers, lines); break;
+    }
+    AddDhcpServer(answers, lines);
+    return lines;
+}
+
+}  // namespace tamrix

@@ -1,0 +1,66 @@
+// The router's configuration file "tamrix.cfg": KEY=VALUE lines that the
+// router's start-up scripts read at boot, built from the wizard's answers.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tamrix {
+
+enum class TInetType { Dhcp, Static, PPPoE, Dialup };
+
+// The answers as the pages hold them, untrimmed: the builder applies the
+// trimming and lower-casing each line asks for.
+struct TConfigAnswers {
+    // LAN page; the broadcast and network are the labels derived from the address.
+    std::string LocalIP;
+    std::string LocalNetmask;
+    std::string LocalBroadcast;
+    std::string LocalNetwork;
+    std::string AdminPassword;  // hashed, never written as it stands
+    std::string SyslogServer;
+
+    TInetType InetType = TInetType::Dhcp;
+
+    struct {
+        bool NeedHostname = false;
+        std::string HostName;
+    } Dhcp;
+    struct {
+        std::string IPAddress, NetMask, PrimaryDNS, SecondaryDNS, DomainName, HostName, Gateway;
+    } Static;
+    struct {
+        std::string UserName, Password, PrimaryDNS, SecondaryDNS, DomainName, HostName;
+    } PPPoE;
+    struct {
+        std::string UserName, Password, PhoneNumber, DeviceName, InitString;
+        bool DialOnDemand = false;
+        std::string Timeout;
+        std::string PrimaryDNS, SecondaryDNS, DomainName;
+    } Dialup;
+
+    bool DHCPServer = false;
+    std::string DhcpStartIP;
+    std::string DhcpEndIP;
+};
+
+// Every byte of code 32 or lower removed from both ends.
+std::string Trim(std::string_view text);
+// A to Z become a to z; every other byte stays.
+std::string LowerCase(std::string_view text);
+
+// PPPoE and dial-up disks carry the package list.
+bool NeedsPPP(TInetType type);
+
+// The address of the router's dial-up peer: the LAN address with its last
+// octet one higher, or one lower when the router holds the LAN's last host
+// or when one higher would leave the octet range. Throws EIPAddress for an
+// address or netmask that is not a dotted quad.
+std::string NeighbourAddress(const std::string& localIP, const std::string& localNetmask);
+
+// The lines of the file, in order, without line ends. Throws EIPAddress as
+// NeighbourAddress does for a dial-up disk.
+std::vector<std::string> ConfigLines(const TConfigAnswers& answers);
+
+}  // namespace tamrix
