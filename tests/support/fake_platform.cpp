@@ -1,0 +1,354 @@
+#include "fake_platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "floppyio.h"
+
+namespace tamrix::test {
+namespace {
+
+std::string Hex(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", value);
+    return text;
+}
+
+std::string ControlName(std::uint32_t code) {
+    switch (code) {
+        case win::FSCTL_LOCK_VOLUME: return "FSCTL_LOCK_VOLUME";
+        case win::FSCTL_UNLOCK_VOLUME: return "FSCTL_UNLOCK_VOLUME";
+        case win::FSCTL_DISMOUNT_VOLUME: return "FSCTL_DISMOUNT_VOLUME";
+        case win::VWIN32_DIOC_DOS_INT26: return "VWIN32_DIOC_DOS_INT26";
+        default: return "code=" + Hex(code);
+    }
+}
+
+bool IsFloppyTarget(const std::string& path) {
+    return path.size() >= 3 && (path[0] == 'a' || path[0] == 'A') && path[1] == ':' && path[2] == '\\';
+}
+
+template <typename Map>
+const typename Map::mapped_type* Find(const Map& map, const typename Map::key_type& key) {
+    auto found = map.find(key);
+    return found == map.end() ? nullptr : &found->second;
+}
+
+// A real file seen through the fake: every call recorded, limits applied.
+class FakeFile final : public PlatformFile {
+public:
+    FakeFile(FakePlatform& fake, std::string path, std::unique_ptr<PlatformFile> real,
+             std::optional<std::uint64_t> limit, bool failClose)
+        : fake_(fake), path_(std::move(path)), real_(std::move(real)), limit_(limit), failClose_(failClose) {}
+    ~FakeFile() override {
+        if (real_) real_->Close();
+    }
+
+    std::int64_t Read(void* buffer, std::size_t count) override {
+        fake_.Record("Read " + path_ + " " + std::to_string(count));
+        if (limit_ && done_ + count > *limit_) {
+            // Give what is left before the limit, then fail.
+            if (done_ >= *limit_) {
+                fake_.SetLastError(win::ERROR_IO_DEVICE);
+                return -1;
+            }
+            count = static_cast<std::size_t>(*limit_ - done_);
+        }
+        const std::int64_t got = real_->Read(buffer, count);
+        if (got > 0) done_ += static_cast<std::uint64_t>(got);
+        return got;
+    }
+
+    std::int64_t Write(const void* data, std::size_t count) override {
+        fake_.Record("Write " + path_ + " " + std::to_string(count));
+        std::size_t allowed = count;
+        if (limit_) allowed = static_cast<std::size_t>(std::min<std::uint64_t>(count, *limit_ - std::min(*limit_, done_)));
+        const std::int64_t written = allowed > 0 ? real_->Write(data, allowed) : 0;
+        if (written > 0) done_ += static_cast<std::uint64_t>(written);
+        if (written < static_cast<std::int64_t>(count)) fake_.SetLastError(win::ERROR_DISK_FULL);
+        return written;
+    }
+
+    bool Close() override {
+        fake_.Record("Close " + path_);
+        if (!real_) return !failClose_;
+        const bool closed = real_->Close();
+        real_.reset();
+        return closed && !failClose_;
+    }
+
+private:
+    FakePlatform& fake_;
+    std::string path_;
+    std::unique_ptr<PlatformFile> real_;
+    std::optional<std::uint64_t> limit_;  // reads or writes, by how the file was opened
+    bool failClose_;
+    std::uint64_t done_ = 0;
+};
+
+}  // namespace
+
+FakePlatform::FakePlatform() = default;
+FakePlatform::~FakePlatform() = default;
+
+std::vector<std::string> FakePlatform::CallsOf(const std::set<std::string>& functions) const {
+    std::vector<std::string> picked;
+    for (const std::string& line : calls_) {
+        if (functions.count(line.substr(0, line.find(' ')))) picked.push_back(line);
+    }
+    return picked;
+}
+
+std::vector<std::string> FakePlatform::DeviceCalls() const {
+    return CallsOf({"CreateFileA", "DeviceIoControl", "WriteFile", "CloseHandle", "GetLastError"});
+}
+
+void FakePlatform::CutDeviceWrite(std::size_t index, std::uint32_t written, std::uint32_t error) {
+    cutWrites_[index] = {written, error};
+}
+
+bool FakePlatform::Fail(std::uint32_t code) {
+    lastError_ = code;
+    return false;
+}
+
+void FakePlatform::TakeSystemError() { lastError_ = SystemPlatform().GetLastError(); }
+
+// --- environment ---
+
+std::optional<std::string> FakePlatform::TempFolder() {
+    Record("TempFolder");
+    if (!tempSet_) return SystemPlatform().TempFolder();
+    if (!temp_) lastError_ = win::ERROR_FILE_NOT_FOUND;  // what a missing variable reports
+    return temp_;
+}
+
+std::string FakePlatform::ExecutablePath() {
+    Record("ExecutablePath");
+    return executable_.empty() ? SystemPlatform().ExecutablePath() : executable_;
+}
+
+std::string FakePlatform::NativePath(const std::string& path) { return SystemPlatform().NativePath(path); }
+
+// --- files ---
+
+bool FakePlatform::FileExists(const std::string& path) {
+    Record("FileExists " + path);
+    if (IsFloppyTarget(path)) return floppy_.count(path) > 0;
+    const bool exists = SystemPlatform().FileExists(path);
+    if (!exists) TakeSystemError();
+    return exists;
+}
+
+std::optional<FileInfo> FakePlatform::FileLookup(const std::string& path) {
+    Record("FileLookup " + path);
+    auto info = SystemPlatform().FileLookup(path);
+    if (!info) TakeSystemError();
+    return info;
+}
+
+std::unique_ptr<PlatformFile> FakePlatform::OpenRead(const std::string& path) {
+    Record("OpenRead " + path);
+    if (const auto* error = Find(openErrors_, path)) {
+        lastError_ = *error;
+        return nullptr;
+    }
+    auto real = SystemPlatform().OpenRead(path);
+    if (!real) {
+        TakeSystemError();
+        return nullptr;
+    }
+    const auto* limit = Find(readLimits_, path);
+    return std::make_unique<FakeFile>(*this, path, std::move(real),
+                                      limit ? std::optional<std::uint64_t>(*limit) : std::nullopt, false);
+}
+
+std::unique_ptr<PlatformFile> FakePlatform::CreateNew(const std::string& path) {
+    Record("CreateNew " + path);
+    if (const auto* error = Find(createErrors_, path)) {
+        lastError_ = *error;
+        return nullptr;
+    }
+    auto real = SystemPlatform().CreateNew(path);
+    if (!real) {
+        TakeSystemError();
+        return nullptr;
+    }
+    const auto* limit = Find(writeLimits_, path);
+    return std::make_unique<FakeFile>(*this, path, std::move(real),
+                                      limit ? std::optional<std::uint64_t>(*limit) : std::nullopt,
+                                      closeFailures_.count(path) > 0);
+}
+
+bool FakePlatform::DeleteFile(const std::string& path) {
+    Record("DeleteFile " + path);
+    if (IsFloppyTarget(path)) return floppy_.erase(path) > 0 || Fail(win::ERROR_FILE_NOT_FOUND);
+    const bool deleted = SystemPlatform().DeleteFile(path);
+    if (!deleted) TakeSystemError();
+    return deleted;
+}
+
+bool FakePlatform::CopyFile(const std::string& source, const std::string& target, bool failIfExists) {
+    Record("CopyFile " + source + " " + target + (failIfExists ? " failIfExists" : ""));
+    if (const auto* error = Find(copyErrors_, target)) return Fail(*error);
+    if (!IsFloppyTarget(target)) {
+        const bool copied = SystemPlatform().CopyFile(source, target, failIfExists);
+        if (!copied) TakeSystemError();
+        return copied;
+    }
+    if (failIfExists && floppy_.count(target)) return Fail(win::ERROR_FILE_EXISTS);
+    auto file = SystemPlatform().OpenRead(source);
+    if (!file) {
+        TakeSystemError();
+        return false;
+    }
+    std::string contents;
+    char chunk[8192];
+    for (std::int64_t got; (got = file->Read(chunk, sizeof chunk)) != 0;) {
+        if (got < 0) return Fail(win::ERROR_IO_DEVICE);
+        contents.append(chunk, static_cast<std::size_t>(got));
+    }
+    floppy_[target] = std::move(contents);
+    Succeed();
+    return true;
+}
+
+void FakePlatform::Sleep(std::uint32_t milliseconds) { Record("Sleep " + std::to_string(milliseconds)); }
+
+// --- raw disk ---
+
+bool FakePlatform::GetVersionExA(OSVersionInfoA& info) {
+    Record("GetVersionExA");
+    if (info.dwOSVersionInfoSize != sizeof(OSVersionInfoA)) return Fail(win::ERROR_INSUFFICIENT_BUFFER);
+    const bool nt = platformId_ == win::VER_PLATFORM_WIN32_NT;
+    info.dwMajorVersion = nt ? 5 : 4;
+    info.dwMinorVersion = nt ? 1 : 10;
+    info.dwBuildNumber = nt ? 2600 : 2222;
+    info.dwPlatformId = platformId_;
+    std::memset(info.szCSDVersion, 0, sizeof info.szCSDVersion);
+    Succeed();
+    return true;
+}
+
+RawHandle FakePlatform::CreateFileA(const std::string& name, std::uint32_t access, std::uint32_t share,
+                                    std::uint32_t disposition, std::uint32_t flagsAndAttributes) {
+    Record("CreateFileA " + name + " access=" + Hex(access) + " share=" + std::to_string(share) +
+           " disposition=" + std::to_string(disposition) + " flags=" + Hex(flagsAndAttributes));
+    if (createFileError_) {
+        lastError_ = *createFileError_;
+        return INVALID_HANDLE_VALUE;
+    }
+    const RawHandle handle = nextHandle_;
+    nextHandle_ += 4;
+    handles_[handle].name = name;
+    Succeed();
+    return handle;
+}
+
+bool FakePlatform::KnownHandle(RawHandle handle, std::string& line) {
+    if (handles_.count(handle)) return true;
+    line += " (bad handle)";
+    Record(line);
+    return Fail(win::ERROR_INVALID_HANDLE);
+}
+
+bool FakePlatform::DeviceIoControl(RawHandle handle, std::uint32_t code, void* in, std::uint32_t inSize,
+                                   void* out, std::uint32_t outSize, std::uint32_t* bytesReturned) {
+    std::string line = "DeviceIoControl " + ControlName(code);
+    if (bytesReturned) *bytesReturned = 0;
+    if (!KnownHandle(handle, line)) return false;
+    Handle& device = handles_[handle];
+    switch (code) {
+        case win::FSCTL_LOCK_VOLUME:
+            Record(line);
+            if (lockError_) return Fail(*lockError_);
+            device.locked = true;
+            break;
+        case win::FSCTL_UNLOCK_VOLUME:
+            Record(line);
+            if (unlockError_) return Fail(*unlockError_);
+            if (!device.locked) return Fail(win::ERROR_NOT_LOCKED);
+            device.locked = false;
+            break;
+        case win::FSCTL_DISMOUNT_VOLUME: Record(line); break;
+        case win::VWIN32_DIOC_DOS_INT26:
+            if (!Int26(line, in, inSize, out, outSize)) return false;
+            if (bytesReturned) *bytesReturned = sizeof(DIOC_REGISTERS);
+            break;
+        default: Record(line); return Fail(win::ERROR_INVALID_FUNCTION);
+    }
+    Succeed();
+    return true;
+}
+
+// An absolute-sector write as VWIN32 performs it: the register record names
+// the packet, the packet the sectors and the data.
+bool FakePlatform::Int26(const std::string& prefix, void* in, std::uint32_t inSize, void* out,
+                         std::uint32_t outSize) {
+    const std::size_t index = requests_++;
+    if (!in || !out || inSize != sizeof(DIOC_REGISTERS) || outSize != sizeof(DIOC_REGISTERS)) {
+        Record(prefix + " (bad record)");
+        return Fail(win::ERROR_INVALID_PARAMETER);
+    }
+    DIOC_REGISTERS registers;
+    std::memcpy(&registers, in, sizeof registers);
+    DISKIO packet;
+    std::memcpy(&packet, ResolveDosAddress(in, registers.reg_EBX), sizeof packet);
+    std::string line = prefix + " drive=" + std::to_string(registers.reg_EAX & 0xFF) +
+                       " sector=" + std::to_string(packet.diStartSector) +
+                       " sectors=" + std::to_string(packet.diSectors);
+    if (registers.reg_ECX != 0xFFFF) line += " cx=" + Hex(registers.reg_ECX);
+    Record(line);
+    if (const auto* error = Find(requestErrors_, index)) return Fail(*error);
+    if (registers.reg_ECX == 0xFFFF && !carry_.count(index)) {
+        Store(std::uint64_t(packet.diStartSector) * kSectorSize, ResolveDosAddress(in, packet.diBuffer),
+              std::size_t(packet.diSectors) * kSectorSize);
+    }
+    registers.reg_Flags = carry_.count(index) || registers.reg_ECX != 0xFFFF ? registers.reg_Flags | kCarryFlag
+                                                                            : registers.reg_Flags & ~kCarryFlag;
+    std::memcpy(out, &registers, sizeof registers);
+    return true;
+}
+
+void FakePlatform::Store(std::uint64_t offset, const void* data, std::size_t count) {
+    if (disk_.size() < offset + count) disk_.resize(static_cast<std::size_t>(offset + count));
+    std::memcpy(disk_.data() + offset, data, count);
+}
+
+bool FakePlatform::WriteFile(RawHandle handle, const void* data, std::uint32_t count, std::uint32_t* written) {
+    std::string line = "WriteFile " + std::to_string(count);
+    if (written) *written = 0;
+    if (!KnownHandle(handle, line)) return false;
+    Record(line);
+    const std::size_t index = deviceWrites_++;
+    std::uint32_t done = count;
+    std::uint32_t error = 0;
+    if (const auto* cut = Find(cutWrites_, index)) {
+        done = std::min(count, cut->first);
+        error = cut->second;
+    }
+    Handle& device = handles_[handle];
+    Store(device.position, data, done);
+    device.position += done;
+    if (written) *written = done;
+    if (error) return Fail(error);
+    Succeed();
+    return true;
+}
+
+bool FakePlatform::CloseHandle(RawHandle handle) {
+    std::string line = "CloseHandle";
+    if (!KnownHandle(handle, line)) return false;
+    Record(line);
+    handles_.erase(handle);
+    Succeed();
+    return true;
+}
+
+std::uint32_t FakePlatform::GetLastError() {
+    Record("GetLastError");
+    return lastError_;
+}
+
+}  // namespace tamrix::test

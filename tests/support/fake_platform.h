@@ -1,0 +1,145 @@
+// A platform for tests: records every call in order and answers as the test
+// says. File calls go to the real platform of the system (tests use real
+// scratch folders); the raw drive is a byte array in memory, copies to
+// "a:\..." land in a map, and nothing waits.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace tamrix::test {
+
+class FakePlatform : public Platform {
+public:
+    FakePlatform();
+    ~FakePlatform() override;
+
+    // --- what happened ---
+    // One line per call, e.g. "CreateNew /x/a.tar", "Write /x/a.tar 10240",
+    // "CreateFileA \\.\A: access=0xc0000000 share=3 disposition=3 flags=0x0",
+    // "DeviceIoControl FSCTL_LOCK_VOLUME",
+    // "DeviceIoControl VWIN32_DIOC_DOS_INT26 drive=0 sector=144 sectors=144",
+    // "WriteFile 10240", "CloseHandle", "GetLastError". A call on a handle the
+    // fake never gave out or has closed ends in " (bad handle)".
+    const std::vector<std::string>& Calls() const { return calls_; }
+    // The calls whose first word is one of these names.
+    std::vector<std::string> CallsOf(const std::set<std::string>& functions) const;
+    // CreateFileA, DeviceIoControl, WriteFile, CloseHandle and GetLastError.
+    std::vector<std::string> DeviceCalls() const;
+    void ClearCalls() { calls_.clear(); }
+    // Puts a line of the test's own into the record (say, a progress step).
+    void Note(const std::string& line) { calls_.push_back(line); }
+
+    // Everything written to the raw drive, by byte offset (NT writes at the
+    // handle's position, INT 26h requests at sector x 512).
+    const std::vector<unsigned char>& Disk() const { return disk_; }
+    std::size_t OpenHandles() const { return handles_.size(); }
+    // Files copied onto the floppy ("a:\..." targets), with their contents.
+    const std::map<std::string, std::string>& FloppyFiles() const { return floppy_; }
+
+    // --- how it answers ---
+    // Every raw-disk call that succeeds sets the last error to ERROR_SUCCESS,
+    // so a code read too late shows as 0.
+    // VER_PLATFORM_WIN32_NT (the default) or VER_PLATFORM_WIN32_WINDOWS.
+    void SetPlatformId(std::uint32_t id) { platformId_ = id; }
+    // Until set, the real TEMP; nothing means a missing TEMP.
+    void SetTempFolder(std::optional<std::string> folder) {
+        temp_ = std::move(folder);
+        tempSet_ = true;
+    }
+    // Until set, the real one.
+    void SetExecutablePath(std::string path) { executable_ = std::move(path); }
+    void FailCreateFileA(std::uint32_t error) { createFileError_ = error; }
+    void RefuseLock(std::uint32_t error) { lockError_ = error; }
+    void RefuseUnlock(std::uint32_t error) { unlockError_ = error; }
+    // The WriteFile call of this index (0 for the first) reports `written`
+    // bytes; with an error it also fails and sets that last error.
+    void CutDeviceWrite(std::size_t index, std::uint32_t written, std::uint32_t error = 0);
+    // The INT 26h request of this index comes back with the carry flag set.
+    void SetCarry(std::size_t index) { carry_.insert(index); }
+    // The INT 26h request of this index fails as a call.
+    void FailRequest(std::size_t index, std::uint32_t error) { requestErrors_[index] = error; }
+    void FailCopyTo(const std::string& target, std::uint32_t error) { copyErrors_[target] = error; }
+    void FailCreateNew(const std::string& path, std::uint32_t error) { createErrors_[path] = error; }
+    void FailOpenRead(const std::string& path, std::uint32_t error) { openErrors_[path] = error; }
+    // A file created at `path` takes `limit` bytes in all; a write beyond
+    // that comes up short.
+    void CutFileWrites(const std::string& path, std::uint64_t limit) { writeLimits_[path] = limit; }
+    // Reads of `path` fail once `after` bytes of it have been read.
+    void FailFileReads(const std::string& path, std::uint64_t after) { readLimits_[path] = after; }
+    // Close of a file created at `path` reports that data was lost.
+    void FailFileClose(const std::string& path) { closeFailures_.insert(path); }
+
+    // --- the platform ---
+    std::optional<std::string> TempFolder() override;
+    std::string ExecutablePath() override;
+    std::string NativePath(const std::string& path) override;
+    bool FileExists(const std::string& path) override;
+    std::optional<FileInfo> FileLookup(const std::string& path) override;
+    std::unique_ptr<PlatformFile> OpenRead(const std::string& path) override;
+    std::unique_ptr<PlatformFile> CreateNew(const std::string& path) override;
+    bool DeleteFile(const std::string& path) override;
+    bool CopyFile(const std::string& source, const std::string& target, bool failIfExists) override;
+    void Sleep(std::uint32_t milliseconds) override;
+    bool GetVersionExA(OSVersionInfoA& info) override;
+    RawHandle CreateFileA(const std::string& name, std::uint32_t access, std::uint32_t share,
+                          std::uint32_t disposition, std::uint32_t flagsAndAttributes) override;
+    bool DeviceIoControl(RawHandle handle, std::uint32_t code, void* in, std::uint32_t inSize, void* out,
+                         std::uint32_t outSize, std::uint32_t* bytesReturned) override;
+    bool WriteFile(RawHandle handle, const void* data, std::uint32_t count, std::uint32_t* written) override;
+    bool CloseHandle(RawHandle handle) override;
+    std::uint32_t GetLastError() override;
+
+    // Used by the fake's file objects.
+    void Record(std::string line) { calls_.push_back(std::move(line)); }
+    void SetLastError(std::uint32_t code) { lastError_ = code; }
+
+private:
+    struct Handle {
+        std::string name;
+        std::uint64_t position = 0;
+        bool locked = false;
+    };
+
+    bool Fail(std::uint32_t code);
+    void Succeed() { lastError_ = win::ERROR_SUCCESS; }
+    void TakeSystemError();
+    bool KnownHandle(RawHandle handle, std::string& line);
+    bool Int26(const std::string& prefix, void* in, std::uint32_t inSize, void* out, std::uint32_t outSize);
+    void Store(std::uint64_t offset, const void* data, std::size_t count);
+
+    std::vector<std::string> calls_;
+    std::uint32_t lastError_ = 0;
+    std::uint32_t platformId_ = win::VER_PLATFORM_WIN32_NT;
+    std::optional<std::string> temp_;
+    bool tempSet_ = false;
+    std::string executable_;
+
+    std::map<RawHandle, Handle> handles_;
+    RawHandle nextHandle_ = 100;
+    std::vector<unsigned char> disk_;
+    std::size_t deviceWrites_ = 0;
+    std::size_t requests_ = 0;
+    std::map<std::string, std::string> floppy_;
+
+    std::optional<std::uint32_t> createFileError_;
+    std::optional<std::uint32_t> lockError_;
+    std::optional<std::uint32_t> unlockError_;
+    std::map<std::size_t, std::pair<std::uint32_t, std::uint32_t>> cutWrites_;
+    std::set<std::size_t> carry_;
+    std::map<std::size_t, std::uint32_t> requestErrors_;
+    std::map<std::string, std::uint32_t> copyErrors_;
+    std::map<std::string, std::uint32_t> createErrors_;
+    std::map<std::string, std::uint32_t> openErrors_;
+    std::map<std::string, std::uint64_t> writeLimits_;
+    std::map<std::string, std::uint64_t> readLimits_;
+    std::set<std::string> closeFailures_;
+};
+
+}  // namespace tamrix::test

@@ -1,0 +1,412 @@
+// The driver archive writer, checked header byte by header byte and read
+// back by GNU tar and bsdtar.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+#include "minitar.h"
+#include "paths.h"
+
+namespace tamrix {
+namespace {
+
+using test::FakePlatform;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string Pattern(std::size_t length) {
+    std::string bytes(length, '\0');
+    for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>((i * 7 + i / 512) & 0xFF);
+    return bytes;
+}
+
+void SetMtime(const std::string& path, std::int64_t seconds) {
+    timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+ToolRun RunTool(const std::string& command, const std::string& scratch) {
+    const std::string out = scratch + "tool.out";
+    const std::string err = scratch + "tool.err";
+    const int status = std::system((command + " >" + out + " 2>" + err).c_str());
+    return {status, ReadAll(out), ReadAll(err)};
+}
+
+// One 512-byte header, its fields as the bytes stand.
+struct Header {
+    std::string block;
+    std::string Field(std::size_t offset, std::size_t length) const { return block.substr(offset, length); }
+    std::string Name() const { return Field(0, 100); }
+    std::string Mode() const { return Field(100, 8); }
+    std::string Uid() const { return Field(108, 8); }
+    std::string Gid() const { return Field(116, 8); }
+    std::string Size() const { return Field(124, 12); }
+    std::string Mtime() const { return Field(136, 12); }
+    std::string Checksum() const { return Field(148, 8); }
+    char Typeflag() const { return block[156]; }
+    std::string Linkname() const { return Field(157, 100); }
+    std::string Magic() const { return Field(257, 8); }
+    std::string Rest() const { return Field(265, 247); }  // uname to the end of the block
+};
+
+// A text and its zero byte, zero bytes up to the field's length.
+std::string Padded(const std::string& text, std::size_t length) {
+    return text + std::string(length - text.size(), '\0');
+}
+
+// The standard tar checksum: every byte, the checksum field read as blanks.
+std::string StandardChecksum(const std::string& block) {
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < 512; ++i) sum += (i >= 148 && i < 156) ? ' ' : static_cast<unsigned char>(block[i]);
+    char text[16];
+    std::snprintf(text, sizeof text, "%07o", sum);
+    return std::string(text) + '\0';
+}
+
+std::string Octal(std::uint64_t value, int digits) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%0*llo", digits, static_cast<unsigned long long>(value));
+    return text;
+}
+
+class TarFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = test::MakeScratchDir(std::string("minitar_") +
+                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        archive_ = dir_ + "out.tar";
+    }
+
+    Header HeaderAt(std::size_t offset) const { return {ReadAll(archive_).substr(offset, 512)}; }
+
+    // GNU tar and bsdtar list and extract the archive without a word on stderr.
+    void ExpectTarsRead(const std::string& into) {
+        for (const std::string tool : {"tar", "bsdtar"}) {
+            SCOPED_TRACE(tool);
+            const ToolRun list = RunTool(tool + " -tvf " + archive_, dir_);
+            EXPECT_EQ(list.status, 0);
+            EXPECT_EQ(list.err, "");
+            const std::string target = into + tool + "/";
+            ASSERT_EQ(std::system(("mkdir -p " + target).c_str()), 0);
+            const ToolRun extract = RunTool(tool + " -xpf " + archive_ + " -C " + target, dir_);
+            EXPECT_EQ(extract.status, 0);
+            EXPECT_EQ(extract.err, "");
+        }
+    }
+
+    std::vector<std::string> Listing() {
+        const ToolRun list = RunTool("tar -tf " + archive_, dir_);
+        std::vector<std::string> names;
+        std::istringstream lines(list.out);
+        for (std::string line; std::getline(lines, line);) names.push_back(line);
+        return names;
+    }
+
+    FakePlatform fake_;
+    ScopedPlatform scoped_{fake_};
+    std::string dir_;
+    std::string archive_;
+};
+
+class FileSizes : public TarFileTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(FileSizes, HeaderAndDataBlocksAreByteExact) {
+    const std::size_t length = GetParam();
+    const std::string source = dir_ + "data.bin";
+    const std::string bytes = Pattern(length);
+    WriteAll(source, bytes);
+    SetMtime(source, 1234567890);
+    {
+        TTarFile tar(archive_);
+        ASSERT_TRUE(tar.AddFile(source, "lib/modules/data.o", 0, 0, "0644"));
+    }
+    const std::string archive = ReadAll(archive_);
+    const std::size_t dataBlocks = (length + 511) / 512;
+    ASSERT_EQ(archive.size(), 512 * (1 + dataBlocks));  // no end-of-archive blocks
+
+    const Header h = HeaderAt(0);
+    EXPECT_EQ(h.Name(), Padded("lib/modules/data.o", 100));
+    EXPECT_EQ(h.Mode(), std::string("0000644\0", 8));
+    EXPECT_EQ(h.Uid(), std::string("0000000\0", 8));
+    EXPECT_EQ(h.Gid(), std::string("0000000\0", 8));
+    EXPECT_EQ(h.Size(), Octal(length, 11) + '\0');
+    EXPECT_EQ(h.Mtime(), Padded("11145401322", 12));  // the true Unix time, no zone shift
+    EXPECT_EQ(h.Checksum(), StandardChecksum(h.block));
+    EXPECT_EQ(h.Typeflag(), '0');
+    EXPECT_EQ(h.Linkname(), std::string(100, '\0'));
+    EXPECT_EQ(h.Magic(), std::string("ustar  \0", 8));
+    EXPECT_EQ(h.Rest(), std::string(247, '\0'));
+    EXPECT_EQ(archive.substr(512, length), bytes);
+    EXPECT_EQ(archive.substr(512 + length), std::string(dataBlocks * 512 - length, '\0'));
+
+    if (length > 0) {
+        ExpectTarsRead(dir_ + "x/");
+        for (const std::string tool : {"tar", "bsdtar"}) {
+            const std::string extracted = dir_ + "x/" + tool + "/lib/modules/data.o";
+            EXPECT_EQ(ReadAll(extracted), bytes) << tool;
+            struct stat st {};
+            ASSERT_EQ(::stat(extracted.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mtime, 1234567890) << tool;
+            EXPECT_EQ(st.st_mode & 07777, 0644u) << tool;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, FileSizes, ::testing::Values(0, 1, 511, 512, 513, 10239, 10240, 10241, 25000));
+
+TEST_F(TarFileTest, ManifestSectionsBecomeEntriesInFileOrder) {
+    const std::string mods = dir_ + "app/files/modules/";
+    ASSERT_EQ(std::system(("mkdir -p " + mods + " " + dir_ + "tmp").c_str()), 0);
+    WriteAll(mods + "ne2k-pci.o", Pattern(3000));
+    WriteAll(mods + "8390.o", Pattern(700));
+    WriteAll(dir_ + "tmp/modules", "ne2k-pci\n");
+    const std::string base = dir_ + "app/";
+    // A program path whose first character is a backslash is taken as it stands.
+    std::string tempAbsolute = dir_ + "tmp/";
+    for (char& c : tempAbsolute) c = c == '/' ? '\\' : c;
+    const std::string manifest = dir_ + "TamrixModules.inf";
+    WriteAll(manifest,
+             "; the base manifest\r\n"
+             "[libdir]\r\n destination = lib/ \r\nfilename=modules/\r\nperms=0755\r\nTYPE=Dir\r\n"
+             "[NetCard1]\r\ndestination=lib/modules/\r\nFileName=ne2k-pci.o\r\nfilename=other.o\r\n"
+             "source=files\\modules\\\r\nperms=0644\r\ntype= FILE \r\n"
+             "[socket]\r\ndestination=dev/\r\nfilename=log\r\ntype=socket\r\n"
+             "[untyped]\r\ndestination=etc/\r\nfilename=nothing\r\nsource=files\\modules\\\r\n"
+             "[NetCard1Dep]\ndestination=lib/modules/\nfilename=8390.o\nsource=files\\modules\\\nperms=0644\ntype=file\n"
+             "[sh]\rdestination=bin/\rfilename=sh\rsource=busybox\rperms=0777\rtype=link\r"
+             "[joined]\ndestination=etc\nfilename=modules\nsource=" + tempAbsolute + "\nperms=0600\ntype=file\n");
+    const auto before = std::chrono::system_clock::now();
+    {
+        TTarFile tar(archive_);
+        ASSERT_TRUE(tar.AddManifest(base, manifest));
+    }
+    const auto after = std::chrono::system_clock::now();
+
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"lib/modules/", "lib/modules/ne2k-pci.o", "lib/modules/8390.o",
+                                                   "bin/sh", "etcmodules"}));
+    // The uid, gid, mode and checksum fields as written.
+    const Header dir = HeaderAt(0);
+    EXPECT_EQ(dir.Typeflag(), '5');
+    EXPECT_EQ(dir.Mode(), std::string("0000755\0", 8));
+    EXPECT_EQ(dir.Size(), std::string("00000000000\0", 12));
+    EXPECT_EQ(dir.Mtime(), std::string(12, '\0'));
+    EXPECT_EQ(dir.Checksum(), StandardChecksum(dir.block));
+
+    const std::size_t linkAt = 512 * (1 + 1 + 6 + 1 + 2);
+    const Header link = HeaderAt(linkAt);
+    EXPECT_EQ(link.Name(), Padded("bin/sh", 100));
+    EXPECT_EQ(link.Typeflag(), '2');
+    EXPECT_EQ(link.Linkname(), Padded("busybox", 100));
+    EXPECT_EQ(link.Size(), std::string("00000000000\0", 12));
+    EXPECT_EQ(link.Mode(), std::string("0000777\0", 8));
+    EXPECT_EQ(link.Checksum(), StandardChecksum(link.block));
+    const std::uint32_t mtime = std::stoul(link.Mtime(), nullptr, 8);
+    EXPECT_GE(mtime, TTarFile::UnixTime(before));
+    EXPECT_LE(mtime, TTarFile::UnixTime(after));
+
+    EXPECT_EQ(HeaderAt(linkAt + 512).Mode(), std::string("0000600\0", 8));
+
+    ExpectTarsRead(dir_ + "x/");
+    const std::string out = dir_ + "x/tar/";
+    EXPECT_EQ(ReadAll(out + "lib/modules/ne2k-pci.o"), Pattern(3000));
+    EXPECT_EQ(ReadAll(out + "lib/modules/8390.o"), Pattern(700));
+    EXPECT_EQ(ReadAll(out + "etcmodules"), "ne2k-pci\n");
+    char target[64] = {};
+    ASSERT_GT(::readlink((out + "bin/sh").c_str(), target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "busybox");
+}
+
+TEST_F(TarFileTest, DriveLetterSourceIsUsedWithoutTheBaseFolder) {
+    const std::string manifest = dir_ + "m.inf";
+    WriteAll(manifest, "[a]\ndestination=lib/\nfilename=x.o\nsource=C:\\mods\\\ntype=file\n");
+    TTarFile tar(archive_);
+    EXPECT_FALSE(tar.AddManifest(dir_, manifest));  // no such file here
+    EXPECT_EQ(fake_.CallsOf({"FileLookup"}), std::vector<std::string>{"FileLookup C:\\mods\\x.o"});
+}
+
+TEST_F(TarFileTest, ManifestOfOnlySkippedSectionsGivesAnEmptyArchive) {
+    const std::string manifest = dir_ + "m.inf";
+    WriteAll(manifest, "[a]\nfilename=x\ntype=fifo\n[b]\nfilename=y\n\n[c]\n");
+    {
+        TTarFile tar(archive_);
+        EXPECT_TRUE(tar.AddManifest(dir_, manifest));
+    }
+    EXPECT_EQ(ReadAll(archive_), "");
+}
+
+// A failed entry ends the manifest with False; the entries before it stay
+// whole and nothing of the failed one is in the archive.
+struct ManifestFailure {
+    const char* name;
+    const char* section;
+};
+
+class ManifestFailures : public TarFileTest, public ::testing::WithParamInterface<ManifestFailure> {};
+
+TEST_P(ManifestFailures, StopProcessingAndLeaveNoPartialEntry) {
+    WriteAll(dir_ + "first.o", Pattern(600));
+    WriteAll(dir_ + "last.o", Pattern(10));
+    const std::string manifest = dir_ + "m.inf";
+    WriteAll(manifest, std::string("[first]\ndestination=lib/\nfilename=first.o\nsource=./\ntype=file\n") +
+                           GetParam().section +
+                           "[last]\ndestination=lib/\nfilename=last.o\nsource=./\ntype=file\n");
+    {
+        TTarFile tar(archive_);
+        EXPECT_FALSE(tar.AddManifest(dir_, manifest));
+    }
+    EXPECT_EQ(ReadAll(archive_).size(), 512u * 3);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"lib/first.o"});
+    ExpectTarsRead(dir_ + "x/");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, ManifestFailures,
+    ::testing::Values(
+        ManifestFailure{"ShortSource", "[s]\ndestination=lib/\nfilename=last.o\nsource=.\ntype=file\n"},
+        ManifestFailure{"MissingSource", "[s]\ndestination=lib/\nfilename=gone.o\nsource=./\ntype=file\n"},
+        ManifestFailure{"LongName", "[s]\ndestination=lib/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa/\n"
+                                    "filename=last.o\nsource=./\ntype=file\n"},
+        ManifestFailure{"LongLinkTarget",
+                        "[s]\ndestination=bin/\nfilename=sh\ntype=link\nsource="
+                        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\n"},
+        ManifestFailure{"LongPerms", "[s]\ndestination=lib/\nfilename=d/\nperms=00000755\ntype=dir\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TarFileTest, MissingManifestWritesNothing) {
+    TTarFile tar(archive_);
+    EXPECT_FALSE(tar.AddManifest(dir_, dir_ + "none.inf"));
+    tar.Close();
+    EXPECT_EQ(ReadAll(archive_), "");
+}
+
+TEST_F(TarFileTest, FieldsThatDoNotFitAreRefusedWithoutTouchingTheArchive) {
+    const std::string source = dir_ + "a.o";
+    WriteAll(source, "abc");
+    const std::string name99(99, 'n');
+    TTarFile tar(archive_);
+    EXPECT_FALSE(tar.AddFile(source, name99 + "n", 0, 0, "0644"));
+    EXPECT_FALSE(tar.AddFile(source, "a.o", 0, 0, "00000644"));
+    EXPECT_FALSE(tar.AddFile(source, "a.o", 0, 0, "rw-r--r--"));
+    EXPECT_FALSE(tar.AddFile(source, "a.o", 010000000, 0, "0644"));  // eight octal digits
+    EXPECT_FALSE(tar.AddFile(source, "a.o", 0, 010000000, "0644"));
+    EXPECT_FALSE(tar.AddLink(std::string(100, 't'), "l", 0, 0, "0777"));
+    EXPECT_FALSE(tar.AddDir(name99 + "/", 0, 0, "0755"));
+    EXPECT_EQ(fake_.CallsOf({"Write"}), std::vector<std::string>{});
+    // The largest values that fit still go in.
+    EXPECT_TRUE(tar.AddFile(source, name99, 07777777, 07777777, "7777777"));
+    EXPECT_TRUE(tar.AddLink(std::string(99, 't'), "l", 0, 0, ""));
+    ASSERT_TRUE(tar.Close());
+    const Header h = HeaderAt(0);
+    EXPECT_EQ(h.Name(), name99 + '\0');
+    EXPECT_EQ(h.Uid(), std::string("7777777\0", 8));
+    EXPECT_EQ(h.Mode(), std::string("7777777\0", 8));
+    EXPECT_EQ(HeaderAt(1024).Mode(), std::string("0000000\0", 8));  // empty perms
+    EXPECT_EQ(HeaderAt(1024).Linkname(), std::string(99, 't') + '\0');
+    ExpectTarsRead(dir_ + "x/");
+}
+
+TEST_F(TarFileTest, UnreadableSourceLeavesNoTrace) {
+    const std::string source = dir_ + "a.o";
+    WriteAll(source, Pattern(5000));
+    TTarFile tar(archive_);
+    fake_.FailOpenRead(source, win::ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(tar.AddFile(source, "a.o", 0, 0, "0644"));
+    const std::string folder = dir_ + "sub";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    EXPECT_FALSE(tar.AddFile(folder, "sub", 0, 0, "0644"));  // a folder's read fails at once
+    EXPECT_EQ(fake_.CallsOf({"Write"}), std::vector<std::string>{});
+    EXPECT_TRUE(tar.AddDir("d/", 0, 0, "0755"));  // the writer is still sound
+    EXPECT_TRUE(tar.Close());
+    EXPECT_EQ(ReadAll(archive_).size(), 512u);
+}
+
+TEST_F(TarFileTest, SourceFailingPartWaySpoilsTheArchiveButKeepsItParseable) {
+    const std::string source = dir_ + "a.o";
+    WriteAll(source, Pattern(30000));
+    TTarFile tar(archive_);
+    fake_.FailFileReads(source, 12000);
+    EXPECT_FALSE(tar.AddFile(source, "a.o", 0, 0, "0644"));
+    EXPECT_FALSE(tar.AddDir("d/", 0, 0, "0755"));
+    EXPECT_FALSE(tar.Close());
+    EXPECT_EQ(ReadAll(archive_).size(), 512u + 30208u);  // header and the promised blocks
+    EXPECT_EQ(Listing(), std::vector<std::string>{"a.o"});
+}
+
+TEST_F(TarFileTest, ShortArchiveWriteFailsTheEntryAndEveryLaterOne) {
+    const std::string source = dir_ + "a.o";
+    WriteAll(source, Pattern(30000));
+    fake_.CutFileWrites(archive_, 15000);
+    TTarFile full(archive_);
+    EXPECT_FALSE(full.AddFile(source, "a.o", 0, 0, "0644"));
+    EXPECT_FALSE(full.AddDir("d/", 0, 0, "0755"));
+    EXPECT_FALSE(full.Close());
+}
+
+TEST_F(TarFileTest, ManifestEndsFalseOnAWriteError) {
+    WriteAll(dir_ + "a.o", Pattern(100));
+    const std::string manifest = dir_ + "m.inf";
+    WriteAll(manifest, "[a]\nfilename=d/\ntype=dir\n[b]\nfilename=a.o\nsource=./\ntype=file\n");
+    fake_.CutFileWrites(archive_, 512);
+    TTarFile tar(archive_);
+    EXPECT_FALSE(tar.AddManifest(dir_, manifest));
+}
+
+TEST_F(TarFileTest, CloseReportsDataThatNeverArrived) {
+    fake_.FailFileClose(archive_);
+    TTarFile tar(archive_);
+    EXPECT_TRUE(tar.AddDir("d/", 0, 0, "0755"));
+    EXPECT_FALSE(tar.Close());
+}
+
+TEST_F(TarFileTest, ArchiveThatCannotBeCreatedRaisesNamingTheFile) {
+    fake_.FailCreateNew(archive_, win::ERROR_ACCESS_DENIED);
+    try {
+        TTarFile tar(archive_);
+        FAIL() << "no error raised";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + archive_ + "\" (5)");
+    }
+}
+
+TEST_F(TarFileTest, ArchiveIsCreatedAnewAndStreamedInWholeRecords) {
+    WriteAll(archive_, std::string(5000, 'x'));
+    WriteAll(dir_ + "big.o", Pattern(25000));
+    {
+        TTarFile tar(archive_);
+        ASSERT_TRUE(tar.AddFile(dir_ + "big.o", "big.o", 0, 0, "0644"));
+    }
+    // Header and data go out in 10240-byte records; only the entry's last is shorter.
+    EXPECT_EQ(fake_.CallsOf({"Write"}), (std::vector<std::string>{"Write " + archive_ + " 10240",
+                                                                  "Write " + archive_ + " 10240",
+                                                                  "Write " + archive_ + " 5120"}));
+    EXPECT_EQ(ReadAll(archive_).size(), 512u + 25088u);  // the old contents are gone
+}
+
+}  // namespace
+}  // namespace tamrix

@@ -1,0 +1,79 @@
+#include "manifestreader.h"
+
+#include <cstddef>
+
+#include "platform/platform.h"
+
+namespace tamrix {
+namespace {
+
+std::string Trimmed(const std::string& text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= 32) ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) --last;
+    return text.substr(first, last - first);
+}
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameKey(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    }
+    return true;
+}
+
+void TakeLine(const std::string& raw, std::vector<ManifestSection>& sections) {
+    const std::string line = Trimmed(raw);
+    if (line.empty() || line[0] == ';') return;
+    if (line[0] == '[') {
+        const std::size_t close = line.find(']');
+        if (close != std::string::npos) {
+            sections.push_back({Trimmed(line.substr(1, close - 1)), {}});
+            return;
+        }
+    }
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos || sections.empty()) return;
+    sections.back().Entries.emplace_back(Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1)));
+}
+
+}  // namespace
+
+std::string ManifestSection::Value(const std::string& key) const {
+    for (const auto& [name, value] : Entries) {
+        if (SameKey(name, key)) return value;
+    }
+    return {};
+}
+
+std::vector<ManifestSection> ParseManifest(const std::string& text) {
+    std::vector<ManifestSection> sections;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        TakeLine(text.substr(start, end - start), sections);
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+        start = end + 1;
+    }
+    return sections;
+}
+
+std::optional<std::vector<ManifestSection>> ReadManifest(const std::string& path) {
+    auto file = CurrentPlatform().OpenRead(path);
+    if (!file) return std::nullopt;
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        const std::int64_t got = file->Read(chunk, sizeof chunk);
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    return ParseManifest(text);
+}
+
+}  // namespace tamrix

@@ -1,0 +1,293 @@
+#include "minitar.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "manifestreader.h"
+
+namespace tamrix {
+namespace {
+
+// The header block, field by field.
+constexpr std::size_t kNameOffset = 0;
+constexpr std::size_t kNameLength = 100;
+constexpr std::size_t kModeOffset = 100;
+constexpr std::size_t kModeLength = 8;
+constexpr std::size_t kUidOffset = 108;
+constexpr std::size_t kUidLength = 8;
+constexpr std::size_t kGidOffset = 116;
+constexpr std::size_t kGidLength = 8;
+constexpr std::size_t kSizeOffset = 124;
+constexpr std::size_t kSizeLength = 12;
+constexpr std::size_t kMtimeOffset = 136;
+constexpr std::size_t kMtimeLength = 12;
+constexpr std::size_t kChecksumOffset = 148;
+constexpr std::size_t kChecksumLength = 8;
+constexpr std::size_t kTypeflagOffset = 156;
+constexpr std::size_t kLinknameOffset = 157;
+constexpr std::size_t kLinknameLength = 100;
+constexpr std::size_t kMagicOffset = 257;
+constexpr std::size_t kVersionOffset = 263;
+// The header proper; the 12 bytes after it up to the block's end stay zero.
+constexpr std::size_t kHeaderLength = 500;
+
+constexpr std::size_t kBlockSize = 512;
+constexpr std::size_t kRecordSize = 10240;
+
+constexpr char kRegularFile = '0';
+constexpr char kSymbolicLink = '2';
+constexpr char kDirectory = '5';
+
+// The checksum counts its own field as eight blanks.
+constexpr unsigned kChecksumFieldAsBlanks = 8 * ' ';
+
+// Digits the numeric fields are padded to.
+constexpr std::size_t kIdDigits = 7;
+constexpr std::size_t kModeDigits = 7;
+constexpr std::size_t kSizeDigits = 11;
+constexpr std::size_t kMtimeDigits = 8;
+constexpr std::size_t kChecksumDigits = 7;
+
+// Puts a text and its zero byte into a field; false when they do not fit.
+bool PutText(unsigned char* header, std::size_t offset, std::size_t length, const std::string& text) {
+    if (text.size() + 1 > length) return false;
+    std::memcpy(header + offset, text.data(), text.size());
+    return true;
+}
+
+bool PutOctal(unsigned char* header, std::size_t offset, std::size_t length, std::uint64_t value,
+              std::size_t digits) {
+    return PutText(header, offset, length, TTarFile::OctalText(value, digits));
+}
+
+// The mode field holds the perms text as it stands, so only octal digits go in.
+bool IsOctalText(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '7'; });
+}
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+bool IsAbsoluteSource(const std::string& source) { return source[1] == ':' || source[0] == '\\'; }
+
+}  // namespace
+
+TTarFile::TTarFile(const std::string& archiveName)
+    : FName(archiveName), FStream(CurrentPlatform().CreateNew(archiveName)) {
+    if (!FStream) {
+        throw std::runtime_error("Cannot create file \"" + archiveName + "\" (" +
+                                 std::to_string(CurrentPlatform().GetLastError()) + ")");
+    }
+    FRecord = std::make_unique<unsigned char[]>(kRecordSize);
+}
+
+TTarFile::~TTarFile() { Close(); }
+
+bool TTarFile::Close() {
+    if (FStream) {
+        const bool flushed = Flush();
+        const bool closed = FStream->Close();
+        FStream.reset();
+        if (!flushed || !closed) FSpoilt = true;
+    }
+    return !FSpoilt;
+}
+
+bool TTarFile::AddManifest(const std::string& baseFolder, const std::string& manifestName) {
+    if (!CurrentPlatform().FileExists(manifestName)) return false;
+    const auto sections = ReadManifest(manifestName);
+    if (!sections) return false;
+    for (const ManifestSection& section : *sections) {
+        const std::string filename = section.Value("filename");
+        const std::string source = section.Value("source");
+        const std::string perms = section.Value("perms");
+        const std::string type = LowerAscii(section.Value("type"));
+        const std::string entryName = section.Value("destination") + filename;
+        bool added = true;
+        if (type == "file") {
+            if (source.size() < 2) return false;
+            const std::string path = IsAbsoluteSource(source) ? source + filename : baseFolder + source + filename;
+            added = AddFile(path, entryName, 0, 0, perms);
+        } else if (type == "link") {
+            added = AddLink(source, entryName, 0, 0, perms);
+        } else if (type == "dir") {
+            added = AddDir(entryName, 0, 0, perms);
+        }
+        if (!added) return false;
+    }
+    return true;
+}
+
+bool TTarFile::AddFile(const std::string& sourcePath, const std::string& entryName, std::uint32_t uid,
+                       std::uint32_t gid, const std::string& perms) {
+    if (FSpoilt || !FStream) return false;
+    Platform& platform = CurrentPlatform();
+    const auto info = platform.FileLookup(sourcePath);
+    if (!info) return false;
+    const auto source = platform.OpenRead(sourcePath);
+    if (!source) return false;
+
+    unsigned char* header = HeaderSlot();
+    if (!header) return false;
+    const auto mtime = std::chrono::system_clock::time_point(std::chrono::seconds(info->LastWriteUnix));
+    if (!PutCommonFields(header, entryName, uid, gid, perms, kRegularFile) ||
+        !PutOctal(header, kSizeOffset, kSizeLength, info->Length, kSizeDigits) ||
+        !PutOctal(header, kMtimeOffset, kMtimeLength, UnixTime(mtime), kMtimeDigits)) {
+        return false;
+    }
+    SetChecksum(header);
+
+    // The first read lands right behind the header, before the header
+    // counts: a source that cannot be read leaves no trace in the archive.
+    std::int64_t firstRead = 0;
+    if (info->Length > 0) {
+        const std::size_t room = kRecordSize - (FFill + kBlockSize);
+        firstRead = source->Read(header + kBlockSize, static_cast<std::size_t>(std::min<std::uint64_t>(room, info->Length)));
+        if (firstRead <= 0) return false;
+    }
+    if (!WriteBlock(kHeaderLength)) return false;
+    return StreamData(*source, info->Length, firstRead);
+}
+
+bool TTarFile::AddLink(const std::string& target, const std::string& entryName, std::uint32_t uid,
+                       std::uint32_t gid, const std::string& perms) {
+    if (FSpoilt || !FStream) return false;
+    unsigned char* header = HeaderSlot();
+    if (!header) return false;
+    if (!PutCommonFields(header, entryName, uid, gid, perms, kSymbolicLink) ||
+        !PutText(header, kLinknameOffset, kLinknameLength, target) ||
+        !PutOctal(header, kSizeOffset, kSizeLength, 0, kSizeDigits) ||
+        !PutOctal(header, kMtimeOffset, kMtimeLength, UnixTime(std::chrono::system_clock::now()), kMtimeDigits)) {
+        return false;
+    }
+    SetChecksum(header);
+    return WriteBlock(kHeaderLength) && Flush();
+}
+
+bool TTarFile::AddDir(const std::string& entryName, std::uint32_t uid, std::uint32_t gid, const std::string& perms) {
+    if (FSpoilt || !FStream) return false;
+    unsigned char* header = HeaderSlot();
+    if (!header) return false;
+    if (!PutCommonFields(header, entryName, uid, gid, perms, kDirectory) ||
+        !PutOctal(header, kSizeOffset, kSizeLength, 0, kSizeDigits)) {
+        return false;
+    }
+    SetChecksum(header);
+    return WriteBlock(kHeaderLength) && Flush();
+}
+
+bool TTarFile::PutCommonFields(unsigned char* header, const std::string& entryName, std::uint32_t uid,
+                               std::uint32_t gid, const std::string& perms, char typeflag) {
+    if (perms.size() > kModeDigits || !IsOctalText(perms)) return false;
+    header[kTypeflagOffset] = static_cast<unsigned char>(typeflag);
+    return PutText(header, kNameOffset, kNameLength, entryName) &&
+           PutText(header, kModeOffset, kModeLength, std::string(kModeDigits - perms.size(), '0') + perms) &&
+           PutOctal(header, kUidOffset, kUidLength, uid, kIdDigits) &&
+           PutOctal(header, kGidOffset, kGidLength, gid, kIdDigits);
+}
+
+unsigned char* TTarFile::HeaderSlot() {
+    // Room for the header and at least one block of data behind it.
+    if (FFill + 2 * kBlockSize > kRecordSize && !Flush()) return nullptr;
+    unsigned char* header = FRecord.get() + FFill;
+    InitHeader(header);
+    return header;
+}
+
+void TTarFile::InitHeader(unsigned char* header) {
+    std::memset(header, 0, kBlockSize);
+    std::memcpy(header + kMagicOffset, "ustar ", 6);
+    std::memcpy(header + kVersionOffset, " \0", 2);
+}
+
+void TTarFile::SetChecksum(unsigned char* header) {
+    unsigned sum = kChecksumFieldAsBlanks;
+    for (std::size_t i = 0; i < kHeaderLength; ++i) sum += header[i];
+    PutOctal(header, kChecksumOffset, kChecksumLength, sum, kChecksumDigits);
+}
+
+bool TTarFile::WriteBlock(std::size_t length) {
+    if (length == 0) return !FSpoilt;
+    if (!Append(length)) return false;
+    return PadToBlock();
+}
+
+bool TTarFile::Append(std::size_t length) {
+    FFill += length;
+    return FFill < kRecordSize ? !FSpoilt : Flush();
+}
+
+bool TTarFile::PadToBlock() {
+    const std::size_t pad = (kBlockSize - FFill % kBlockSize) % kBlockSize;
+    std::memset(FRecord.get() + FFill, 0, pad);
+    return Append(pad);
+}
+
+bool TTarFile::WriteZeros(std::uint64_t count) {
+    while (count > 0) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kRecordSize - FFill, count));
+        std::memset(FRecord.get() + FFill, 0, n);
+        if (!Append(n)) return false;
+        count -= n;
+    }
+    return true;
+}
+
+bool TTarFile::StreamData(PlatformFile& source, std::uint64_t size, std::int64_t firstRead) {
+    if (!Append(static_cast<std::size_t>(firstRead))) return false;
+    std::uint64_t remaining = size - static_cast<std::uint64_t>(firstRead);
+    while (remaining > 0) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kRecordSize - FFill, remaining));
+        const std::int64_t got = source.Read(FRecord.get() + FFill, want);
+        if (got <= 0) break;
+        if (!Append(static_cast<std::size_t>(got))) return false;
+        remaining -= static_cast<std::uint64_t>(got);
+    }
+    if (remaining > 0) {
+        // The header promised more than the source gave: fill the entry up so
+        // the archive still parses, and spoil it, as its contents are wrong.
+        WriteZeros(remaining);
+        PadToBlock();
+        FSpoilt = true;
+        Flush();
+        return false;
+    }
+    if (!PadToBlock()) return false;
+    unsigned char probe;
+    if (source.Read(&probe, 1) != 0) {
+        FSpoilt = true;  // the source grew or failed at its end
+        Flush();
+        return false;
+    }
+    return Flush();
+}
+
+bool TTarFile::Flush() {
+    if (FFill == 0) return !FSpoilt;
+    const std::int64_t written = FStream->Write(FRecord.get(), FFill);
+    if (written != static_cast<std::int64_t>(FFill)) FSpoilt = true;
+    FFill = 0;
+    return !FSpoilt;
+}
+
+std::string TTarFile::OctalText(std::uint64_t value, std::size_t width) {
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + (value & 7)));
+        value >>= 3;
+    } while (value != 0);
+    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+    return digits;
+}
+
+std::uint32_t TTarFile::UnixTime(std::chrono::system_clock::time_point time) {
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(time.time_since_epoch()).count();
+    return static_cast<std::uint32_t>(seconds);
+}
+
+}  // namespace tamrix

@@ -1,0 +1,78 @@
+// Writes the driver archive: an uncompressed tar file in the GNU header
+// format, fed from a manifest of files, links and folders. The writer only
+// appends; it never seeks back, and it writes no end-of-archive blocks.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace tamrix {
+
+class TTarFile {
+public:
+    // Creates the archive anew; std::runtime_error naming the file when it
+    // cannot be created.
+    explicit TTarFile(const std::string& archiveName);
+    ~TTarFile();
+    TTarFile(const TTarFile&) = delete;
+    TTarFile& operator=(const TTarFile&) = delete;
+
+    // One entry per manifest section, in file order. False when the manifest
+    // cannot be read or an entry cannot be added; processing stops there, and
+    // the archive is then not one to use.
+    bool AddManifest(const std::string& baseFolder, const std::string& manifestName);
+
+    // Each appends one entry and returns whether all of it reached the
+    // archive. An entry whose name, link target, perms or numbers do not fit
+    // their header fields is refused and nothing is written. Once an entry has
+    // been left incomplete (a write error, or a source that changed length
+    // while it was read) the archive is spoilt and every later call fails.
+    bool AddFile(const std::string& sourcePath, const std::string& entryName, std::uint32_t uid,
+                 std::uint32_t gid, const std::string& perms);
+    bool AddLink(const std::string& target, const std::string& entryName, std::uint32_t uid,
+                 std::uint32_t gid, const std::string& perms);
+    bool AddDir(const std::string& entryName, std::uint32_t uid, std::uint32_t gid, const std::string& perms);
+
+    // Closes the archive (the destructor does it too) and tells whether
+    // everything written reached the file and no entry was left incomplete.
+    bool Close();
+
+    // The octal digits of a value, most significant first, at least `width`
+    // of them; a longer text is never cut.
+    static std::string OctalText(std::uint64_t value, std::size_t width);
+    // Seconds since 1970-01-01 00:00:00 UTC, fractions dropped, as the 32-bit
+    // value the header carries (a time before 1970 wraps around).
+    static std::uint32_t UnixTime(std::chrono::system_clock::time_point time);
+
+private:
+    // The header being built, in place at the end of the record buffer.
+    unsigned char* HeaderSlot();
+    static void InitHeader(unsigned char* header);
+    static void SetChecksum(unsigned char* header);
+    // Fills the fields every entry has; false when one does not fit.
+    static bool PutCommonFields(unsigned char* header, const std::string& entryName, std::uint32_t uid,
+                                std::uint32_t gid, const std::string& perms, char typeflag);
+    // Takes `length` bytes already placed at the end of the record buffer,
+    // pads them with zero bytes to a whole block and writes out full records.
+    bool WriteBlock(std::size_t length);
+    // Like WriteBlock, without the padding.
+    bool Append(std::size_t length);
+    bool PadToBlock();
+    bool StreamData(PlatformFile& source, std::uint64_t size, std::int64_t firstRead);
+    bool WriteZeros(std::uint64_t count);
+    bool Flush();
+
+    std::string FName;
+    std::unique_ptr<PlatformFile> FStream;
+    std::unique_ptr<unsigned char[]> FRecord;  // the one record buffer
+    std::size_t FFill = 0;                     // bytes waiting in it
+    bool FSpoilt = false;
+};
+
+}  // namespace tamrix
