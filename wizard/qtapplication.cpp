@@ -1,0 +1,31 @@
+#include "qtapplication.h"
+
+#include "qtmessagebox.h"
+
+namespace tamrix {
+
+namespace {
+const char* const kApplicationTitle = "Tamrix Disk Creator";
+}
+
+void ReportUnhandledError(const QString& text) {
+    try {
+        ShowMessageBox(QApplication::activeWindow(),
+                       MessageBoxRequest{text, QString::fromLatin1(kApplicationTitle), QMessageBox::Critical,
+                                         QMessageBox::Ok});
+    } catch (...) {
+        // Nothing is left to tell the user with; the error stops here.
+    }
+}
+
+TTamrixApplication::TTamrixApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
+}
+
+bool TTamrixApplication::notify(QObject* receiver, QEvent* event) {
+    bool handled = false;
+    RunGuarded([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
+}  // namespace tamrix

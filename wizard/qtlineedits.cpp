@@ -1,0 +1,59 @@
+#include "qtlineedits.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace tamrix {
+
+namespace {
+bool IsLineBreak(QChar c) {
+    return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) || c == QChar(0x2028) ||
+           c == QChar(0x2029);
+}
+}  // namespace
+
+TBoxInputFilter::TBoxInputFilter(QLineEdit* box, int typedLimit)
+    : QValidator(box), FBox(box), FTypedLimit(typedLimit) {}
+
+QValidator::State TBoxInputFilter::validate(QString& input, int& pos) const {
+    // Each removed break before the cursor moves the cursor back by one.
+    for (qsizetype i = input.size(); i-- > 0;) {
+        if (!IsLineBreak(input[i])) continue;
+        input.remove(i, 1);
+        if (i < pos) --pos;
+    }
+    // The box still shows the text before this edit; only growth past the
+    // limit is refused, so a longer text set by the program can be shortened.
+    const qsizetype before = FBox->text().size();
+    if (FTypedLimit > 0 && input.size() > FTypedLimit && input.size() > before) return Invalid;
+    return Acceptable;
+}
+
+QString TrimmedText(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first].unicode() <= 32) ++first;
+    while (last > first && text[last - 1].unicode() <= 32) --last;
+    return text.mid(first, last - first);
+}
+
+QString LowerAscii(const QString& text) {
+    QString lower = text;
+    for (QChar& c : lower)
+        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() - u'A' + u'a');
+    return lower;
+}
+
+TBoxInputFilter* FilterBox(QLineEdit* box, int typedLimit) {
+    auto* filter = new TBoxInputFilter(box, typedLimit);
+    box->setValidator(filter);
+    return filter;
+}
+
+TBoxInputFilter* FilterBox(QComboBox* box, int typedLimit) { return FilterBox(box->lineEdit(), typedLimit); }
+
+TBoxInputFilter* BoxFilter(const QLineEdit* box) {
+    return qobject_cast<TBoxInputFilter*>(const_cast<QValidator*>(box->validator()));
+}
+
+}  // namespace tamrix

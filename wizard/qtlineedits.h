@@ -1,0 +1,46 @@
+// Typing rules for the single-line boxes of the forms.
+#pragma once
+
+#include <QString>
+#include <QValidator>
+
+class QComboBox;
+class QLineEdit;
+
+namespace tamrix {
+
+// Keeps line breaks out of a single-line box (a pasted line break would
+// split a line of the files the wizard writes) and, with a limit above 0,
+// refuses typed or pasted text that would make the box longer than the
+// limit. Text the program sets is not checked, so it is never cut; an
+// over-long text can still be shortened by the user.
+class TBoxInputFilter : public QValidator {
+    Q_OBJECT
+
+public:
+    TBoxInputFilter(QLineEdit* box, int typedLimit);
+
+    int TypedLimit() const { return FTypedLimit; }
+    void SetTypedLimit(int limit) { FTypedLimit = limit; }
+
+    State validate(QString& input, int& pos) const override;
+
+private:
+    QLineEdit* FBox;
+    int FTypedLimit;
+};
+
+// A box's text without the blanks and control characters (code 32 or
+// lower) at either end.
+QString TrimmedText(const QString& text);
+// The text with the letters A to Z lower-cased and every other character kept.
+QString LowerAscii(const QString& text);
+
+// Installs the filter on a box (limit 0: no limit) and returns it.
+TBoxInputFilter* FilterBox(QLineEdit* box, int typedLimit = 0);
+// The same for the edit part of an editable combo box.
+TBoxInputFilter* FilterBox(QComboBox* box, int typedLimit = 0);
+// The filter installed on a box, or nullptr.
+TBoxInputFilter* BoxFilter(const QLineEdit* box);
+
+}  // namespace tamrix

@@ -1,0 +1,32 @@
+// The one way the program shows a message box. Tests put a handler of their
+// own in place of the real box, so they read and answer every box without
+// a window.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace tamrix {
+
+struct MessageBoxRequest {
+    QString Text;
+    QString Caption;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
+};
+
+// Returns the button pressed (a QMessageBox::StandardButton).
+using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
+
+// Installs a handler in place of the real box; an empty handler brings the
+// real box back. Returns the handler that was installed before.
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+
+// Shows the box (or hands it to the installed handler) and returns the button pressed.
+int ShowMessageBox(QWidget* parent, const MessageBoxRequest& request);
+
+}  // namespace tamrix

@@ -1,0 +1,250 @@
+#include "tamrixmgr1.h"
+
+#include "choosecard.h"
+#include "netmods.h"
+#include "platform/platform.h"
+#include "qtapplication.h"
+#include "qtlineedits.h"
+#include "qtmessagebox.h"
+#include "ui_tamrixmgr1.h"
+
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <functional>
+#include <optional>
+
+// The resources live in this static library; naming them here keeps the
+// linker from dropping them.
+static void InitWizardResources() { Q_INIT_RESOURCE(wizard); }
+
+TfrmTamrixWizard* frmTamrixWizard = nullptr;
+std::unique_ptr<tamrix::TModuleConf> ModuleConf;
+TfrmChooseCard* frmChooseCard = nullptr;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Tamrix Disk Creator");
+
+// The folder part of a program path, without its separator, except at a
+// root ("C:\", "\"), which keeps it; the caller adds one backslash.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("\\/");
+    if (slash == std::string::npos) {
+        const std::size_t colon = path.find(':');
+        return colon == std::string::npos ? std::string() : path.substr(0, colon + 1);
+    }
+    const std::string folder = path.substr(0, slash);
+    if (folder.empty() || folder.back() == ':') return path.substr(0, slash + 1);
+    return folder;
+}
+
+// Connects a signal to a handler of the form so that no exception leaves it.
+template <class Sender, class Signal>
+void Connect(TfrmTamrixWizard* form, Sender* sender, Signal signal, std::function<void()> handler) {
+    QObject::connect(sender, signal, form, [handler = std::move(handler)] { tamrix::RunGuarded(handler); });
+}
+
+}  // namespace
+
+TfrmTamrixWizard::TfrmTamrixWizard(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TfrmTamrixWizard>()) {
+    InitWizardResources();
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(490, 442);
+    PrepareBoxes();
+    ConnectHandlers();
+    frmTamrixWizard = this;
+
+    tamrix::RunGuarded([this] { FormCreate(); });
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+TfrmTamrixWizard::~TfrmTamrixWizard() {
+    // The chooser is a child of this form and goes with it.
+    if (frmChooseCard && frmChooseCard->parent() == this) frmChooseCard = nullptr;
+    if (frmTamrixWizard == this) frmTamrixWizard = nullptr;
+}
+
+int TfrmTamrixWizard::MessageBox(const QString& text, const QString& caption, QMessageBox::Icon icon,
+                                 QMessageBox::StandardButtons buttons) {
+    return tamrix::ShowMessageBox(this, tamrix::MessageBoxRequest{text, caption, icon, buttons});
+}
+
+// The colours of the banner and the left panel, the typing rules of the
+// boxes and the focus watch that the form itself does not set up.
+void TfrmTamrixWizard::PrepareBoxes() {
+    QPalette banner = ui->Panel2->palette();
+    banner.setColor(QPalette::Window, QColor(0, 51, 153));
+    ui->Panel2->setPalette(banner);
+    QPalette address = ui->Label34->palette();
+    address.setColor(QPalette::WindowText, QColor(192, 192, 192));
+    ui->Label34->setPalette(address);
+    QPalette white = ui->Panel1->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    ui->Panel1->setPalette(white);
+
+    // Every single-line box keeps line breaks out; these few also limit typing.
+    for (QLineEdit* box : findChildren<QLineEdit*>()) tamrix::FilterBox(box);
+    tamrix::BoxFilter(ui->edtLocalIP)->SetTypedLimit(15);
+    tamrix::BoxFilter(ui->edtLocalNetmask)->SetTypedLimit(15);
+    tamrix::BoxFilter(ui->edtDHCPPoolSize)->SetTypedLimit(5);
+    tamrix::BoxFilter(ui->edtCardAddr1)->SetTypedLimit(5);
+    tamrix::BoxFilter(ui->edtCardAddr2)->SetTypedLimit(5);
+    tamrix::BoxFilter(ui->edtCardIRQ1)->SetTypedLimit(2);
+    tamrix::BoxFilter(ui->edtCardIRQ2)->SetTypedLimit(2);
+
+    for (QWidget* box : {static_cast<QWidget*>(ui->edtLocalIP), static_cast<QWidget*>(ui->edtLocalNetmask),
+                         static_cast<QWidget*>(ui->edtDHCPPoolSize), static_cast<QWidget*>(ui->edtNetMask),
+                         static_cast<QWidget*>(ui->edtGateway)})
+        box->installEventFilter(this);
+}
+
+void TfrmTamrixWizard::ConnectHandlers() {
+    using T = TfrmTamrixWizard;
+    auto click = [this](QAbstractButton* button, void (T::*handler)()) {
+        Connect(this, button, &QAbstractButton::clicked, [this, handler] { (this->*handler)(); });
+    };
+    // A check box or radio button reports every change of its state, also one made by the program.
+    auto toggle = [this](QAbstractButton* button, void (T::*handler)()) {
+        Connect(this, button, &QAbstractButton::toggled, [this, handler] { (this->*handler)(); });
+    };
+    // A radio button's handler runs for the button that became checked.
+    auto choose = [this](QRadioButton* button, void (T::*handler)()) {
+        Connect(this, button, &QAbstractButton::toggled, [this, button, handler] {
+            if (button->isChecked()) (this->*handler)();
+        });
+    };
+
+    Connect(this, ui->WizBook1, &QStackedWidget::currentChanged, [this] { WizBook1PageChanged(); });
+    click(ui->btnMainNext, &T::btnMainNextClick);
+    click(ui->btnLocalConfigBack, &T::btnLocalConfigBackClick);
+    click(ui->btnLocalConfigNext, &T::btnLocalConfigNextClick);
+    click(ui->btnStep2Back, &T::btnStep2BackClick);
+    click(ui->btnStep2Next, &T::btnStep2NextClick);
+    click(ui->btnLoggingBack, &T::btnLoggingBackClick);
+    click(ui->btnLoggingNext, &T::btnLoggingNextClick);
+    click(ui->btnInetTypeBack, &T::btnInetTypeBackClick);
+    click(ui->btnInetTypeNext, &T::btnInetTypeNextClick);
+    click(ui->btnStep5Back, &T::btnStep5BackClick);
+    click(ui->btnStep5Next, &T::btnStep5NextClick);
+    click(ui->btnStep6Back, &T::btnStep6BackClick);
+    click(ui->btnStep6Next, &T::btnStep6NextClick);
+    click(ui->btnSelectCard1, &T::btnSelectCard1Click);
+    click(ui->btnSelectCard2, &T::btnSelectCard2Click);
+    click(ui->btnCreateDisk1, &T::btnCreateDisk1Click);
+    click(ui->btnBuildDiskBack, &T::btnBuildDiskBackClick);
+    click(ui->btnBuildDiskNext, &T::btnBuildDiskNextClick);
+    click(ui->btnFinish, &T::btnFinishClick);
+
+    choose(ui->rbUseDHCP, &T::rbUseDHCPClick);
+    choose(ui->rbUseStaticIP, &T::rbUseStaticIPClick);
+    choose(ui->rbUsePPPoEIP, &T::rbUsePPPoEIPClick);
+    choose(ui->rbUsePPPDialup, &T::rbUsePPPDialupClick);
+
+    toggle(ui->cbNeedHostname, &T::cbNeedHostnameClick);
+    toggle(ui->cbPPPDialOnDemand, &T::cbPPPDialOnDemandClick);
+    toggle(ui->cbLocalConfig, &T::cbLocalConfigClick);
+    toggle(ui->cbDHCPServer, &T::cbDHCPServerClick);
+    Connect(this, ui->cbPPPModemPort, &QComboBox::activated, [this] { cbPPPModemPortChange(); });
+}
+
+bool TfrmTamrixWizard::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::FocusIn && type != QEvent::FocusOut) return QWidget::eventFilter(watched, event);
+    // Focus that leaves with the window or for a pop-up comes back to the
+    // same box; only a move between controls enters or leaves a box.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return QWidget::eventFilter(watched, event);
+
+    tamrix::RunGuarded([&] {
+        if (type == QEvent::FocusOut) {
+            if (watched == ui->edtLocalIP) edtLocalIPExit();
+            else if (watched == ui->edtLocalNetmask) edtLocalNetmaskExit();
+            else if (watched == ui->edtDHCPPoolSize) edtDHCPPoolSizeExit();
+        } else {
+            if (watched == ui->edtNetMask) edtNetMaskEnter();
+            else if (watched == ui->edtGateway) edtGatewayEnter();
+        }
+    });
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmTamrixWizard::FailStartup(const QString& message) {
+    MessageBox(message, kCaption, QMessageBox::Critical, QMessageBox::Ok);
+    FStartupFailed = true;
+}
+
+void TfrmTamrixWizard::FormCreate() {
+    FImageWritten = false;
+    FManifestWritten = false;
+    FModuleListWritten = false;
+    FArchiveWritten = false;
+    FConfigWritten = false;
+    FPackages.clear();
+    FNeedPPP = false;
+
+    tamrix::Platform& platform = tamrix::CurrentPlatform();
+    FAppDir = FolderOf(platform.ExecutablePath()) + "\\";
+
+    const std::optional<std::string> temp = platform.TempFolder();
+    if (!temp || temp->empty()) {
+        FailStartup(QStringLiteral("Unable to determine this system's temporary directory!"));
+        return;
+    }
+    FTempDir = *temp + "\\";
+
+    // A chooser left from an earlier form reads the catalogue that is replaced here.
+    delete frmChooseCard;
+    frmChooseCard = nullptr;
+    ModuleConf.reset();
+    try {
+        ModuleConf = std::make_unique<tamrix::TModuleConf>(FAppDir);
+    } catch (...) {
+        // The catalogue's own words are not shown; the user learns only that the list is missing.
+        FailStartup(QStringLiteral("Unable to load network driver list!"));
+        return;
+    }
+
+    for (const tamrix::TModuleInfo& module : ModuleConf->Modules())
+        ui->cbCardType1->addItem(QString::fromLocal8Bit(module.Name.data(), static_cast<qsizetype>(module.Name.size())));
+    for (int i = 0; i < ui->cbCardType1->count(); ++i) ui->cbCardType2->addItem(ui->cbCardType1->itemText(i));
+    // An editable combo box shows its first item; the boxes start empty.
+    ui->cbCardType1->setCurrentIndex(-1);
+    ui->cbCardType2->setCurrentIndex(-1);
+
+    frmChooseCard = nullptr;
+}
+
+void TfrmTamrixWizard::closeEvent(QCloseEvent* event) {
+    if (!FStartupFailed) tamrix::RunGuarded([this] { FormClose(); });
+    event->accept();
+}
+
+void TfrmTamrixWizard::FormClose() { RemoveTempFiles(); }
+
+void TfrmTamrixWizard::RemoveTempFiles() {
+    RemoveTempFile(FModuleListWritten, "modules");
+    RemoveTempFile(FManifestWritten, "TamrixModules.inf");
+    RemoveTempFile(FArchiveWritten, "modules.tgz");
+    RemoveTempFile(FConfigWritten, "tamrix.cfg");
+    RemoveTempFile(FNeedPPP, "packages");
+}
+
+void TfrmTamrixWizard::RemoveTempFile(bool& flag, const std::string& fileName) {
+    if (!flag) return;
+    // A file that is already gone or cannot be deleted is no error.
+    tamrix::CurrentPlatform().DeleteFile(FTempDir + fileName);
+    flag = false;
+}

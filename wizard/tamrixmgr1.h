@@ -1,0 +1,154 @@
+// The wizard's one window: a notebook of pages that asks for the router's
+// settings and, on its last working page, writes the boot disk.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QWidget>
+
+#include "ipcalcs.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QCloseEvent;
+class QComboBox;
+class QEvent;
+class QLineEdit;
+class TfrmChooseCard;
+class TfrmTamrixWizardTestAccess;
+
+namespace tamrix {
+class TModuleConf;
+}
+
+namespace Ui {
+class TfrmTamrixWizard;
+}
+
+class TfrmTamrixWizard : public QWidget {
+    Q_OBJECT
+
+public:
+    // Runs FormCreate. When it fails the error box has been shown and
+    // StartupFailed() is true: the caller ends the program without showing
+    // the window.
+    explicit TfrmTamrixWizard(QWidget* parent = nullptr);
+    ~TfrmTamrixWizard() override;
+
+    bool StartupFailed() const { return FStartupFailed; }
+
+    // Every message box of the form goes through here; returns the
+    // QMessageBox::StandardButton pressed.
+    int MessageBox(const QString& text, const QString& caption, QMessageBox::Icon icon,
+                   QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // Delivers focus changes of the boxes as their enter and exit handlers.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class TfrmTamrixWizardTestAccess;
+
+    // --- start-up and close (tamrixmgr1.cpp) ---
+    void ConnectHandlers();
+    void PrepareBoxes();
+    void FormCreate();
+    void FormClose();
+    void RemoveTempFiles();
+    void RemoveTempFile(bool& flag, const std::string& fileName);
+    void FailStartup(const QString& message);
+
+    // --- page flow (tamrixmgr1_pages.cpp) ---
+    void NextPage();
+    void PreviousPage();
+    void WizBook1PageChanged();
+    void btnMainNextClick();
+    void btnLocalConfigBackClick();
+    void btnLocalConfigNextClick();
+    void btnStep2BackClick();
+    void btnLoggingBackClick();
+    void btnLoggingNextClick();
+    void btnInetTypeBackClick();
+    void btnStep5BackClick();
+    void btnStep5NextClick();
+    void btnStep6BackClick();
+    void btnBuildDiskBackClick();
+    void btnBuildDiskNextClick();
+    void btnFinishClick();
+    void ShowInternetPage(const QString& caption, bool internetCardUsed);
+    void rbUseDHCPClick();
+    void rbUseStaticIPClick();
+    void rbUsePPPoEIPClick();
+    void rbUsePPPDialupClick();
+
+    // --- connection checks (tamrixmgr1_checks.cpp) ---
+    void btnStep2NextClick();
+    void btnInetTypeNextClick();
+    bool CheckPPPoE();
+    bool CheckPPP();
+    void cbNeedHostnameClick();
+    void cbPPPDialOnDemandClick();
+    void cbPPPModemPortChange();
+
+    // --- LAN addressing and DHCP pool (tamrixmgr1_lan.cpp) ---
+    void cbLocalConfigClick();
+    void edtLocalIPExit();
+    void edtLocalNetmaskExit();
+    void UpdateLocalInfo();
+    std::optional<tamrix::TIPAddress> LanAddress();
+    void ShowLocalInfo(const tamrix::TIPAddress& address);
+    void cbDHCPServerClick();
+    void edtDHCPPoolSizeExit();
+    void UpdateDhcpInfo();
+    void edtNetMaskEnter();
+    void edtGatewayEnter();
+
+    // --- network cards (tamrixmgr1_netcards.cpp) ---
+    void btnStep6NextClick();
+    bool AcceptCard(QComboBox* cardType, QLineEdit* cardAddr, std::int32_t& cardIndex, int cardNumber);
+    void btnSelectCard1Click();
+    void btnSelectCard2Click();
+    void SelectCard(QComboBox* cardType, std::int32_t& cardIndex);
+
+    // --- disk build (tamrixmgr1_build.cpp) ---
+    void btnCreateDisk1Click();
+    bool BuildDisk();
+    bool WriteConfig();
+    bool SaveList(const std::vector<std::string>& lines, const std::string& fileName);
+    bool WriteModuleList();
+    bool WriteManifest();
+    bool WritePackages();
+    // --- end of disk build ---
+
+    std::unique_ptr<Ui::TfrmTamrixWizard> ui;
+    bool FStartupFailed = false;
+
+    bool FImageWritten = false;
+    bool FManifestWritten = false;
+    bool FModuleListWritten = false;
+    bool FArchiveWritten = false;
+    bool FConfigWritten = false;
+    std::string FAppDir;
+    std::string FTempDir;
+    std::int32_t FCard1Index = 0;
+    std::int32_t FCard2Index = 0;
+    std::string FCard1Depends;
+    std::string FCard2Depends;
+    std::vector<std::string> FPackages;
+    bool FNeedPPP = false;
+    std::int32_t FDhcpPoolSize = 0;
+    std::string FDhcpStartIP;
+    std::string FDhcpEndIP;
+};
+
+// The one main form of the program, set while it exists.
+extern TfrmTamrixWizard* frmTamrixWizard;
+// The driver catalogue; created by the main form's start-up and kept until the program ends.
+extern std::unique_ptr<tamrix::TModuleConf> ModuleConf;
+// The card chooser; created on first use and kept until the program ends.
+extern TfrmChooseCard* frmChooseCard;
