@@ -42,7 +42,7 @@ public:
              std::optional<std::uint64_t> limit, bool failClose)
         : fake_(fake), path_(std::move(path)), real_(std::move(real)), limit_(limit), failClose_(failClose) {}
     ~FakeFile() override {
-        if (real_) real_->Close();
+        if (real_) Close();
     }
 
     std::int64_t Read(void* buffer, std::size_t count) override {
