@@ -1,0 +1,112 @@
+// The image writer on the real POSIX platform: the installation's base image
+// written to a virtual floppy file, a file copied into its config folder,
+// and the result read back by mtools and checked by fsck.fat.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "floppyio.h"
+#include "paths.h"
+#include "platform/platform.h"
+
+namespace tamrix {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The program's own path form.
+std::string ProgramPath(std::string native) {
+    for (char& c : native) c = c == '/' ? '\\' : c;
+    return native;
+}
+
+class PositionLog : public TDiskProgress {
+public:
+    void SetPosition(int position) override { positions.push_back(position); }
+    void ProcessMessages() override {}
+    std::vector<int> positions;
+};
+
+// Runs a command and gives its standard output; the status goes to `status`.
+std::string Output(const std::string& command, const std::string& scratch, int& status) {
+    const std::string out = scratch + "tool.out";
+    status = std::system((command + " >" + out + " 2>&1").c_str());
+    return ReadAll(out);
+}
+
+class PosixFloppyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = test::MakeScratchDir(std::string("floppy_posix_") +
+                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        drive_ = dir_ + "floppy.img";
+        ASSERT_EQ(::setenv("TAMRIX_DRIVE_A", drive_.c_str(), 1), 0);
+        image_ = test::AppDir() + "images/tamrix.img";
+        ASSERT_FALSE(ReadAll(image_).empty()) << "the installation's base image is missing: " << image_;
+    }
+    void TearDown() override { ::unsetenv("TAMRIX_DRIVE_A"); }
+
+    std::string dir_;
+    std::string drive_;
+    std::string image_;
+};
+
+TEST_F(PosixFloppyTest, BaseImageThenConfigurationFileMakeACleanFloppy) {
+    WriteAll(drive_, std::string(1474560, '\xF6'));  // an old disk's contents, all replaced
+    PositionLog progress;
+    ASSERT_TRUE(WriteDiskImage(ProgramPath(image_), "A:", progress));
+    EXPECT_EQ(ReadAll(drive_), ReadAll(image_));
+    EXPECT_EQ(progress.positions.front(), 0);
+    EXPECT_EQ(progress.positions.back(), 100);
+
+    // A second copy replaces the first.
+    const std::string config = dir_ + "tamrix.cfg";
+    WriteAll(config, "HOSTNAME=first\n");
+    ASSERT_TRUE(CurrentPlatform().CopyFile(ProgramPath(config), "a:\\config\\tamrix.cfg", false));
+    const std::string text = "HOSTNAME=tamrix\nLAN_IP=192.168.1.1\nADMIN_AUTH=abcdefghijklmnopqrstuv\n";
+    WriteAll(config, text);
+    ASSERT_TRUE(CurrentPlatform().CopyFile(ProgramPath(config), "a:\\config\\tamrix.cfg", false));
+
+    int status = 0;
+    EXPECT_EQ(Output("MTOOLS_SKIP_CHECK=1 mtype -i " + drive_ + " ::/config/tamrix.cfg", dir_, status), text);
+    EXPECT_EQ(status, 0);
+    Output("fsck.fat -n " + drive_, dir_, status);
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(PosixFloppyTest, MissingTargetFileBecomesAVirtualFloppy) {
+    PositionLog progress;
+    ASSERT_TRUE(WriteDiskImage(ProgramPath(image_), "A:", progress));
+    EXPECT_EQ(ReadAll(drive_), ReadAll(image_));
+}
+
+TEST_F(PosixFloppyTest, TargetLargerThanAFloppyIsNeverWritten) {
+    const std::string disk(3 * 1024 * 1024, '\x55');
+    WriteAll(drive_, disk);
+    PositionLog progress;
+    try {
+        WriteDiskImage(ProgramPath(image_), "A:", progress);
+        FAIL() << "no error raised";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Failed to lock destination drive (" + std::to_string(win::ERROR_FILE_TOO_LARGE) + ")");
+    }
+    EXPECT_EQ(ReadAll(drive_), disk);
+}
+
+}  // namespace
+}  // namespace tamrix
