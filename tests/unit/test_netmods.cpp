@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "fake_platform.h"
 #include "paths.h"
 #include "textlines.h"
 
@@ -143,6 +144,22 @@ TEST_F(CatalogueFolder, MissingOrUnreadableFileFailsConstruction) {
     expectLoadError("netmods.txt missing");
     std::filesystem::create_directory(dir_ + "data/netmods.txt");
     expectLoadError("netmods.txt is a folder");
+}
+
+TEST_F(CatalogueFolder, ReadErrorPartWayFailsAndLeavesNoHalfCatalogue) {
+    std::string lines = "header\n";
+    for (int i = 0; i < 5000; ++i) lines += "drv" + std::to_string(i) + ",\"Card\",N,\"\"\n";
+    WriteBoth(lines, "[drv0]\nCard\n");
+    for (const char* file : {"netmods.txt", "netcards.txt"}) {
+        test::FakePlatform fake;
+        const ScopedPlatform scoped(fake);
+        fake.FailFileReads(AppDir() + "data\\" + file, 5);
+        EXPECT_THROW(TModuleConf conf(AppDir()), std::runtime_error) << file;
+
+        std::string bytes = "stale";
+        EXPECT_FALSE(ReadWholeFile(AppDir() + "data\\" + file, bytes)) << file;
+        EXPECT_EQ(bytes, "") << file;
+    }
 }
 
 TEST_F(CatalogueFolder, LoadLinesNamesTheFileItCannotRead) {
