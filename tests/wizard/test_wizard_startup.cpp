@@ -1,0 +1,225 @@
+// Start-up, the working folders, the card lists, the window itself, the
+// removal of temporary files and the top-level error handler.
+#include "wizard_fixture.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include <filesystem>
+
+namespace tamrix::test {
+namespace {
+
+QStringList Items(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    return items;
+}
+
+struct StartupFailure {
+    const char* name;
+    bool withTemp;
+    bool withNetmods;
+    bool withNetcards;
+    const char* message;
+    const char* netmods = kTestNetmods;
+};
+
+void PrintTo(const StartupFailure& c, std::ostream* os) { *os << c.name; }
+
+class StartupFailureTest : public ::testing::TestWithParam<StartupFailure> {};
+
+TEST_P(StartupFailureTest, ShowsOneErrorBoxAndEndsTheProgram) {
+    const StartupFailure& c = GetParam();
+    TestInstallation installation(std::string("startup_") + c.name, c.withNetmods, c.withNetcards, c.netmods);
+    FakePlatform platform;
+    ScopedPlatform scope(platform);
+    UseInstallation(platform, installation);
+    if (!c.withTemp) platform.SetTempFolder(std::nullopt);
+    MessageRecorder boxes;
+
+    TfrmTamrixWizard form;
+
+    EXPECT_TRUE(form.StartupFailed());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].Text, QString::fromLatin1(c.message));
+    EXPECT_EQ(boxes.boxes[0].Caption, "Tamrix Disk Creator");
+    EXPECT_EQ(boxes.boxes[0].Icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes.boxes[0].Buttons, QMessageBox::Ok);
+    EXPECT_EQ(ModuleConf, nullptr);
+    // Closing a form that never started deletes nothing and asks nothing.
+    platform.ClearCalls();
+    form.close();
+    EXPECT_TRUE(platform.CallsOf({"DeleteFile"}).empty());
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, StartupFailureTest,
+    ::testing::Values(
+        StartupFailure{"no_temp", false, true, true, "Unable to determine this system's temporary directory!"},
+        StartupFailure{"no_netmods", true, false, true, "Unable to load network driver list!"},
+        StartupFailure{"no_netcards", true, true, false, "Unable to load network driver list!"},
+        // Not even the header line.
+        StartupFailure{"empty_netmods", true, true, true, "Unable to load network driver list!", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Startup, WorkingFoldersEndInOneAddedBackslash) {
+    TestInstallation installation("startup_folders");
+    FakePlatform platform;
+    ScopedPlatform scope(platform);
+    UseInstallation(platform, installation);
+    // A TEMP that already ends in a backslash gets a second one, and still works.
+    platform.SetTempFolder(ProgramForm(installation.tempDir));
+    MessageRecorder boxes;
+
+    TfrmTamrixWizard form;
+    TfrmTamrixWizardTestAccess fields(form);
+
+    ASSERT_FALSE(form.StartupFailed());
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(fields.AppDir(), ProgramForm(installation.appDir));
+    EXPECT_EQ(fields.TempDir(), ProgramForm(installation.tempDir) + "\\");
+    EXPECT_TRUE(fields.Packages().empty());
+
+    WriteTextFile(installation.tempDir + "tamrix.cfg", "x\n");
+    fields.ConfigWritten() = true;
+    form.close();
+    EXPECT_FALSE(std::filesystem::exists(installation.tempDir + "tamrix.cfg"));
+}
+
+TEST(Startup, ProgramInARootFolderGetsTwoBackslashes) {
+    TestInstallation installation("startup_root");
+    FakePlatform platform;
+    ScopedPlatform scope(platform);
+    UseInstallation(platform, installation);
+    platform.SetExecutablePath("C:\\tamrix.exe");
+    MessageRecorder boxes;
+    TfrmTamrixWizard form;
+    // No catalogue there, but the folder is fixed before the catalogue is read.
+    EXPECT_EQ(TfrmTamrixWizardTestAccess(form).AppDir(), "C:\\\\");
+}
+
+TEST(Startup, BothCardListsHoldTheCatalogueInOrderAndStartEmpty) {
+    TestInstallation installation("startup_lists");
+    FakePlatform platform;
+    ScopedPlatform scope(platform);
+    UseInstallation(platform, installation);
+    MessageRecorder boxes;
+    TfrmTamrixWizard form;
+
+    auto* card1 = form.findChild<QComboBox*>("cbCardType1");
+    auto* card2 = form.findChild<QComboBox*>("cbCardType2");
+    const QStringList expected{"ne2k-pci", "3c59x", "e100", "8390"};
+    EXPECT_EQ(Items(card1), expected);
+    EXPECT_EQ(Items(card2), expected);
+    EXPECT_EQ(card1->currentText(), "");
+    EXPECT_EQ(card2->currentText(), "");
+    EXPECT_EQ(frmChooseCard, nullptr);
+}
+
+TEST(Startup, AnEmptyCatalogueGivesTwoEmptyLists) {
+    TestInstallation installation("startup_header_only", true, true, "name,description,params,depends\n");
+    FakePlatform platform;
+    ScopedPlatform scope(platform);
+    UseInstallation(platform, installation);
+    MessageRecorder boxes;
+    TfrmTamrixWizard form;
+    ASSERT_FALSE(form.StartupFailed());
+    EXPECT_EQ(form.findChild<QComboBox*>("cbCardType1")->count(), 0);
+    EXPECT_EQ(form.findChild<QComboBox*>("cbCardType2")->count(), 0);
+}
+
+TEST(Startup, WindowIsFixedCentredAndPressesNothingOnEnter) {
+    TestInstallation installation("startup_window");
+    FakePlatform platform;
+    ScopedPlatform scope(platform);
+    UseInstallation(platform, installation);
+    MessageRecorder boxes;
+    TfrmTamrixWizard form;
+
+    EXPECT_EQ(form.windowTitle(), "Tamrix Disk Creator v2.13.0");
+    EXPECT_EQ(form.size(), QSize(490, 442));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_EQ(form.findChild<QStackedWidget*>("WizBook1")->count(), 9);
+    EXPECT_EQ(form.findChild<QStackedWidget*>("WizBook1")->currentIndex(), 0);
+    for (const QPushButton* button : form.findChildren<QPushButton*>()) {
+        EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
+        EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
+    }
+}
+
+class RemoveTempFilesTest : public WizardTest {
+protected:
+    void WriteAll() {
+        for (const char* name : {"modules", "TamrixModules.inf", "modules.tgz", "tamrix.cfg", "packages"})
+            WriteTextFile(installation_->tempDir + name, "x\n");
+    }
+    void SetFlags(bool needPPP) {
+        auto fields = Fields();
+        fields.ModuleListWritten() = fields.ManifestWritten() = fields.ArchiveWritten() = fields.ConfigWritten() = true;
+        fields.NeedPPP() = needPPP;
+    }
+    bool Exists(const char* name) { return std::filesystem::exists(installation_->tempDir + name); }
+};
+
+TEST_F(RemoveTempFilesTest, ClosingBeforeAnyBuildDeletesNothing) {
+    WriteAll();
+    platform.ClearCalls();
+    form->close();
+    EXPECT_TRUE(platform.CallsOf({"DeleteFile"}).empty());
+    EXPECT_TRUE(Exists("modules"));
+}
+
+TEST_F(RemoveTempFilesTest, ClosingAfterAPPPBuildDeletesEveryFileInOrder) {
+    WriteAll();
+    SetFlags(true);
+    platform.ClearCalls();
+    form->close();
+    const std::string temp = ProgramForm(installation_->tempDir);
+    EXPECT_EQ(platform.CallsOf({"DeleteFile"}),
+              (std::vector<std::string>{"DeleteFile " + temp + "modules", "DeleteFile " + temp + "TamrixModules.inf",
+                                        "DeleteFile " + temp + "modules.tgz", "DeleteFile " + temp + "tamrix.cfg",
+                                        "DeleteFile " + temp + "packages"}));
+    for (const char* name : {"modules", "TamrixModules.inf", "modules.tgz", "tamrix.cfg", "packages"})
+        EXPECT_FALSE(Exists(name)) << name;
+    auto fields = Fields();
+    EXPECT_FALSE(fields.ModuleListWritten() || fields.ManifestWritten() || fields.ArchiveWritten() ||
+                 fields.ConfigWritten() || fields.NeedPPP());
+}
+
+TEST_F(RemoveTempFilesTest, WithoutPPPThePackageListStaysAndMissingFilesAreNoError) {
+    WriteTextFile(installation_->tempDir + "packages", "x\n");
+    SetFlags(false);
+    form->close();
+    EXPECT_TRUE(Exists("packages"));
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_FALSE(Fields().ConfigWritten());
+}
+
+// An object whose event handler lets an error escape.
+class Thrower : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) throw std::runtime_error("Cannot open file \"x\"");
+        return QObject::event(e);
+    }
+};
+
+TEST(ApplicationErrorHandler, ShowsTheTextOfAnErrorNoHandlerCaught) {
+    MessageRecorder boxes;
+    Thrower thrower;
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&thrower, &event);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].Text, "Cannot open file \"x\"");
+    EXPECT_EQ(boxes.boxes[0].Caption, "Tamrix Disk Creator");
+    EXPECT_EQ(boxes.boxes[0].Icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes.boxes[0].Buttons, QMessageBox::Ok);
+}
+
+}  // namespace
+}  // namespace tamrix::test

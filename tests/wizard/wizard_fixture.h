@@ -1,0 +1,183 @@
+// What the tests of the main form share: one application per test program,
+// an installation folder with a small catalogue of our own, a scratch TEMP,
+// a recorder that reads and answers every message box, and read access to
+// the form's fields.
+#pragma once
+
+#include "fake_platform.h"
+#include "paths.h"
+#include "qtapplication.h"
+#include "qtmessagebox.h"
+#include "tamrixmgr1.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QLocale>
+#include <QWidget>
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The form's fields, for the tests only.
+class TfrmTamrixWizardTestAccess {
+public:
+    explicit TfrmTamrixWizardTestAccess(TfrmTamrixWizard& form) : f(form) {}
+    bool& ImageWritten() { return f.FImageWritten; }
+    bool& ManifestWritten() { return f.FManifestWritten; }
+    bool& ModuleListWritten() { return f.FModuleListWritten; }
+    bool& ArchiveWritten() { return f.FArchiveWritten; }
+    bool& ConfigWritten() { return f.FConfigWritten; }
+    bool& NeedPPP() { return f.FNeedPPP; }
+    const std::string& AppDir() const { return f.FAppDir; }
+    const std::string& TempDir() const { return f.FTempDir; }
+    std::int32_t Card1Index() const { return f.FCard1Index; }
+    std::int32_t Card2Index() const { return f.FCard2Index; }
+    std::int32_t DhcpPoolSize() const { return f.FDhcpPoolSize; }
+    const std::string& DhcpStartIP() const { return f.FDhcpStartIP; }
+    const std::string& DhcpEndIP() const { return f.FDhcpEndIP; }
+    const std::vector<std::string>& Packages() const { return f.FPackages; }
+
+private:
+    TfrmTamrixWizard& f;
+};
+
+namespace tamrix::test {
+
+// One application for the whole test program; a fixed locale for sorted lists.
+class WizardQtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "wizard_test";
+        static char* argv[] = {name, nullptr};
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        app_ = std::make_unique<TTamrixApplication>(argc, argv);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    std::unique_ptr<TTamrixApplication> app_;
+};
+inline const auto* const kWizardQtEnvironment = ::testing::AddGlobalTestEnvironment(new WizardQtEnvironment);
+
+// Every box the program shows, answered from a queue (OK, or No for a question, when empty).
+class MessageRecorder {
+public:
+    MessageRecorder() {
+        previous_ = SetMessageBoxHandler([this](const MessageBoxRequest& request) {
+            boxes.push_back(request);
+            if (!answers.empty()) {
+                const int answer = answers.front();
+                answers.pop_front();
+                return answer;
+            }
+            return static_cast<int>(request.Buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::No);
+        });
+    }
+    ~MessageRecorder() { SetMessageBoxHandler(previous_); }
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    std::vector<MessageBoxRequest> boxes;
+    std::deque<int> answers;
+
+private:
+    MessageBoxHandler previous_;
+};
+
+inline void WriteTextFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// A native path in the program's path form.
+inline std::string ProgramForm(std::string native) {
+    std::replace(native.begin(), native.end(), '/', '\\');
+    return native;
+}
+
+// Catalogue indexes: ne2k-pci 0, 3c59x 1, e100 2, 8390 3.
+inline const char kTestNetmods[] =
+    "name,description,params,depends\n"
+    "ne2k-pci,\"NE2000 PCI cards\",N,\"8390\"\n"
+    "3c59x,\"3Com Vortex and Boomerang\",N,\"\"\n"
+    "e100,\"Intel EtherExpress Pro 100\",N,\"\"\n"
+    "8390,\"8390 core\",N,\"\"\n";
+inline const char kTestNetcards[] =
+    "[ne2k-pci]\n"
+    "RealTek RTL-8029\n"
+    "[e100]\n"
+    "Intel PRO/100\n";
+
+// An installation folder with the two catalogue files (either may be left
+// out) and a TEMP folder, both fresh for the test.
+struct TestInstallation {
+    explicit TestInstallation(const std::string& name, bool withNetmods = true, bool withNetcards = true,
+                              const std::string& netmods = kTestNetmods) {
+        appDir = MakeScratchDir(name + "_app");
+        tempDir = MakeScratchDir(name + "_temp");
+        std::filesystem::create_directories(appDir + "data");
+        if (withNetmods) WriteTextFile(appDir + "data/netmods.txt", netmods);
+        if (withNetcards) WriteTextFile(appDir + "data/netcards.txt", kTestNetcards);
+    }
+    std::string appDir;   // native, ending in "/"
+    std::string tempDir;  // native, ending in "/"
+};
+
+// The platform the form runs on: the fake, with the test's installation as
+// the program's folder and its TEMP without a trailing separator.
+inline void UseInstallation(FakePlatform& platform, const TestInstallation& installation) {
+    platform.SetExecutablePath(ProgramForm(installation.appDir + "tamrix"));
+    std::string temp = ProgramForm(installation.tempDir);
+    temp.pop_back();
+    platform.SetTempFolder(temp);
+}
+
+// Moves the keyboard focus as the Tab key would, so that the boxes' enter
+// and exit handlers run.
+inline void FocusBox(QWidget* widget) {
+    widget->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+}
+
+// A form on its own installation, shown and active so that focus moves.
+class WizardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        installation_ = std::make_unique<TestInstallation>(
+            ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + std::string("_") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        UseInstallation(platform, *installation_);
+        form = std::make_unique<TfrmTamrixWizard>();
+        ASSERT_FALSE(form->StartupFailed());
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QCoreApplication::processEvents();
+        boxes.boxes.clear();
+    }
+    void TearDown() override { form.reset(); }
+
+    template <class T>
+    T* Find(const char* name) {
+        T* widget = form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    TfrmTamrixWizardTestAccess Fields() { return TfrmTamrixWizardTestAccess(*form); }
+
+    FakePlatform platform;
+    ScopedPlatform scope{platform};
+    MessageRecorder boxes;
+    std::unique_ptr<TestInstallation> installation_;
+    std::unique_ptr<TfrmTamrixWizard> form;
+};
+
+}  // namespace tamrix::test
