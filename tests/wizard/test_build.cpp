@@ -1,0 +1,405 @@
+// The disk build on the fake platform: every stage's outcome with its
+// message, status labels and buttons, the temporary files, and FNeedPPP
+// across builds.
+#include "wizard_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+namespace tamrix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const QString kCaption = "Tamrix Disk Creator";
+const QString kImageFailed =
+    "Failed to properly write disk image. Make sure the floppy is not in use and contains a blank floppy disk, then "
+    "try again.";
+const QString kTempFilesFailed =
+    "Failed to create the configuration temporary files, make sure your hard drive is not full and try again.";
+const QString kArchiveFailed =
+    "Failed to create the driver archive, make sure the installation folder is complete and your hard drive is not "
+    "full, then try again.";
+const QString kArchiveCopyFailed =
+    "Failed to write configuration file to floppy drive, make sure it is not in use and try again";
+const QString kConfigCopyFailed =
+    "Failed to write configuration file to floppy, make sure it is not in use and try again";
+const QString kPackagesCopyFailed =
+    "Failed to write package definition file to floppy, make sure it is not in use and try again";
+const QString kSucceeded = "Tamrix boot disk successfully created.";
+
+const char* const kModules[] = {"af_packet", "ne2k-pci", "3c59x", "e100", "8390", "slhc", "ppp_generic",
+                                "ppp_synctty", "ppp_async", "zlib_inflate", "zlib_deflate", "bsd_comp",
+                                "ppp_deflate"};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+enum class Connection { Dhcp, Static, PPPoE, Dialup };
+
+// The status labels as the page shows them: hidden, or their caption.
+struct Labels {
+    std::string archive, packages, config;
+    bool operator==(const Labels&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Labels& l) {
+    return out << "{" << l.archive << ", " << l.packages << ", " << l.config << "}";
+}
+
+class BuildTest : public WizardTest {
+public:
+    void SetUp() override {
+        WizardTest::SetUp();
+        app = installation_->appDir;
+        temp = installation_->tempDir;
+        tempDir = ProgramForm(temp);
+        fs::create_directories(app + "images");
+        fs::create_directories(app + "files/modules");
+        image.resize(3 * 10240 + 512);
+        for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 7 + i / 512);
+        WriteTextFile(app + "images/tamrix.img", image);
+        WriteTextFile(app + "data/reqmods.txt", "af_packet\r\n");
+        WriteTextFile(app + "data/modules.inf",
+                      "[af_packet]\r\ndestination=lib/modules/\r\nfilename=af_packet.o\r\nsource=files\\modules\\\r\n"
+                      "perms=0644\r\ntype=file\r\n");
+        for (const char* module : kModules) WriteTextFile(app + "files/modules/" + module + ".o", module);
+    }
+
+    FakePlatform& Fake() { return platform; }
+    QLineEdit* Box(const char* name) { return Find<QLineEdit>(name); }
+    QPushButton* Button(const char* name) { return Find<QPushButton>(name); }
+
+    // Answers the pages for a connection and two drivers, then passes the
+    // card page so that the form looks the drivers up.
+    void Answer(Connection connection, const char* driver1 = "e100", const char* driver2 = "3c59x") {
+        Box("edtRootPass1")->setText("secret");
+        Box("edtRootPass2")->setText("secret");
+        switch (connection) {
+            case Connection::Dhcp: Find<QRadioButton>("rbUseDHCP")->setChecked(true); break;
+            case Connection::Static: Find<QRadioButton>("rbUseStaticIP")->setChecked(true); break;
+            case Connection::PPPoE:
+                Find<QRadioButton>("rbUsePPPoEIP")->setChecked(true);
+                Box("edtPPPoEUsername")->setText("user");
+                Box("edtPPPoEPasswd1")->setText("pw");
+                break;
+            case Connection::Dialup:
+                Find<QRadioButton>("rbUsePPPDialup")->setChecked(true);
+                Box("edtPPPUserName")->setText("user");
+                Box("edtPPPPassword")->setText("pw");
+                Box("edtPPPDeviceName")->setText("/dev/ttyS0");
+                break;
+        }
+        Find<QComboBox>("cbCardType1")->setEditText(driver1);
+        Find<QComboBox>("cbCardType2")->setEditText(driver2);
+        Find<QStackedWidget>("WizBook1")->setCurrentIndex(6);
+        Button("btnStep6Next")->click();
+        ASSERT_EQ(Find<QStackedWidget>("WizBook1")->currentIndex(), 7);
+        boxes.boxes.clear();
+    }
+
+    void CreateDisk() {
+        platform.ClearCalls();
+        boxes.boxes.clear();
+        Button("btnCreateDisk1")->click();
+    }
+
+    std::string Label(const char* name) {
+        QLabel* label = Find<QLabel>(name);
+        return label->isHidden() ? "hidden" : label->text().toStdString();
+    }
+    Labels Status() { return {Label("lblCreateDrvTar"), Label("lblCreatePkg"), Label("lblCreateConf")}; }
+
+    bool ButtonsEnabled() {
+        return Button("btnCreateDisk1")->isEnabled() && Button("btnBuildDiskNext")->isEnabled() &&
+               Button("btnBuildDiskBack")->isEnabled();
+    }
+
+    // The one box of the run: its text, with the caption and icon checked.
+    QString OnlyBox(QMessageBox::Icon icon) {
+        EXPECT_EQ(boxes.boxes.size(), 1u);
+        if (boxes.boxes.empty()) return {};
+        EXPECT_EQ(boxes.boxes[0].Caption, kCaption);
+        EXPECT_EQ(boxes.boxes[0].Icon, icon);
+        EXPECT_EQ(boxes.boxes[0].Buttons, QMessageBox::Ok);
+        return boxes.boxes[0].Text;
+    }
+
+    bool Created(const std::string& name) {
+        const auto calls = platform.CallsOf({"CreateNew"});
+        return std::find(calls.begin(), calls.end(), "CreateNew " + tempDir + name) != calls.end();
+    }
+    bool Copied(const std::string& target) {
+        for (const auto& call : platform.CallsOf({"CopyFile"}))
+            if (call.size() >= target.size() && call.compare(call.size() - target.size(), target.size(), target) == 0)
+                return true;
+        return false;
+    }
+
+    std::string app, temp, tempDir;
+    std::string image;
+};
+
+TEST_F(BuildTest, EthernetBuildWritesTheImageArchiveAndConfiguration) {
+    Answer(Connection::Dhcp);
+    CreateDisk();
+
+    EXPECT_EQ(OnlyBox(QMessageBox::Information), kSucceeded);
+    EXPECT_EQ(Status(), (Labels{"Complete.", "Complete.", "Complete."}));
+    EXPECT_TRUE(ButtonsEnabled());
+    EXPECT_FALSE(Find<QGroupBox>("gbBuildDisk")->isHidden());
+    EXPECT_EQ(Find<QProgressBar>("DiskProgress1")->value(), 100);
+
+    EXPECT_EQ(std::string(platform.Disk().begin(), platform.Disk().end()), image);
+    const auto& floppy = platform.FloppyFiles();
+    EXPECT_EQ(floppy.count("a:\\modules.tgz"), 1u);
+    EXPECT_EQ(floppy.count("a:\\packages"), 0u);
+    ASSERT_EQ(floppy.count("a:\\config\\tamrix.cfg"), 1u);
+    EXPECT_EQ(floppy.at("a:\\config\\tamrix.cfg"), ReadFile(temp + "tamrix.cfg"));
+    EXPECT_EQ(floppy.at("a:\\modules.tgz"), ReadFile(temp + "modules.tgz"));
+    EXPECT_EQ(floppy.at("a:\\modules.tgz").substr(0, 2), "\x1f\x8b");
+
+    EXPECT_EQ(ReadFile(temp + "modules"), "af_packet\ne100\n3c59x\n");
+    const std::string manifest = ReadFile(temp + "TamrixModules.inf");
+    EXPECT_NE(manifest.find("[NetCard1]\ndestination=lib/modules/\nfilename=e100.o\n"), std::string::npos);
+    EXPECT_NE(manifest.find("[moduleconf]\ndestination=etc/\nfilename=modules\nsource=" + tempDir + "\n"),
+              std::string::npos);
+    EXPECT_EQ(manifest.find('\r'), std::string::npos);
+    EXPECT_FALSE(fs::exists(temp + "modules.tar"));
+    EXPECT_FALSE(Created("packages"));
+
+    auto fields = Fields();
+    EXPECT_TRUE(fields.ImageWritten() && fields.ModuleListWritten() && fields.ManifestWritten() &&
+                fields.ArchiveWritten() && fields.ConfigWritten());
+    EXPECT_FALSE(fields.NeedPPP());
+    // The pauses pace the display: 250 ms, a second per status label, 500 ms at the end.
+    EXPECT_EQ(platform.CallsOf({"Sleep"}),
+              (std::vector<std::string>{"Sleep 250", "Sleep 1000", "Sleep 1000", "Sleep 1000", "Sleep 500"}));
+}
+
+TEST_F(BuildTest, PPPoEBuildWritesAndCopiesAnEmptyPackageList) {
+    Answer(Connection::PPPoE);
+    CreateDisk();
+    EXPECT_EQ(OnlyBox(QMessageBox::Information), kSucceeded);
+    ASSERT_EQ(platform.FloppyFiles().count("a:\\packages"), 1u);
+    EXPECT_EQ(platform.FloppyFiles().at("a:\\packages"), "");
+    EXPECT_TRUE(Fields().NeedPPP());
+    EXPECT_EQ(ReadFile(temp + "modules"), "af_packet\nslhc\nppp_generic\nppp_synctty\nppp_async\ne100\n3c59x\n");
+}
+
+TEST_F(BuildTest, OneDriverOnBothCardsFillsTheEmptyBoxAndKeepsItForTheNextBuild) {
+    Box("edtCardAddr1")->setText("300");
+    Answer(Connection::Static, "ne2k-pci", "ne2k-pci");
+    CreateDisk();
+    EXPECT_EQ(ReadFile(temp + "modules"), "af_packet\n8390\nne2k-pci io=0x300,0x0\n");
+    EXPECT_EQ(Box("edtCardAddr2")->text(), "0x0");
+    EXPECT_EQ(Box("edtCardIRQ1")->text(), "");
+    const std::string manifest = ReadFile(temp + "TamrixModules.inf");
+    EXPECT_NE(manifest.find("[NetCard1Dep]\ndestination=lib/modules/\nfilename=8390.o\n"), std::string::npos);
+    EXPECT_EQ(manifest.find("[NetCard2"), std::string::npos);
+
+    Box("edtCardAddr1")->clear();
+    CreateDisk();
+    EXPECT_EQ(ReadFile(temp + "modules"), "af_packet\n8390\nne2k-pci io=0x0,0x0\n");
+}
+
+const Labels kNone{"hidden", "hidden", "hidden"};
+const Labels kArchiveStage{"Working...", "hidden", "hidden"};
+const Labels kCopyStage{"Complete.", "Complete.", "Error."};
+
+// A stage that fails: the warning, the labels and the last temporary file
+// the run wrote (none when the image stage failed).
+struct StageFailure {
+    const char* name;
+    Connection connection;
+    std::function<void(BuildTest&)> arrange;
+    QString message;
+    Labels labels;
+    const char* lastCreated;
+};
+
+std::string CaseName(const char* name) {
+    std::string id;
+    for (const char* c = name; *c; ++c) id += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return id;
+}
+
+class StageFailureTest : public BuildTest, public ::testing::WithParamInterface<StageFailure> {};
+
+TEST_P(StageFailureTest, EndsTheRunWithItsWarning) {
+    const StageFailure& c = GetParam();
+    Answer(c.connection);
+    Fields().ImageWritten() = true;  // as an earlier build left it
+    c.arrange(*this);
+    CreateDisk();
+
+    EXPECT_EQ(OnlyBox(QMessageBox::Warning), c.message);
+    EXPECT_EQ(Status(), c.labels);
+    EXPECT_TRUE(ButtonsEnabled());
+    EXPECT_EQ(Fields().ImageWritten(), c.labels != kNone);
+    const auto created = platform.CallsOf({"CreateNew"});
+    if (c.lastCreated == nullptr) {
+        EXPECT_TRUE(created.empty());
+    } else {
+        ASSERT_FALSE(created.empty());
+        EXPECT_EQ(created.back(), "CreateNew " + tempDir + c.lastCreated);
+    }
+    if (c.message == kArchiveFailed) {
+        EXPECT_FALSE(Copied("a:\\modules.tgz"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, StageFailureTest,
+    ::testing::Values(
+        StageFailure{"refused lock", Connection::Dhcp,
+                     [](BuildTest& t) { t.Fake().RefuseLock(win::ERROR_ACCESS_DENIED); }, kImageFailed, kNone,
+                     nullptr},
+        StageFailure{"missing image", Connection::Dhcp,
+                     [](BuildTest& t) { fs::remove(t.app + "images/tamrix.img"); }, kImageFailed, kNone, nullptr},
+        StageFailure{"module list", Connection::Dhcp,
+                     [](BuildTest& t) { t.Fake().FailCreateNew(t.tempDir + "modules", win::ERROR_ACCESS_DENIED); },
+                     kTempFilesFailed, kArchiveStage, "TamrixModules.inf"},
+        StageFailure{"full disk under the manifest", Connection::Dhcp,
+                     [](BuildTest& t) { t.Fake().CutFileWrites(t.tempDir + "TamrixModules.inf", 40); },
+                     kTempFilesFailed, kArchiveStage, "TamrixModules.inf"},
+        StageFailure{"missing module file", Connection::Dhcp,
+                     [](BuildTest& t) { fs::remove(t.app + "files/modules/3c59x.o"); }, kArchiveFailed,
+                     kArchiveStage, "modules.tar"},
+        StageFailure{"compressor cannot write", Connection::Dhcp,
+                     [](BuildTest& t) { fs::create_directories(t.temp + "modules.tgz/x"); }, kArchiveFailed,
+                     kArchiveStage, "modules.tar"},
+        StageFailure{"archive copy", Connection::Dhcp,
+                     [](BuildTest& t) { t.Fake().FailCopyTo("a:\\modules.tgz", win::ERROR_WRITE_PROTECT); },
+                     kArchiveCopyFailed, kArchiveStage, "modules.tar"},
+        StageFailure{"configuration copy", Connection::Dialup,
+                     [](BuildTest& t) { t.Fake().FailCopyTo("a:\\config\\tamrix.cfg", win::ERROR_WRITE_PROTECT); },
+                     kConfigCopyFailed, kCopyStage, "packages"},
+        StageFailure{"package list copy", Connection::PPPoE,
+                     [](BuildTest& t) { t.Fake().FailCopyTo("a:\\packages", win::ERROR_WRITE_PROTECT); },
+                     kPackagesCopyFailed, kCopyStage, "packages"}),
+    [](const ::testing::TestParamInfo<StageFailure>& info) { return CaseName(info.param.name); });
+
+// An error no stage handles: the error box shows it, and the labels stay as they were.
+struct UnhandledError {
+    const char* name;
+    Connection connection;
+    std::function<void(BuildTest&)> arrange;
+    std::string inText;
+    Labels labels;
+};
+
+class UnhandledErrorTest : public BuildTest, public ::testing::WithParamInterface<UnhandledError> {};
+
+TEST_P(UnhandledErrorTest, ReachesTheErrorBoxAndFreesTheButtons) {
+    const UnhandledError& c = GetParam();
+    Answer(c.connection);
+    c.arrange(*this);
+    CreateDisk();
+    const QString text = OnlyBox(QMessageBox::Critical);
+    EXPECT_TRUE(text.contains(QString::fromStdString(c.inText))) << text.toStdString();
+    EXPECT_EQ(Status(), c.labels);
+    EXPECT_TRUE(ButtonsEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, UnhandledErrorTest,
+    ::testing::Values(
+        UnhandledError{"missing required modules", Connection::Dhcp,
+                       [](BuildTest& t) { fs::remove(t.app + "data/reqmods.txt"); }, "reqmods.txt", kArchiveStage},
+        UnhandledError{"missing base manifest", Connection::Dhcp,
+                       [](BuildTest& t) { fs::remove(t.app + "data/modules.inf"); }, "modules.inf", kArchiveStage},
+        UnhandledError{"archive cannot be created", Connection::Dhcp,
+                       [](BuildTest& t) {
+                           t.Fake().FailCreateNew(t.tempDir + "modules.tar", win::ERROR_ACCESS_DENIED);
+                       },
+                       "modules.tar", kArchiveStage},
+        UnhandledError{"configuration cut short", Connection::Dhcp,
+                       [](BuildTest& t) { t.Fake().CutFileWrites(t.tempDir + "tamrix.cfg", 10); }, "tamrix.cfg",
+                       kArchiveStage},
+        UnhandledError{"bad LAN address on a modem disk", Connection::Dialup,
+                       [](BuildTest& t) { t.Box("edtLocalIP")->setText("192.168.0"); },
+                       "IP Address: (192.168.0) is not valid", kArchiveStage},
+        UnhandledError{"package list cannot be created", Connection::PPPoE,
+                       [](BuildTest& t) {
+                           t.Fake().FailCreateNew(t.tempDir + "packages", win::ERROR_ACCESS_DENIED);
+                       },
+                       "packages", Labels{"Complete.", "Working...", "hidden"}}),
+    [](const ::testing::TestParamInfo<UnhandledError>& info) { return CaseName(info.param.name); });
+
+TEST_F(BuildTest, ButtonsStayDisabledAndTheWindowOpenUntilTheRunEnds) {
+    Answer(Connection::PPPoE);
+    bool disabledDuringRun = false;
+    bool closeRefused = false;
+    MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest&) {
+        disabledDuringRun = !Button("btnCreateDisk1")->isEnabled() && !Button("btnBuildDiskNext")->isEnabled() &&
+                            !Button("btnBuildDiskBack")->isEnabled();
+        closeRefused = !form->close() && form->isVisible() && fs::exists(temp + "packages");
+        return static_cast<int>(QMessageBox::Ok);
+    });
+    Button("btnCreateDisk1")->click();
+    SetMessageBoxHandler(previous);
+
+    EXPECT_TRUE(disabledDuringRun);
+    EXPECT_TRUE(closeRefused);
+    EXPECT_TRUE(ButtonsEnabled());
+    // The close asked for during the run follows once it is over, and clears up.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+    for (const char* name : {"modules", "TamrixModules.inf", "modules.tgz", "tamrix.cfg", "packages"})
+        EXPECT_FALSE(fs::exists(temp + name)) << name;
+}
+
+TEST_F(BuildTest, PackageListFollowsTheConnectionOfEachBuild) {
+    Answer(Connection::Dialup);
+    CreateDisk();
+    EXPECT_TRUE(Fields().NeedPPP());
+    EXPECT_TRUE(Copied("a:\\packages"));
+    EXPECT_NE(ReadFile(temp + "tamrix.cfg").find("INETTYPE=PPP\n"), std::string::npos);
+    // The modem disk leaves card 2 out entirely.
+    EXPECT_EQ(ReadFile(temp + "modules").substr(ReadFile(temp + "modules").rfind("zlib_inflate\n")),
+              "zlib_inflate\ne100\n");
+
+    Button("btnBuildDiskBack")->click();
+    EXPECT_FALSE(fs::exists(temp + "packages"));
+    EXPECT_FALSE(Fields().NeedPPP());
+    Answer(Connection::Dhcp);
+    CreateDisk();
+    EXPECT_EQ(OnlyBox(QMessageBox::Information), kSucceeded);
+    EXPECT_FALSE(Fields().NeedPPP());
+    EXPECT_FALSE(Created("packages"));
+    EXPECT_FALSE(Copied("a:\\packages"));
+    const std::string config = ReadFile(temp + "tamrix.cfg");
+    EXPECT_EQ(config.find("PPP"), std::string::npos);
+    EXPECT_NE(config.find("INETTYPE=ETHERNET_DHCP\n"), std::string::npos);
+}
+
+TEST_F(BuildTest, ARunAfterASuccessStartsItsLabelsAfresh) {
+    Answer(Connection::Dhcp);
+    CreateDisk();
+    ASSERT_EQ(Status(), (Labels{"Complete.", "Complete.", "Complete."}));
+    platform.RefuseLock(win::ERROR_ACCESS_DENIED);
+    CreateDisk();
+    EXPECT_EQ(Status(), (Labels{"hidden", "hidden", "hidden"}));
+    EXPECT_EQ(Find<QLabel>("lblCreateConf")->text(), "Working...");
+    EXPECT_EQ(Find<QProgressBar>("DiskProgress1")->value(), 0);
+    EXPECT_FALSE(Fields().ImageWritten());
+}
+
+}  // namespace
+}  // namespace tamrix::test
