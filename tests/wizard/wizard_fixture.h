@@ -26,6 +26,9 @@
 #include <string>
 #include <vector>
 
+// Readable failure messages for texts of the forms.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
 // The form's fields, for the tests only.
 class TfrmTamrixWizardTestAccess {
 public:
