@@ -59,16 +59,15 @@ void OpenSSLMD5(EVP_MD_CTX* ctx, const EVP_MD* md, const std::vector<std::uint8_
     gSink = gSink + digest[0];
 }
 
-void Row(const char* what, const char* unit, double ours, double theirs, const char* ref,
-         double goal) {
+void Row(const char* what, const char* unit, double ours, double theirs, double goal) {
     const double ratio = ours / theirs;
-    std::printf("%-26s %14.1f %14.1f %-12s %7.3f  (goal >= %.2f: %s)\n", what, ours, theirs, unit,
+    std::printf("%-34s %12.1f %12.1f %-9s %7.3f  (goal >= %.2f: %s)\n", what, ours, theirs, unit,
                 ratio, goal, ratio >= goal ? "met" : "NOT met");
-    (void)ref;
 }
 
 }  // namespace
 
+// Optional argument: seconds per timed batch (default 0.5).
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 0.5;
     const int batches = 5;
@@ -94,13 +93,12 @@ int main(int argc, char** argv) {
 
     const std::string passwords[] = {"password", "Tamrix-admin-2024", "hunter2", "s3cr3t pass"};
     std::size_t next = 0;
-    crypt_data data{};
     auto ourCrypt = [&] {
         const std::string r = tamrix::MD5Crypt(passwords[next++ & 3]);
         gSink = gSink + unsigned(r[0]);
     };
     auto libcCrypt = [&] {
-        const char* r = crypt_r(passwords[next++ & 3].c_str(), "$1$", &data);
+        const char* r = crypt(passwords[next++ & 3].c_str(), "$1$");
         if (!r || r[0] == '*') {
             std::fprintf(stderr, "crypt has no MD5 method\n");
             std::exit(1);
@@ -113,9 +111,9 @@ int main(int argc, char** argv) {
         libcHashes = std::max(libcHashes, BestRate(libcCrypt, seconds, batches));
     }
 
-    std::printf("%-26s %14s %14s %-12s %7s\n", "", "ours", "reference", "unit", "ratio");
-    Row("MD5, 1 MiB buffers", "MiB/s", ours * mib, theirs * mib, "OpenSSL", 0.95);
-    Row("MD5-crypt, crypt(\"$1$\")", "hashes/s", ourHashes, libcHashes, "libcrypt", 1.5);
+    std::printf("%-34s %12s %12s %-9s %7s\n", "", "ours", "reference", "unit", "ratio");
+    Row("MD5 vs OpenSSL, 1 MiB buffers", "MiB/s", ours * mib, theirs * mib, 0.95);
+    Row("MD5-crypt vs crypt(key, \"$1$\")", "hashes/s", ourHashes, libcHashes, 1.5);
 
     EVP_MD_free(md);
     EVP_MD_CTX_free(ctx);

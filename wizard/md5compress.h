@@ -38,30 +38,90 @@ namespace tamrix::md5detail {
     a += ((b) | ~(d)) ^ (c);                \
     a = std::rotl(a, s) + (b);
 
-// One block: words(i) gives message word i (0..15) as a number. The result is
-// added to a, b, c, d.
-template <class Words>
-MD5_ALWAYS_INLINE void Compress(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c, std::uint32_t& d,
-                     const Words& words) {
-#define X(i) words(i)
-    const std::uint32_t a0 = a, b0 = b, c0 = c, d0 = d;
+// The first sixteen steps are named: the MD5-crypt rounds run a block's
+// opening steps ahead of time when their words are known in advance.
+inline constexpr std::uint32_t kRound1Sine[16] = {
+    0xd76aa478u, 0xe8c7b756u, 0x242070dbu, 0xc1bdceeeu,
+    0xf57c0fafu, 0x4787c62au, 0xa8304613u, 0xfd469501u,
+    0x698098d8u, 0x8b44f7afu, 0xffff5bb1u, 0x895cd7beu,
+    0x6b901122u, 0xfd987193u, 0xa679438eu, 0x49b40821u};
+inline constexpr int kRound1Shift[4] = {7, 12, 17, 22};
 
-    MD5_F(a, b, c, d, X(0), 7, 0xd76aa478u)
-    MD5_F(d, a, b, c, X(1), 12, 0xe8c7b756u)
-    MD5_F(c, d, a, b, X(2), 17, 0x242070dbu)
-    MD5_F(b, c, d, a, X(3), 22, 0xc1bdceeeu)
-    MD5_F(a, b, c, d, X(4), 7, 0xf57c0fafu)
-    MD5_F(d, a, b, c, X(5), 12, 0x4787c62au)
-    MD5_F(c, d, a, b, X(6), 17, 0xa8304613u)
-    MD5_F(b, c, d, a, X(7), 22, 0xfd469501u)
-    MD5_F(a, b, c, d, X(8), 7, 0x698098d8u)
-    MD5_F(d, a, b, c, X(9), 12, 0x8b44f7afu)
-    MD5_F(c, d, a, b, X(10), 17, 0xffff5bb1u)
-    MD5_F(b, c, d, a, X(11), 22, 0x895cd7beu)
-    MD5_F(a, b, c, d, X(12), 7, 0x6b901122u)
-    MD5_F(d, a, b, c, X(13), 12, 0xfd987193u)
-    MD5_F(c, d, a, b, X(14), 17, 0xa679438eu)
-    MD5_F(b, c, d, a, X(15), 22, 0x49b40821u)
+// Runs the first count (at most 16) steps of a block on v = A, B, C, D, all
+// of whose words are given: a block can then be finished by CompressFrom.
+inline void RunOpeningSteps(std::uint32_t v[4], const std::uint32_t* words, int count) {
+    for (int k = 0; k < count; ++k) {
+        std::uint32_t& a = v[(4 - k % 4) % 4];
+        const std::uint32_t b = v[(5 - k % 4) % 4], c = v[(6 - k % 4) % 4], d = v[(7 - k % 4) % 4];
+        a += words[k] + kRound1Sine[k];
+        a += ((c ^ d) & b) ^ d;
+        a = std::rotl(a, kRound1Shift[k % 4]) + b;
+    }
+}
+
+// Finishes a block whose first start steps (0 to 15) have been run already:
+// a, b, c, d hold the state after them and a0, b0, c0, d0 the state the block
+// began from, which the block's result is added to. words(i) gives message
+// word i (0..15) as a number.
+template <class Words>
+MD5_ALWAYS_INLINE void CompressFrom(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c,
+                                    std::uint32_t& d, const std::uint32_t a0,
+                                    const std::uint32_t b0, const std::uint32_t c0,
+                                    const std::uint32_t d0, const Words& words, int start) {
+#define X(i) words(i)
+
+    switch (start) {
+    case 0:
+        MD5_F(a, b, c, d, X(0), kRound1Shift[0], kRound1Sine[0])
+        [[fallthrough]];
+    case 1:
+        MD5_F(d, a, b, c, X(1), kRound1Shift[1], kRound1Sine[1])
+        [[fallthrough]];
+    case 2:
+        MD5_F(c, d, a, b, X(2), kRound1Shift[2], kRound1Sine[2])
+        [[fallthrough]];
+    case 3:
+        MD5_F(b, c, d, a, X(3), kRound1Shift[3], kRound1Sine[3])
+        [[fallthrough]];
+    case 4:
+        MD5_F(a, b, c, d, X(4), kRound1Shift[0], kRound1Sine[4])
+        [[fallthrough]];
+    case 5:
+        MD5_F(d, a, b, c, X(5), kRound1Shift[1], kRound1Sine[5])
+        [[fallthrough]];
+    case 6:
+        MD5_F(c, d, a, b, X(6), kRound1Shift[2], kRound1Sine[6])
+        [[fallthrough]];
+    case 7:
+        MD5_F(b, c, d, a, X(7), kRound1Shift[3], kRound1Sine[7])
+        [[fallthrough]];
+    case 8:
+        MD5_F(a, b, c, d, X(8), kRound1Shift[0], kRound1Sine[8])
+        [[fallthrough]];
+    case 9:
+        MD5_F(d, a, b, c, X(9), kRound1Shift[1], kRound1Sine[9])
+        [[fallthrough]];
+    case 10:
+        MD5_F(c, d, a, b, X(10), kRound1Shift[2], kRound1Sine[10])
+        [[fallthrough]];
+    case 11:
+        MD5_F(b, c, d, a, X(11), kRound1Shift[3], kRound1Sine[11])
+        [[fallthrough]];
+    case 12:
+        MD5_F(a, b, c, d, X(12), kRound1Shift[0], kRound1Sine[12])
+        [[fallthrough]];
+    case 13:
+        MD5_F(d, a, b, c, X(13), kRound1Shift[1], kRound1Sine[13])
+        [[fallthrough]];
+    case 14:
+        MD5_F(c, d, a, b, X(14), kRound1Shift[2], kRound1Sine[14])
+        [[fallthrough]];
+    case 15:
+        MD5_F(b, c, d, a, X(15), kRound1Shift[3], kRound1Sine[15])
+        break;
+    default:
+        break;
+    }
 
     MD5_G(a, b, c, d, X(1), 5, 0xf61e2562u)
     MD5_G(d, a, b, c, X(6), 9, 0xc040b340u)
@@ -118,6 +178,13 @@ MD5_ALWAYS_INLINE void Compress(std::uint32_t& a, std::uint32_t& b, std::uint32_
     b += b0;
     c += c0;
     d += d0;
+}
+
+// One whole block; the result is added to a, b, c, d.
+template <class Words>
+MD5_ALWAYS_INLINE void Compress(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c,
+                                std::uint32_t& d, const Words& words) {
+    CompressFrom(a, b, c, d, a, b, c, d, words, 0);
 }
 
 #undef MD5_F

@@ -65,9 +65,13 @@ struct TRoundLayout {
     std::uint32_t KeepHigh;     // the message bits after the digest in the fifth word
     std::uint32_t Blocks;       // padded length in blocks
     // The blocks wholly before the digest do not change from round to round:
-    // they are compressed once, and a round starts after them.
+    // they are compressed once, and a round starts after them, from
+    // StartState. Likewise the opening steps of that block whose words lie
+    // before the digest: a round starts after them, from OpenedState.
     std::uint32_t FirstBlock;
     std::uint32_t StartState[4];
+    int OpenSteps;
+    std::uint32_t OpenedState[4];
 };
 
 void LayOut(TRoundLayout& layout, const std::uint8_t* pw, std::uint32_t len, bool odd, bool twice) {
@@ -103,6 +107,10 @@ void LayOut(TRoundLayout& layout, const std::uint8_t* pw, std::uint32_t len, boo
     layout.StartState[1] = b;
     layout.StartState[2] = c;
     layout.StartState[3] = d;
+    layout.OpenSteps = int(layout.DigestWord % 16);
+    std::memcpy(layout.OpenedState, layout.StartState, sizeof layout.OpenedState);
+    md5detail::RunOpeningSteps(layout.OpenedState, layout.Words + 16 * layout.FirstBlock,
+                               layout.OpenSteps);
     MD5WipeBytes(m, sizeof m);
 }
 
@@ -145,10 +153,13 @@ void RunRoundsLaidOut(const std::uint8_t* pw, std::uint32_t len, std::uint8_t di
                 w[3] = s[2] >> down | s[3] << up;
                 w[4] = s[3] >> down | l.KeepHigh;
             }
-            a = l.StartState[0], b = l.StartState[1], c = l.StartState[2], d = l.StartState[3];
-            for (std::uint32_t blk = l.FirstBlock; blk < l.Blocks; ++blk) {
-                const std::uint32_t* x = l.Words + 16 * blk;
-                md5detail::Compress(a, b, c, d, [x](int i) { return x[i]; });
+            a = l.OpenedState[0], b = l.OpenedState[1], c = l.OpenedState[2], d = l.OpenedState[3];
+            const std::uint32_t* x = l.Words + 16 * l.FirstBlock;
+            md5detail::CompressFrom(a, b, c, d, l.StartState[0], l.StartState[1], l.StartState[2],
+                                    l.StartState[3], [x](int i) { return x[i]; }, l.OpenSteps);
+            for (std::uint32_t blk = l.FirstBlock + 1; blk < l.Blocks; ++blk) {
+                const std::uint32_t* y = l.Words + 16 * blk;
+                md5detail::Compress(a, b, c, d, [y](int i) { return y[i]; });
             }
         }
         s[0] = a;
