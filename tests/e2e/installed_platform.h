@@ -1,0 +1,51 @@
+// The system's own platform as the installed program sees it: its
+// executable in a chosen folder, and no pauses, so a whole build runs at
+// the speed of its work.
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "platform/platform.h"
+
+namespace tamrix::test {
+
+class InstalledPlatform final : public Platform {
+public:
+    // executablePath in the program's path form.
+    explicit InstalledPlatform(std::string executablePath) : executable_(std::move(executablePath)) {}
+
+    std::string ExecutablePath() override { return executable_; }
+    void Sleep(std::uint32_t) override {}
+
+    std::optional<std::string> TempFolder() override { return real().TempFolder(); }
+    std::string NativePath(const std::string& path) override { return real().NativePath(path); }
+    bool FileExists(const std::string& path) override { return real().FileExists(path); }
+    std::optional<FileInfo> FileLookup(const std::string& path) override { return real().FileLookup(path); }
+    std::unique_ptr<PlatformFile> OpenRead(const std::string& path) override { return real().OpenRead(path); }
+    std::unique_ptr<PlatformFile> CreateNew(const std::string& path) override { return real().CreateNew(path); }
+    bool DeleteFile(const std::string& path) override { return real().DeleteFile(path); }
+    bool CopyFile(const std::string& source, const std::string& target, bool failIfExists) override {
+        return real().CopyFile(source, target, failIfExists);
+    }
+    bool GetVersionExA(OSVersionInfoA& info) override { return real().GetVersionExA(info); }
+    RawHandle CreateFileA(const std::string& name, std::uint32_t access, std::uint32_t share,
+                          std::uint32_t disposition, std::uint32_t flags) override {
+        return real().CreateFileA(name, access, share, disposition, flags);
+    }
+    bool DeviceIoControl(RawHandle handle, std::uint32_t code, void* in, std::uint32_t inSize, void* out,
+                         std::uint32_t outSize, std::uint32_t* bytesReturned) override {
+        return real().DeviceIoControl(handle, code, in, inSize, out, outSize, bytesReturned);
+    }
+    bool WriteFile(RawHandle handle, const void* data, std::uint32_t count, std::uint32_t* written) override {
+        return real().WriteFile(handle, data, count, written);
+    }
+    bool CloseHandle(RawHandle handle) override { return real().CloseHandle(handle); }
+    std::uint32_t GetLastError() override { return real().GetLastError(); }
+
+private:
+    static Platform& real() { return SystemPlatform(); }
+    std::string executable_;
+};
+
+}  // namespace tamrix::test
