@@ -34,8 +34,10 @@ std::string ReadFile(const std::string& path) {
 // error going to files, extra "NAME=value" entries added to the environment.
 Outcome Spawn(const std::string& program, const std::vector<std::string>& args,
           const std::vector<std::string>& extraEnv = {}, const char* stdoutPath = nullptr) {
+    // ctest runs each test as its own process, several at once.
     static int serial = 0;
-    const std::string dir = tamrix::test::MakeScratchDir("mkauth_" + std::to_string(++serial));
+    const std::string dir = tamrix::test::MakeScratchDir(
+        "mkauth_" + std::to_string(getpid()) + "_" + std::to_string(++serial));
     const std::string outPath = stdoutPath ? stdoutPath : dir + "out", errPath = dir + "err";
 
     posix_spawn_file_actions_t actions;
@@ -63,6 +65,7 @@ Outcome Spawn(const std::string& program, const std::vector<std::string>& args,
     if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
     if (!stdoutPath) run.out = ReadFile(outPath);
     run.err = ReadFile(errPath);
+    std::filesystem::remove_all(dir);
     return run;
 }
 
