@@ -1,0 +1,168 @@
+// A whole disk build through the real form, pauses at zero, against a shell
+// pipeline of standard tools doing the same work: dd of the base image,
+// tar -czf of the same files, and mcopy of the three files onto the floppy.
+// Also the size of gzmain's archive against gzip -9 of the same tar file.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_process.h"
+#include "gzmain.h"
+#include "installed_platform.h"
+#include "minitar.h"
+#include "qtmessagebox.h"
+#include "tamrixmgr1.h"
+#include "textlines.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ProgramForm(std::string native) {
+    for (char& c : native) {
+        if (c == '/') c = '\\';
+    }
+    return native;
+}
+
+template <class T>
+T* Find(QWidget& form, const char* name) {
+    T* widget = form.findChild<T*>(QString::fromLatin1(name));
+    if (!widget) {
+        std::fprintf(stderr, "no control %s\n", name);
+        std::exit(1);
+    }
+    return widget;
+}
+
+// Answers the pages for a PPPoE router with two cards and leaves the form on
+// the disk page.
+void AnswerPages(TfrmTamrixWizard& form) {
+    Find<QLineEdit>(form, "edtRootPass1")->setText("secret");
+    Find<QLineEdit>(form, "edtRootPass2")->setText("secret");
+    Find<QRadioButton>(form, "rbUsePPPoEIP")->setChecked(true);
+    Find<QLineEdit>(form, "edtPPPoEUsername")->setText("user");
+    Find<QLineEdit>(form, "edtPPPoEPasswd1")->setText("pw");
+    Find<QComboBox>(form, "cbCardType1")->setEditText("ne2k-pci");
+    Find<QComboBox>(form, "cbCardType2")->setEditText("e100");
+    Find<QStackedWidget>(form, "WizBook1")->setCurrentIndex(6);
+    Find<QPushButton>(form, "btnStep6Next")->click();
+    if (Find<QStackedWidget>(form, "WizBook1")->currentIndex() != 7) {
+        std::fprintf(stderr, "the card page refused the drivers\n");
+        std::exit(1);
+    }
+}
+
+// The files the manifest packs, as GNU tar members relative to two folders.
+struct ArchiveFiles {
+    std::vector<std::string> modules;  // names in files/modules/
+};
+
+ArchiveFiles ManifestFiles(const std::string& manifest) {
+    ArchiveFiles files;
+    std::string destination;
+    for (const std::string& line : tamrix::LoadLines(manifest)) {
+        if (line.rfind("destination=", 0) == 0) destination = line.substr(12);
+        if (line.rfind("filename=", 0) == 0 && destination == "lib/modules/" && line.size() > 11 &&
+            line.compare(line.size() - 2, 2, ".o") == 0)
+            files.modules.push_back(line.substr(9));
+    }
+    return files;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 20;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::string appDir = std::string(TAMRIX_BENCH_APP_DIR) + "/";
+    const std::string dir = bench::ScratchFolder("build_bench");
+    const std::string temp = dir + "temp/";
+    const std::string floppy = dir + "floppy.img";
+    const std::string theirs = dir + "theirs/";
+    fs::create_directories(temp);
+    fs::create_directories(theirs);
+    ::setenv("TEMP", (dir + "temp").c_str(), 1);
+    ::setenv("TAMRIX_DRIVE_A", floppy.c_str(), 1);
+    ::setenv("MTOOLS_SKIP_CHECK", "1", 1);
+
+    QApplication app(argc, argv);
+    tamrix::test::InstalledPlatform platform(ProgramForm(appDir + "tamrix"));
+    tamrix::ScopedPlatform scope(platform);
+    bool succeeded = false;
+    tamrix::SetMessageBoxHandler([&](const tamrix::MessageBoxRequest& box) {
+        succeeded = box.Text == "Tamrix boot disk successfully created.";
+        if (!succeeded) std::fprintf(stderr, "%s\n", box.Text.toLocal8Bit().constData());
+        return static_cast<int>(QMessageBox::Ok);
+    });
+
+    TfrmTamrixWizard form;
+    if (form.StartupFailed()) return 1;
+    AnswerPages(form);
+    QPushButton* createDisk = Find<QPushButton>(form, "btnCreateDisk1");
+    auto build = [&] {
+        succeeded = false;
+        const auto start = std::chrono::steady_clock::now();
+        createDisk->click();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!succeeded) std::exit(1);
+        return seconds;
+    };
+    build();  // writes the files the pipeline then packs and copies
+
+    // The same work with standard tools, on the files the build left in TEMP.
+    const ArchiveFiles files = ManifestFiles(temp + "TamrixModules.inf");
+    std::string tar = "tar -czf '" + theirs + "modules.tgz' --transform='s,^\\([^/]*\\.o\\)$,lib/modules/\\1,;"
+                      "s,^modules$,etc/modules,' -C '" + appDir + "files/modules'";
+    for (const auto& name : files.modules) tar += " '" + name + "'";
+    tar += " -C '" + temp + "' modules";
+    const std::string mcopy = "mcopy -i '" + floppy + "' -o -D o ";
+    const std::string pipeline =
+        "dd if='" + appDir + "images/tamrix.img' of='" + floppy + "' bs=10240 conv=notrunc,fsync status=none && " +
+        tar + " && " + mcopy + "'" + theirs + "modules.tgz' ::/modules.tgz && " + mcopy + "'" + temp +
+        "tamrix.cfg' ::/config/tamrix.cfg && " + mcopy + "'" + temp + "packages' ::/packages";
+
+    std::vector<double> ours, shell;
+    bench::TimeProcess({"sh", "-c", pipeline});
+    for (int i = 0; i < runs; ++i) {
+        ours.push_back(build());
+        shell.push_back(bench::TimeProcess({"sh", "-c", pipeline}));
+    }
+    std::printf("whole build, PPPoE with two cards, %d runs each\n\n", runs);
+    std::printf("%-34s %10s %10s\n", "", "median ms", "best ms");
+    std::printf("%-34s %10.3f %10.3f\n", "  build (pauses at zero)", bench::Median(ours) * 1e3,
+                bench::Best(ours) * 1e3);
+    std::printf("%-34s %10.3f %10.3f\n", "  dd + tar -czf + 3 x mcopy", bench::Median(shell) * 1e3,
+                bench::Best(shell) * 1e3);
+    std::printf("%-34s %10.2f %10.2f   (ours / theirs; below 1 is faster)\n\n", "  ratio",
+                bench::Median(ours) / bench::Median(shell), bench::Best(ours) / bench::Best(shell));
+
+    // gzmain against gzip -9 on one and the same tar file.
+    {
+        tamrix::TTarFile writer(ProgramForm(dir + "modules.tar"));
+        if (!writer.AddManifest(ProgramForm(appDir), ProgramForm(temp + "TamrixModules.inf")) || !writer.Close())
+            return 1;
+    }
+    if (gzmain((dir + "modules.tar").c_str(), (dir + "gzmain.tgz").c_str()) != 0) return 1;
+    bench::TimeProcess({"sh", "-c", "gzip -9 -c < '" + dir + "modules.tar' > '" + dir + "gzip9.tgz'"});
+    const auto tarSize = fs::file_size(dir + "modules.tar");
+    const auto ourSize = fs::file_size(dir + "gzmain.tgz");
+    const auto gzipSize = fs::file_size(dir + "gzip9.tgz");
+    std::printf("driver archive, %ju bytes of tar\n", static_cast<std::uintmax_t>(tarSize));
+    std::printf("  gzmain %ju bytes, gzip -9 %ju bytes, ratio %.3f (no larger: %s)\n",
+                static_cast<std::uintmax_t>(ourSize), static_cast<std::uintmax_t>(gzipSize),
+                static_cast<double>(ourSize) / static_cast<double>(gzipSize), ourSize <= gzipSize ? "yes" : "no");
+
+    tamrix::SetMessageBoxHandler({});
+    std::system(("rm -rf '" + dir + "'").c_str());
+    return 0;
+}
