@@ -13,7 +13,9 @@ bool IsLineBreak(QChar c) {
 }  // namespace
 
 TBoxInputFilter::TBoxInputFilter(QLineEdit* box, int typedLimit)
-    : QValidator(box), FBox(box), FTypedLimit(typedLimit) {}
+    : QValidator(box), FBox(box), FTypedLimit(typedLimit), FLastText(box->text()) {
+    connect(box, &QLineEdit::textChanged, this, [this](const QString& text) { FLastText = text; });
+}
 
 QValidator::State TBoxInputFilter::validate(QString& input, int& pos) const {
     // Each removed break before the cursor moves the cursor back by one.
@@ -22,10 +24,11 @@ QValidator::State TBoxInputFilter::validate(QString& input, int& pos) const {
         input.remove(i, 1);
         if (i < pos) --pos;
     }
-    // The box still shows the text before this edit; only growth past the
-    // limit is refused, so a longer text set by the program can be shortened.
-    const qsizetype before = FBox->text().size();
-    if (FTypedLimit > 0 && input.size() > FTypedLimit && input.size() > before) return Invalid;
+    // Text set by the program leaves the box unmodified while it is checked;
+    // it must never be refused, as a refused edit is undone only while the
+    // box holds acceptable input.
+    const bool typed = FBox->isModified();
+    if (typed && FTypedLimit > 0 && input.size() > FTypedLimit && input.size() > FLastText.size()) return Invalid;
     return Acceptable;
 }
 

@@ -12,8 +12,8 @@ namespace tamrix {
 // Keeps line breaks out of a single-line box (a pasted line break would
 // split a line of the files the wizard writes) and, with a limit above 0,
 // refuses typed or pasted text that would make the box longer than the
-// limit. Text the program sets is not checked, so it is never cut; an
-// over-long text can still be shortened by the user.
+// limit. Text the program sets into a box is never cut, and an over-long
+// text can still be shortened.
 class TBoxInputFilter : public QValidator {
     Q_OBJECT
 
@@ -28,6 +28,8 @@ public:
 private:
     QLineEdit* FBox;
     int FTypedLimit;
+    // The text before the edit being checked (the box already shows the new one).
+    QString FLastText;
 };
 
 // A box's text without the blanks and control characters (code 32 or
