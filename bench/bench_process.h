@@ -1,0 +1,88 @@
+// Times whole processes, for the benchmarks that race our command against
+// an outside tool doing the same work.
+#pragma once
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace bench {
+
+// Seconds the command took from spawn to exit; ends the benchmark when it
+// cannot start or does not succeed, since a failed run times nothing.
+inline double TimeProcess(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+        std::exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed\n", argv[0]);
+        std::exit(1);
+    }
+    return seconds;
+}
+
+inline double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+inline double Best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+// Runs the two commands in turn, `runs` times each, so both meet the same
+// state of the machine, and prints one line per command and the ratio.
+inline void Race(const char* title, const std::vector<std::string>& ours, const std::vector<std::string>& theirs,
+                 const char* theirName, int runs) {
+    std::vector<double> a, b;
+    TimeProcess(ours);  // warm the caches for both
+    TimeProcess(theirs);
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(TimeProcess(ours));
+        b.push_back(TimeProcess(theirs));
+    }
+    std::printf("%-34s %10s %10s %10s\n", title, "median ms", "best ms", "ratio");
+    std::printf("%-34s %10.3f %10.3f\n", "  ours", Median(a) * 1e3, Best(a) * 1e3);
+    std::printf("  %-32s %10.3f %10.3f\n", theirName, Median(b) * 1e3, Best(b) * 1e3);
+    std::printf("  %-32s %10.2f %10.2f   (ours / theirs; below 1 is faster)\n\n", "ratio", Median(a) / Median(b),
+                Best(a) / Best(b));
+}
+
+// A fresh folder for the benchmark's files, ending in "/".
+inline std::string ScratchFolder(const char* name) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name + "-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    return pattern + "/";
+}
+
+// Deterministic bytes, so every run packs the same data.
+inline std::string Bytes(std::size_t length, unsigned seed) {
+    std::string bytes(length, '\0');
+    unsigned x = seed * 2654435761u + 1;
+    for (char& c : bytes) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 24);
+    }
+    return bytes;
+}
+
+}  // namespace bench

@@ -1,0 +1,28 @@
+// imagebench IMAGE: writes a floppy image onto drive A: (TAMRIX_DRIVE_A on
+// POSIX) as a disk build does, as one process, so it can be timed against dd.
+#include <cstdio>
+#include <exception>
+
+#include "floppyio.h"
+
+namespace {
+class NoProgress : public tamrix::TDiskProgress {
+public:
+    void SetPosition(int) override {}
+    void ProcessMessages() override {}
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: imagebench IMAGE\n");
+        return 2;
+    }
+    try {
+        NoProgress progress;
+        return tamrix::WriteDiskImage(argv[1], "A:", progress) ? 0 : 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "imagebench: %s\n", error.what());
+        return 2;
+    }
+}
