@@ -10,14 +10,28 @@ scripts/deps.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
+# Runs one tree's tests. A skipped test counts as a failure: a suite whose
+# set-up breaks shows up as skipped tests, and nothing here skips on purpose.
+run_tests() {
+  local log
+  log=$(mktemp)
+  ctest --test-dir "$1" --output-on-failure --parallel "$jobs" --timeout 600 | tee "$log"
+  if grep -q '(Skipped)' "$log"; then
+    echo "skipped tests in $1 count as failures" >&2
+    rm -f "$log"
+    return 1
+  fi
+  rm -f "$log"
+}
+
 echo "== native build and tests"
 scripts/build.sh build -DTAMRIX_MKAUTH32=ON
-ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 600
+run_tests build
 
 echo "== sanitizer build and unit tests"
 scripts/build.sh build-asan -DTAMRIX_SANITIZE=ON -DTAMRIX_GUI=OFF -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --timeout 600
+  run_tests build-asan
 
 echo "== Windows cross-build"
 scripts/build.sh build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \

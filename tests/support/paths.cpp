@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace tamrix::test {
 
 std::string AppDir() { return std::string(TAMRIX_TEST_APP_DIR) + "/"; }
@@ -10,7 +12,9 @@ std::string BinaryDir() { return std::string(TAMRIX_TEST_BINARY_DIR) + "/"; }
 
 std::string MakeScratchDir(const std::string& name) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::path(TAMRIX_TEST_BINARY_DIR) / "scratch" / name;
+    // CTest runs each test as a process of its own, many at once: the process
+    // number keeps two of them from clearing each other's folder.
+    fs::path dir = fs::path(TAMRIX_TEST_BINARY_DIR) / "scratch" / (name + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir.string() + "/";

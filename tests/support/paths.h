@@ -7,6 +7,6 @@ namespace tamrix::test {
 std::string AppDir();
 std::string SourceDir();
 std::string BinaryDir();
-// A fresh, empty folder for one test (native path, ending in "/").
+// A fresh, empty folder for one test process (native path, ending in "/").
 std::string MakeScratchDir(const std::string& name);
 }  // namespace tamrix::test
