@@ -1,0 +1,175 @@
+// Every text of the window readable in full: no label, button or caption
+// wider or taller than its control, no control outside its parent, no two
+// controls on top of each other. With TAMRIX_SCREENSHOT_DIR set, every page
+// and sub-page is also saved as a picture for a person to look at. The
+// window has a fixed size; it is laid out for the toolkit's default font.
+#include "wizard_fixture.h"
+
+#include "choosecard.h"
+#include "netmods.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include <cstdlib>
+#include <set>
+
+namespace tamrix::test {
+namespace {
+
+// Controls that are meant to lie over another one.
+const std::set<std::pair<QString, QString>> kDesignedOverlaps{
+    {"GroupBox4", "cbLocalConfig"}, {"gbDHCPInfo", "cbDHCPServer"}, {"GroupBox3", "PageIPAddr"},
+    {"Image2", "Label34"}};
+
+std::string Name(const QWidget* widget) { return widget->objectName().toStdString(); }
+
+bool IsControl(const QWidget* widget) {
+    return !widget->objectName().isEmpty() && !widget->objectName().startsWith("qt_");
+}
+
+// Checks the visible controls under `root` (one page).
+void CheckReadable(QWidget* root, const std::string& where) {
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!IsControl(widget) || !widget->isVisibleTo(root)) continue;
+        const std::string name = where + "/" + Name(widget);
+        const QFontMetrics fm = widget->fontMetrics();
+        if (const QWidget* parent = widget->parentWidget(); parent && IsControl(parent) && parent != root->parentWidget())
+            EXPECT_TRUE(parent->rect().contains(widget->geometry())) << name << " sticks out of " << Name(parent);
+
+        if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
+            const QRect room = label->contentsRect();
+            if (label->wordWrap()) {
+                EXPECT_LE(label->heightForWidth(label->width()), label->height()) << name;
+                for (const QString& word : label->text().split(' ', Qt::SkipEmptyParts))
+                    EXPECT_LE(fm.horizontalAdvance(word), room.width()) << name << ": " << word.toStdString();
+            } else {
+                EXPECT_LE(fm.horizontalAdvance(label->text()), room.width()) << name;
+                EXPECT_LE(fm.height(), room.height()) << name;
+            }
+        } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+            EXPECT_LE(check->sizeHint().width(), check->width()) << name;
+            EXPECT_LE(fm.height(), check->height()) << name;
+        } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+            EXPECT_LE(radio->sizeHint().width(), radio->width()) << name;
+            EXPECT_LE(fm.height(), radio->height()) << name;
+        } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+            EXPECT_LE(fm.horizontalAdvance(button->text()) + icon + 12, button->width()) << name;
+            EXPECT_LE(fm.height() + 6, button->height()) << name;
+        } else if (auto* group = qobject_cast<QGroupBox*>(widget); group && !group->title().isEmpty()) {
+            EXPECT_LE(fm.horizontalAdvance(group->title()) + 16, group->width()) << name;
+        } else if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget)) {
+            EXPECT_LE(fm.height() + 4, widget->height()) << name;
+        }
+    }
+
+    // Siblings must not cover each other.
+    for (QWidget* parent : root->findChildren<QWidget*>()) {
+        QList<QWidget*> children;
+        for (QObject* child : parent->children())
+            if (auto* w = qobject_cast<QWidget*>(child); w && IsControl(w) && w->isVisibleTo(root)) children << w;
+        for (int i = 0; i < children.size(); ++i)
+            for (int j = i + 1; j < children.size(); ++j) {
+                const QString a = children[i]->objectName(), b = children[j]->objectName();
+                if (kDesignedOverlaps.count({a, b}) || kDesignedOverlaps.count({b, a})) continue;
+                EXPECT_FALSE(children[i]->geometry().intersects(children[j]->geometry()))
+                    << where << ": " << a.toStdString() << " and " << b.toStdString() << " overlap";
+            }
+    }
+}
+
+class LayoutTest : public WizardTest {
+protected:
+    // TAMRIX_LAYOUT_POINT_SIZE tries the window at another font size.
+    void SetUp() override {
+        if (const char* points = std::getenv("TAMRIX_LAYOUT_POINT_SIZE")) {
+            QFont font = QApplication::font();
+            font.setPointSize(std::atoi(points));
+            QApplication::setFont(font);
+        }
+        WizardTest::SetUp();
+    }
+    // Shows every page and sub-page in turn and hands it to `visit`.
+    template <class Visit>
+    void EveryPage(Visit visit) {
+        auto* book = Find<QStackedWidget>("WizBook1");
+        auto* inetTypes = Find<QStackedWidget>("PageIPAddr");
+        const char* const radios[] = {"rbUseDHCP", "rbUseStaticIP", "rbUsePPPoEIP", "rbUsePPPDialup"};
+        for (int page = 0; page < book->count(); ++page) {
+            book->setCurrentIndex(page);
+            const bool inetType = book->currentWidget()->objectName() == "InetType";
+            for (int sub = 0; sub < (inetType ? 4 : 1); ++sub) {
+                if (inetType) Find<QRadioButton>(radios[sub])->click();
+                QCoreApplication::processEvents();
+                QString name = QString("%1-%2").arg(page, 2, 10, QChar('0')).arg(book->currentWidget()->objectName());
+                if (inetType) name += "-" + inetTypes->currentWidget()->objectName();
+                visit(book->currentWidget(), name);
+            }
+            if (inetType) Find<QRadioButton>("rbUseDHCP")->click();
+        }
+    }
+    // Shows what the build and the calculations put on the pages at their widest.
+    void ShowWidestFigures() {
+        Find<QCheckBox>("cbLocalConfig")->click();
+        Find<QLineEdit>("edtLocalIP")->setText("10.0.0.1");
+        Find<QLineEdit>("edtLocalNetmask")->setText("255.0.0.0");
+        Find<QCheckBox>("cbDHCPServer")->click();
+        for (const char* name : {"gbBuildDisk", "lblCreateDrvTar", "lblCreatePkg", "lblCreateConf"})
+            Find<QWidget>(name)->show();
+        Find<QLabel>("lblStep")->setText("Finished");
+    }
+};
+
+TEST_F(LayoutTest, EveryTextIsReadableInFull) {
+    EveryPage([](QWidget* page, const QString& name) { CheckReadable(page, name.toStdString()); });
+    CheckReadable(Find<QWidget>("Panel1"), "Panel1");
+    CheckReadable(Find<QWidget>("Panel2"), "Panel2");
+    ShowWidestFigures();
+    EveryPage([](QWidget* page, const QString& name) { CheckReadable(page, "widest " + name.toStdString()); });
+    Find<QLabel>("lblStep")->show();
+    CheckReadable(Find<QWidget>("Panel1"), "Panel1");
+}
+
+TEST_F(LayoutTest, PicturesAreShipped) {
+    for (const char* name : {"Image1", "Image2"}) EXPECT_FALSE(Find<QLabel>(name)->pixmap().isNull()) << name;
+    EXPECT_FALSE(Find<QPushButton>("btnCreateDisk1")->icon().isNull());
+}
+
+// Not a check: pictures of every page for a person (scripts/screenshots.sh).
+TEST_F(LayoutTest, Screenshots) {
+    const char* folder = std::getenv("TAMRIX_SCREENSHOT_DIR");
+    if (!folder) GTEST_SKIP() << "TAMRIX_SCREENSHOT_DIR is not set";
+    const QDir dir(QString::fromLocal8Bit(folder));
+    ASSERT_TRUE(dir.mkpath("."));
+    auto save = [&](QWidget* widget, const QString& name) {
+        EXPECT_TRUE(widget->grab().save(dir.filePath(name + ".png"))) << name.toStdString();
+    };
+    EveryPage([&](QWidget*, const QString& name) { save(form.get(), name); });
+    ShowWidestFigures();
+    Find<QStackedWidget>("WizBook1")->setCurrentWidget(Find<QWidget>("DHCPd"));
+    save(form.get(), "05-DHCPd-widest");
+    Find<QStackedWidget>("WizBook1")->setCurrentWidget(Find<QWidget>("CreateDisk"));
+    save(form.get(), "07-CreateDisk-building");
+
+    TfrmChooseCard chooser(*ModuleConf);
+    chooser.show();
+    auto* tabs = chooser.findChild<QTabWidget*>("pcCards");
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        save(&chooser, QString("chooser-%1").arg(tab));
+    }
+}
+
+}  // namespace
+}  // namespace tamrix::test
