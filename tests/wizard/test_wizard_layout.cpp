@@ -1,8 +1,9 @@
 // Every text of the window readable in full: no label, button or caption
 // wider or taller than its control, no control outside its parent, no two
-// controls on top of each other. With TAMRIX_SCREENSHOT_DIR set, every page
-// and sub-page is also saved as a picture for a person to look at. The
-// window has a fixed size; it is laid out for the toolkit's default font.
+// controls on top of each other. Every page and sub-page is also saved as a
+// picture for a person to look at, in <build>/screenshots/ or the folder
+// TAMRIX_SCREENSHOT_DIR names. The window has a fixed size; it is laid out
+// for the toolkit's default font.
 #include "wizard_fixture.h"
 
 #include "choosecard.h"
@@ -145,11 +146,10 @@ TEST_F(LayoutTest, PicturesAreShipped) {
     EXPECT_FALSE(Find<QPushButton>("btnCreateDisk1")->icon().isNull());
 }
 
-// Not a check: pictures of every page for a person (scripts/screenshots.sh).
+// Pictures of every page for a person (scripts/screenshots.sh).
 TEST_F(LayoutTest, Screenshots) {
     const char* folder = std::getenv("TAMRIX_SCREENSHOT_DIR");
-    if (!folder) GTEST_SKIP() << "TAMRIX_SCREENSHOT_DIR is not set";
-    const QDir dir(QString::fromLocal8Bit(folder));
+    const QDir dir(folder ? QString::fromLocal8Bit(folder) : QString::fromStdString(BinaryDir() + "screenshots"));
     ASSERT_TRUE(dir.mkpath("."));
     auto save = [&](QWidget* widget, const QString& name) {
         EXPECT_TRUE(widget->grab().save(dir.filePath(name + ".png"))) << name.toStdString();
