@@ -60,7 +60,13 @@ TfrmTamrixWizard::TfrmTamrixWizard(QWidget* parent)
     ConnectHandlers();
     frmTamrixWizard = this;
 
-    tamrix::RunGuarded([this] { FormCreate(); });
+    // Whatever stops the start-up, the window must not be used half made.
+    try {
+        FormCreate();
+    } catch (const std::exception& e) {
+        tamrix::ReportUnhandledError(QString::fromLocal8Bit(e.what()));
+        FStartupFailed = true;
+    }
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();

@@ -9,7 +9,10 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 
+#include <QKeyEvent>
+
 #include <filesystem>
+#include <map>
 
 namespace tamrix::test {
 namespace {
@@ -170,6 +173,77 @@ TEST_F(PagesTest, RadioButtonsChooseTheSubPageAndTheInternetCardGroup) {
         EXPECT_EQ(!internetNic->isHidden(), type.internetCard) << type.radio;
     }
     EXPECT_EQ(Find<QLineEdit>("edtCardAddr2")->text(), "300");
+}
+
+}  // namespace
+}  // namespace tamrix::test
+
+namespace tamrix::test {
+namespace {
+
+// The keyboard order of each page: Tab walks these controls in this order.
+const std::map<QString, QStringList> kKeyboardOrder{
+    {"Main", {"btnMainNext"}},
+    {"LocalConfig", {"cbLocalConfig", "edtLocalIP", "edtLocalNetmask", "btnLocalConfigNext", "btnLocalConfigBack"}},
+    {"RootPass", {"btnStep2Next", "btnStep2Back", "edtRootPass1", "edtRootPass2"}},
+    {"Logging", {"edtSyslogServer", "btnLoggingBack", "btnLoggingNext"}},
+    {"DhcpIp", {"cbNeedHostname", "edtDHCPHostName"}},
+    {"StaticIp",
+     {"edtStaticIP", "edtNetMask", "edtGateway", "edtStaticPrimaryDNS", "edtStaticSecondaryDNS", "edtStaticHostname",
+      "edtStaticDomainName"}},
+    {"PPPoEIp",
+     {"edtPPPoEUsername", "edtPPPoEPasswd1", "edtPPPoEPasswd2", "edtPPPoEPrimaryDNS", "edtPPPoESecondaryDNS",
+      "edtPPPoEHostname", "edtPPPoEDomainName"}},
+    {"PPPIp",
+     {"edtPPPUserName", "edtPPPPhoneNum", "edtPPPPassword", "edtPPPPassConfirm", "cbPPPModemPort", "edtPPPDeviceName",
+      "edtModemInitStr", "cbPPPDialOnDemand", "edtPPPTimeout", "edtPPPPrimaryDNS", "edtPPPSecondaryDNS",
+      "edtPPPHostName", "edtPPPDomainName"}},
+    {"DHCPd", {"cbDHCPServer", "btnStep5Next", "btnStep5Back", "edtDHCPPoolSize"}},
+    {"NetCards",
+     {"cbCardType1", "btnSelectCard1", "edtCardAddr1", "edtCardIRQ1", "cbCardType2", "btnSelectCard2", "edtCardAddr2",
+      "edtCardIRQ2", "btnStep6Next", "btnStep6Back"}},
+    {"CreateDisk", {"btnCreateDisk1", "btnBuildDiskNext", "btnBuildDiskBack"}},
+    {"Finished", {"btnFinish"}}};
+
+class KeyboardOrderTest : public WizardTest {};
+
+TEST_F(KeyboardOrderTest, TabWalksEveryPageInItsOrder) {
+    // The chain of the whole window, read page by page.
+    QStringList chain;
+    QWidget* start = Find<QWidget>("btnMainNext");
+    QWidget* widget = start;
+    do {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->focusProxy() == nullptr) chain << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != start);
+    for (const auto& [page, order] : kKeyboardOrder) {
+        auto* pageWidget = Find<QWidget>(page.toLatin1().constData());
+        QStringList onPage;
+        for (const QString& name : chain) {
+            QWidget* control = form->findChild<QWidget*>(name);
+            if (control && pageWidget->isAncestorOf(control)) onPage << name;
+        }
+        EXPECT_EQ(onPage, order) << page.toStdString();
+    }
+    // The Internet-type page: its radio buttons, its sub-pages in their order, then its buttons.
+    const QStringList inetType{"rbUseDHCP", "rbUseStaticIP", "rbUsePPPoEIP", "rbUsePPPDialup", "cbNeedHostname"};
+    const int first = chain.indexOf("rbUseDHCP");
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(chain.mid(first, inetType.size()), inetType);
+    EXPECT_EQ(chain.indexOf("btnInetTypeNext"), chain.indexOf("edtPPPDomainName") + 1);
+    EXPECT_EQ(chain.indexOf("btnInetTypeBack"), chain.indexOf("btnInetTypeNext") + 1);
+}
+
+TEST_F(KeyboardOrderTest, EnterInACardBoxAddsNothingToItsList) {
+    Find<QStackedWidget>("WizBook1")->setCurrentWidget(Find<QWidget>("NetCards"));
+    auto* card = Find<QComboBox>("cbCardType1");
+    FocusBox(card);
+    card->setEditText("tulip");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(card->lineEdit(), &enter);
+    EXPECT_EQ(card->count(), 4);
+    EXPECT_EQ(card->currentText(), "tulip");
+    EXPECT_EQ(Find<QStackedWidget>("WizBook1")->currentWidget()->objectName(), "NetCards");
 }
 
 }  // namespace
