@@ -5,13 +5,12 @@
 namespace tamrix {
 
 namespace {
-const char* const kApplicationTitle = "Tamrix Disk Creator";
 }
 
 void ReportUnhandledError(const QString& text) {
     try {
         ShowMessageBox(QApplication::activeWindow(),
-                       MessageBoxRequest{text, QString::fromLatin1(kApplicationTitle), QMessageBox::Critical,
+                       MessageBoxRequest{text, ProgramCaption(), QMessageBox::Critical,
                                          QMessageBox::Ok});
     } catch (...) {
         // Nothing is left to tell the user with; the error stops here.
@@ -19,7 +18,7 @@ void ReportUnhandledError(const QString& text) {
 }
 
 TTamrixApplication::TTamrixApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
+    setApplicationDisplayName(ProgramCaption());
 }
 
 bool TTamrixApplication::notify(QObject* receiver, QEvent* event) {

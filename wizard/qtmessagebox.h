@@ -19,6 +19,9 @@ struct MessageBoxRequest {
     QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
 };
 
+// The caption of the program's message boxes, and the application's title.
+inline QString ProgramCaption() { return QStringLiteral("Tamrix Disk Creator"); }
+
 // Returns the button pressed (a QMessageBox::StandardButton).
 using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
 

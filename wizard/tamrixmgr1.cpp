@@ -26,7 +26,6 @@ TfrmChooseCard* frmChooseCard = nullptr;
 
 namespace {
 
-const QString kCaption = QStringLiteral("Tamrix Disk Creator");
 
 // The folder part of a program path, without its separator, except at a
 // root ("C:\", "\"), which keeps it; the caller adds one backslash.
@@ -188,7 +187,7 @@ bool TfrmTamrixWizard::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmTamrixWizard::FailStartup(const QString& message) {
-    MessageBox(message, kCaption, QMessageBox::Critical, QMessageBox::Ok);
+    MessageBox(message, tamrix::ProgramCaption(), QMessageBox::Critical, QMessageBox::Ok);
     FStartupFailed = true;
 }
 

@@ -2,6 +2,7 @@
 // configuration and the package list, one stage after the other, each shown
 // on the CreateDisk page.
 #include "tamrixmgr1.h"
+#include "qtmessagebox.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -19,7 +20,6 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Tamrix Disk Creator");
 const QString kWorking = QStringLiteral("Working...");
 const QString kComplete = QStringLiteral("Complete.");
 const QString kError = QStringLiteral("Error.");
@@ -139,7 +139,7 @@ void TfrmTamrixWizard::btnCreateDisk1Click() {
 
 bool TfrmTamrixWizard::BuildDisk() {
     const TBuildRun run(this, ui->btnCreateDisk1, ui->btnBuildDiskNext, ui->btnBuildDiskBack);
-    auto warn = [this](const QString& text) { MessageBox(text, kCaption, QMessageBox::Warning); };
+    auto warn = [this](const QString& text) { MessageBox(text, tamrix::ProgramCaption(), QMessageBox::Warning); };
 
     ui->gbBuildDisk->show();
     Pump();
@@ -203,6 +203,6 @@ bool TfrmTamrixWizard::BuildDisk() {
     Pump();
     Pause(500);
 
-    MessageBox(kSucceeded, kCaption, QMessageBox::Information);
+    MessageBox(kSucceeded, tamrix::ProgramCaption(), QMessageBox::Information);
     return true;
 }

@@ -1,13 +1,13 @@
 // The checks of the administration password and of the Internet connection
 // settings, and the small handlers that keep the connection boxes consistent.
 #include "tamrixmgr1.h"
+#include "qtmessagebox.h"
 
 #include "qtlineedits.h"
 #include "ui_tamrixmgr1.h"
 
 namespace {
 
-const QString kCaption = QStringLiteral("Tamrix Disk Creator");
 const QString kPPPoECaption = QStringLiteral("PPPoE Configration Error");
 const QString kPPPCaption = QStringLiteral("PPP Configuration Error");
 
@@ -18,12 +18,12 @@ bool IsBlank(const QLineEdit* box) { return tamrix::TrimmedText(box->text()).isE
 void TfrmTamrixWizard::btnStep2NextClick() {
     // Blanks are a password like any other; only an empty box is refused.
     if (ui->edtRootPass1->text().isEmpty()) {
-        MessageBox(QStringLiteral("You must supply a password."), kCaption, QMessageBox::Warning);
+        MessageBox(QStringLiteral("You must supply a password."), tamrix::ProgramCaption(), QMessageBox::Warning);
         ui->edtRootPass1->setFocus();
         return;
     }
     if (ui->edtRootPass1->text() != ui->edtRootPass2->text()) {
-        MessageBox(QStringLiteral("The supplied passwords do not match."), kCaption, QMessageBox::Warning);
+        MessageBox(QStringLiteral("The supplied passwords do not match."), tamrix::ProgramCaption(), QMessageBox::Warning);
         ui->edtRootPass1->clear();
         ui->edtRootPass2->clear();
         ui->edtRootPass1->setFocus();

@@ -1,6 +1,7 @@
 // The network card page: each card's driver must be in the catalogue; the
 // Select buttons let the user pick one in the card chooser.
 #include "tamrixmgr1.h"
+#include "qtmessagebox.h"
 
 #include "choosecard.h"
 #include "netmods.h"
@@ -8,8 +9,6 @@
 #include "ui_tamrixmgr1.h"
 
 namespace {
-
-const QString kCaption = QStringLiteral("Tamrix Disk Creator");
 
 QString Normalised(const QString& text) { return tamrix::TrimmedText(tamrix::LowerAscii(text)); }
 
@@ -39,7 +38,7 @@ bool TfrmTamrixWizard::AcceptCard(QComboBox* cardType, QLineEdit* cardAddr, std:
     const QString message =
         driver.isEmpty() ? QStringLiteral("You must specify a driver for network card %1.").arg(cardNumber)
                          : QStringLiteral("The specified driver for network card %1 is not available").arg(cardNumber);
-    MessageBox(message, kCaption, QMessageBox::Warning);
+    MessageBox(message, tamrix::ProgramCaption(), QMessageBox::Warning);
     cardType->lineEdit()->selectAll();
     cardType->setFocus();
     return false;

@@ -1,11 +1,8 @@
 // The page flow of the notebook, the step label and the Internet-type switch.
 #include "tamrixmgr1.h"
 
+#include "qtmessagebox.h"
 #include "ui_tamrixmgr1.h"
-
-namespace {
-const QString kCaption = QStringLiteral("Tamrix Disk Creator");
-}
 
 void TfrmTamrixWizard::NextPage() { ui->WizBook1->setCurrentIndex(ui->WizBook1->currentIndex() + 1); }
 
@@ -45,7 +42,7 @@ void TfrmTamrixWizard::btnBuildDiskNextClick() {
     if (!FImageWritten &&
         MessageBox(QStringLiteral("You have not written a base floppy image.  Are you sure you wish to skip this "
                                   "step of the wizard?"),
-                   kCaption, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                   tamrix::ProgramCaption(), QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     NextPage();
 }
