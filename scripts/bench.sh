@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in a Release tree and runs each one; every benchmark
+# prints its figures against the outside reference side by side.
+# Not part of the tests: speed depends on the machine and what else runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+scripts/build.sh build-bench -DCMAKE_BUILD_TYPE=Release -DTAMRIX_BENCH=ON -DTAMRIX_TESTS=OFF
+export QT_QPA_PLATFORM=offscreen
+for bench in md5_bench tar_bench image_bench build_bench; do
+  echo "== $bench"
+  "build-bench/bench/$bench"
+done
