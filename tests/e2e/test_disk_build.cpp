@@ -268,5 +268,70 @@ TEST_F(DiskBuildTest, DialupRouter) {
                            "zlib_deflate", "zlib_inflate", "3c509 io=0x300 irq=10"}));
 }
 
+// Both Ethernet connections in one sitting: a static router, then Back and a
+// DHCP-assigned one, each with one driver on both cards.
+TEST_F(DiskBuildTest, StaticThenDhcpRouterWithOneDriverOnBothCards) {
+    Next("btnMainNext", 1);
+    Next("btnLocalConfigNext", 2);
+    Type("edtRootPass1", "secret");
+    Type("edtRootPass2", "secret");
+    Next("btnStep2Next", 3);
+    Next("btnLoggingNext", 4);
+    Find<QRadioButton>("rbUseStaticIP")->click();
+    Type("edtStaticIP", " 10.1.2.3 ");
+    Type("edtNetMask", "255.255.255.0");
+    Type("edtStaticPrimaryDNS", "NS1.Example");
+    Type("edtStaticSecondaryDNS", "");
+    Type("edtStaticDomainName", "Corp.Example");
+    Type("edtStaticHostname", " Gate ");
+    Type("edtGateway", "10.1.2.1");
+    Next("btnInetTypeNext", 5);
+    Find<QCheckBox>("cbDHCPServer")->click();
+    Next("btnStep5Next", 6);
+    Find<QComboBox>("cbCardType1")->setEditText("ne2k-pci");
+    Find<QComboBox>("cbCardType2")->setEditText("ne2k-pci");
+    Type("edtCardIRQ2", "11");
+    Next("btnStep6Next", 7);
+    ASSERT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].Text.toStdString();
+
+    Find<QPushButton>("btnCreateDisk1")->click();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    ASSERT_EQ(boxes.boxes[0].Text, "Tamrix boot disk successfully created.");
+    TfrmTamrixWizardTestAccess fields(*form);
+    const Lines head = {"USE_DNS_CACHE=YES",           "LOCAL_IPADDR=192.168.0.1",  "LOCAL_NETMASK=255.255.255.0",
+                        "LOCAL_BROADCAST=192.168.0.255", "LOCAL_NETWORK=192.168.0.0", "ADMIN_AUTH=" + CryptHash("secret")};
+    const Lines pool = {"DHCPSERVER=YES", "DHCPD_START_IP=" + fields.DhcpStartIP(),
+                        "DHCPD_END_IP=" + fields.DhcpEndIP()};
+    Lines expected = head;
+    for (const char* line : {"INETTYPE=ETHERNET_STATIC", "IPADDR=10.1.2.3", "NETMASK=255.255.255.0",
+                             "DNS1=ns1.example", "DNS2=", "DOMAINNAME=corp.example", "HOSTNAME=gate",
+                             "GATEWAY=10.1.2.1"})
+        expected.push_back(line);
+    expected.insert(expected.end(), pool.begin(), pool.end());
+    CheckFloppy(expected, false);
+    EXPECT_EQ(LoadLines(temp + "modules").back(), "ne2k-pci irq=0x0,11");
+    EXPECT_EQ(Box("edtCardIRQ1")->text(), "0x0");
+
+    Next("btnBuildDiskBack", 6);
+    Next("btnStep6Back", 5);
+    Next("btnStep5Back", 4);
+    Find<QRadioButton>("rbUseDHCP")->click();
+    Find<QCheckBox>("cbNeedHostname")->click();
+    Type("edtDHCPHostName", " Router1 ");
+    Next("btnInetTypeNext", 5);
+    Next("btnStep5Next", 6);
+    Next("btnStep6Next", 7);
+    boxes.boxes.clear();
+    Find<QPushButton>("btnCreateDisk1")->click();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    ASSERT_EQ(boxes.boxes[0].Text, "Tamrix boot disk successfully created.");
+    expected = head;
+    expected.push_back("INETTYPE=ETHERNET_DHCP");
+    expected.push_back("DHCPHOSTNAME=router1");
+    expected.insert(expected.end(), pool.begin(), pool.end());
+    CheckFloppy(expected, false);
+    EXPECT_EQ(LoadLines(temp + "modules").back(), "ne2k-pci irq=0x0,11");
+}
+
 }  // namespace
 }  // namespace tamrix::test
