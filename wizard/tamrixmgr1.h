@@ -119,7 +119,7 @@ private:
     void btnCreateDisk1Click();
     bool BuildDisk();
     bool WriteConfig();
-    bool SaveList(const std::vector<std::string>& lines, const std::string& fileName);
+    bool SaveList(const std::string& fileName, const std::vector<std::string>& lines);
     bool WriteModuleList();
     bool WriteManifest();
     bool WritePackages();

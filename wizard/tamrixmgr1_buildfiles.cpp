@@ -84,7 +84,7 @@ std::string DependsOf(std::int32_t index) { return ModuleConf ? ModuleConf->Depe
 
 }  // namespace
 
-bool TfrmTamrixWizard::SaveList(const std::vector<std::string>& lines, const std::string& fileName) {
+bool TfrmTamrixWizard::SaveList(const std::string& fileName, const std::vector<std::string>& lines) {
     std::uint32_t error = 0;
     if (!tamrix::SaveLines(fileName, lines, error)) throw std::runtime_error(tamrix::SaveErrorText(fileName, error));
     return true;
@@ -95,7 +95,7 @@ bool TfrmTamrixWizard::WriteConfig() {
     answers.DhcpStartIP = FDhcpStartIP;
     answers.DhcpEndIP = FDhcpEndIP;
     if (tamrix::NeedsPPP(answers.InetType)) FNeedPPP = true;
-    return SaveList(tamrix::ConfigLines(answers), FTempDir + "tamrix.cfg");
+    return SaveList(FTempDir + "tamrix.cfg", tamrix::ConfigLines(answers));
 }
 
 bool TfrmTamrixWizard::WriteModuleList() {
@@ -115,7 +115,7 @@ bool TfrmTamrixWizard::WriteModuleList() {
     ShowFilled(ui->edtCardIRQ2, typed.Card2.IRQ, answers.Card2.IRQ);
 
     try {
-        return SaveList(lines, FTempDir + "modules");
+        return SaveList(FTempDir + "modules", lines);
     } catch (const std::exception&) {
         return false;
     }
@@ -128,10 +128,10 @@ bool TfrmTamrixWizard::WriteManifest() {
     answers.Card2Depends = FCard2Depends;
     const std::vector<std::string> lines = tamrix::ManifestLines(base, answers, FTempDir);
     try {
-        return SaveList(lines, FTempDir + "TamrixModules.inf");
+        return SaveList(FTempDir + "TamrixModules.inf", lines);
     } catch (const std::exception&) {
         return false;
     }
 }
 
-bool TfrmTamrixWizard::WritePackages() { return SaveList(FPackages, FTempDir + "packages"); }
+bool TfrmTamrixWizard::WritePackages() { return SaveList(FTempDir + "packages", FPackages); }
