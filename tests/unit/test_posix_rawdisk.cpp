@@ -222,6 +222,20 @@ TEST(MountTable, NamesTheTargetByDeviceNumberPathOrLoopDevice) {
         EXPECT_EQ(posix::MountTableNames(table, c.block, c.device, c.path, c.loops), c.mounted) << c.path;
 }
 
+// Only mounts on a loop device, or on a partition of one (the extended
+// major), can carry a file; every other mount is never asked about.
+TEST(MountTable, LoopCandidatesAreTheMountsOnLoopOrExtendedMajors) {
+    const std::string table =
+        "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
+        "23 28 254:1 / / rw - ext4 /dev/vda1 rw\n"
+        "31 28 7:3 / /mnt/img rw - vfat /dev/loop3 rw\n"
+        "33 28 259:2 / /mnt/part rw shared:7 - ext2 /dev/loop0p1 rw\n"
+        "34 28 70:3 / /mnt/other rw - ext2 /dev/sdz3 rw\n"
+        "35 28 7:12 / /mnt/last rw - squashfs /dev/loop12 ro";
+    EXPECT_EQ(posix::MountedLoopCandidates(table), (std::vector<std::string>{"7:3", "259:2", "7:12"}));
+    EXPECT_EQ(posix::MountedLoopCandidates(""), std::vector<std::string>{});
+}
+
 TEST_F(RawDiskTest, VersionIsTheNtFamily) {
     OSVersionInfoA info;
     info.dwOSVersionInfoSize = sizeof info;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tamrix::posix {
 
@@ -15,8 +16,13 @@ namespace tamrix::posix {
 bool MountTableNames(const std::string& mountinfo, bool blockDevice, dev_t device,
                      const std::string& canonicalPath, const std::string& loopDevicesOfPath);
 
-// The same for this system's mount table and loop devices.
-bool IsMounted(const std::string& path, bool blockDevice, dev_t device);
+// The device numbers ("7:3") of the mounts whose device may be a loop
+// device or a partition of one: the only ones a file can be mounted through.
+std::vector<std::string> MountedLoopCandidates(const std::string& mountinfo);
+
+// The same for this system's mount table and loop devices, for the target
+// open as `fd` under `path`.
+bool IsMounted(int fd, const std::string& path, bool blockDevice, dev_t device);
 
 // Size in bytes of an open regular file or block device.
 std::optional<std::uint64_t> TargetSize(int fd, bool blockDevice);
