@@ -55,8 +55,8 @@ bool WriteImage9x(const std::string& imageFile, const std::string& drive, TDiskP
 
     floppy::DeviceHandle vwin32(OpenVWin32Device());
     if (!vwin32.Valid()) {
-        throw std::runtime_error(
-            floppy::WithCode("Unable to open Windows9x VWIN32 Device", platform.GetLastError()));
+        const std::uint32_t code = platform.GetLastError();  // before the message allocates
+        throw std::runtime_error(floppy::WithCode("Unable to open Windows9x VWIN32 Device", code));
     }
 
     const auto request = std::make_unique<Int26Request>();

@@ -15,7 +15,10 @@ bool WriteImageNT(const std::string& imageFile, const std::string& drive, TDiskP
 
     floppy::DeviceHandle device(OpenDriveDevice(drive));
     if (!device.Valid()) {
-        throw std::runtime_error(floppy::WithCode("Unable to open the specified drive", platform.GetLastError()));
+        // Read before anything else runs: building the message allocates,
+        // and on Windows that may touch the last error.
+        const std::uint32_t code = platform.GetLastError();
+        throw std::runtime_error(floppy::WithCode("Unable to open the specified drive", code));
     }
     if (!LockVolume(device.Get())) {
         const std::uint32_t code = platform.GetLastError();
