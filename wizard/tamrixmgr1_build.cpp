@@ -138,7 +138,7 @@ void TfrmTamrixWizard::btnCreateDisk1Click() {
 }
 
 bool TfrmTamrixWizard::BuildDisk() {
-    const TBuildRun run(this, ui->btnCreateDisk1, ui->btnBuildDiskNext, ui->btnBuildDiskBack);
+    TBuildRun run(this, ui->btnCreateDisk1, ui->btnBuildDiskNext, ui->btnBuildDiskBack);
     auto warn = [this](const QString& text) { MessageBox(text, tamrix::ProgramCaption(), QMessageBox::Warning); };
 
     ui->gbBuildDisk->show();
