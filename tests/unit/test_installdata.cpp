@@ -70,7 +70,8 @@ TEST(InstallData, CatalogueLoadsWithWellFormedDrivers) {
     const std::map<std::string, std::string> dependencies = {
         {"ne", "8390"},     {"ne2k-pci", "8390"},  {"wd", "8390"},     {"smc-ultra", "8390"}, {"3c503", "8390"},
         {"hp", "8390"},     {"8139too", "mii"},    {"via-rhine", "mii"}, {"e100", "mii"},     {"epic100", "mii"},
-        {"sis900", "mii"},  {"starfire", "mii"},   {"tulip", ""},      {"3c59x", ""},
+        {"sis900", "mii"},  {"starfire", "mii"},   {"winbond-840", "mii"}, {"fealnx", "mii"},
+        {"tulip", ""},      {"3c59x", ""},
     };
     for (const auto& [driver, depends] : dependencies) EXPECT_EQ(conf.DependsOf(conf.IndexOf(driver)), depends) << driver;
     EXPECT_EQ(modules[conf.IndexOf("ne")].Params, "Y");
