@@ -1,4 +1,5 @@
 #include <cstring>
+#include <stdexcept>
 
 #include "floppyio.h"
 #include "floppyio_internal.h"
@@ -55,6 +56,11 @@ namespace floppy {
 
 std::string WithCode(const std::string& text, std::uint32_t code) {
     return text + " (" + std::to_string(code) + ")";
+}
+
+void RequireImage(const std::string& imageFile, TDiskProgress& progress) {
+    progress.SetPosition(0);
+    if (!CurrentPlatform().FileExists(imageFile)) throw std::runtime_error("Specified file image does not exist");
 }
 
 DeviceHandle::~DeviceHandle() {

@@ -48,8 +48,7 @@ bool WriteSectors(RawHandle vwin32, Int26Request& request, std::uint32_t startSe
 
 bool WriteImage9x(const std::string& imageFile, const std::string& drive, TDiskProgress& progress) {
     Platform& platform = CurrentPlatform();
-    progress.SetPosition(0);
-    if (!platform.FileExists(imageFile)) throw std::runtime_error("Specified file image does not exist");
+    floppy::RequireImage(imageFile, progress);
     const int driveNumber = DriveNumber(drive);
     if (driveNumber < 0) return false;
 

@@ -12,6 +12,10 @@ namespace tamrix::floppy {
 // "text (code)", the way the writer's messages carry a system error number.
 std::string WithCode(const std::string& text, std::uint32_t code);
 
+// Both paths start alike: the bar at 0, then std::runtime_error when there
+// is no image to copy, before any device is opened.
+void RequireImage(const std::string& imageFile, TDiskProgress& progress);
+
 // Owns a device handle: closes it on every way out.
 class DeviceHandle {
 public:

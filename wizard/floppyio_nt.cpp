@@ -10,8 +10,7 @@ namespace tamrix {
 
 bool WriteImageNT(const std::string& imageFile, const std::string& drive, TDiskProgress& progress) {
     Platform& platform = CurrentPlatform();
-    progress.SetPosition(0);
-    if (!platform.FileExists(imageFile)) throw std::runtime_error("Specified file image does not exist");
+    floppy::RequireImage(imageFile, progress);
 
     floppy::DeviceHandle device(OpenDriveDevice(drive));
     if (!device.Valid()) {
