@@ -4,9 +4,6 @@
 
 namespace tamrix {
 
-namespace {
-}
-
 void ReportUnhandledError(const QString& text) {
     try {
         ShowMessageBox(QApplication::activeWindow(),
@@ -18,7 +15,9 @@ void ReportUnhandledError(const QString& text) {
 }
 
 TTamrixApplication::TTamrixApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    setApplicationDisplayName(ProgramCaption());
+    // Not the display name: a desktop's window system would append that to
+    // every window's and message box's caption.
+    setApplicationName(ProgramCaption());
 }
 
 bool TTamrixApplication::notify(QObject* receiver, QEvent* event) {

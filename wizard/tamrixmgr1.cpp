@@ -58,20 +58,20 @@ TfrmTamrixWizard::TfrmTamrixWizard(QWidget* parent)
     PrepareBoxes();
     ConnectHandlers();
     frmTamrixWizard = this;
-
-    // Whatever stops the start-up, the window must not be used half made.
-    try {
-        FormCreate();
-    } catch (const std::exception& e) {
-        tamrix::ReportUnhandledError(QString::fromLocal8Bit(e.what()));
-        FStartupFailed = true;
-    }
-
+    // Placed before the start-up runs, so that its error boxes also come up in the middle of the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+
+    // Whatever stops the start-up, the window must not be used half made.
+    bool created = false;
+    tamrix::RunGuarded([&] {
+        FormCreate();
+        created = true;
+    });
+    if (!created) FStartupFailed = true;
 }
 
 TfrmTamrixWizard::~TfrmTamrixWizard() {

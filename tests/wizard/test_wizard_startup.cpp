@@ -2,8 +2,12 @@
 // removal of temporary files and the top-level error handler.
 #include "wizard_fixture.h"
 
+#include "netmods.h"
+
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 
 #include <filesystem>
@@ -38,6 +42,8 @@ TEST_P(StartupFailureTest, ShowsOneErrorBoxAndEndsTheProgram) {
     UseInstallation(platform, installation);
     if (!c.withTemp) platform.SetTempFolder(std::nullopt);
     MessageRecorder boxes;
+    // A catalogue left by an earlier form of this test program must not pass for this one's.
+    ModuleConf.reset();
 
     TfrmTamrixWizard form;
 
@@ -64,6 +70,36 @@ INSTANTIATE_TEST_SUITE_P(
         // Not even the header line.
         StartupFailure{"empty_netmods", true, true, true, "Unable to load network driver list!", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A platform whose TEMP lookup fails in a way no one planned for.
+class ThrowingTempPlatform : public FakePlatform {
+public:
+    explicit ThrowingTempPlatform(bool standardError) : standardError_(standardError) {}
+    std::optional<std::string> TempFolder() override {
+        if (standardError_) throw std::runtime_error("TEMP lookup broke");
+        throw 42;
+    }
+
+private:
+    bool standardError_;
+};
+
+TEST(Startup, AnUnexpectedErrorIsShownAndEndsTheProgram) {
+    for (const bool standardError : {true, false}) {
+        TestInstallation installation("startup_unexpected");
+        ThrowingTempPlatform platform(standardError);
+        ScopedPlatform scope(platform);
+        UseInstallation(platform, installation);
+        MessageRecorder boxes;
+
+        TfrmTamrixWizard form;
+
+        EXPECT_TRUE(form.StartupFailed()) << standardError;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << standardError;
+        if (standardError) EXPECT_EQ(boxes.boxes[0].Text, "TEMP lookup broke");
+        EXPECT_EQ(boxes.boxes[0].Icon, QMessageBox::Critical);
+    }
+}
 
 TEST(Startup, WorkingFoldersEndInOneAddedBackslash) {
     TestInstallation installation("startup_folders");
@@ -146,6 +182,8 @@ TEST(Startup, WindowIsFixedCentredAndPressesNothingOnEnter) {
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_EQ(form.findChild<QStackedWidget*>("WizBook1")->count(), 9);
     EXPECT_EQ(form.findChild<QStackedWidget*>("WizBook1")->currentIndex(), 0);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((form.frameGeometry().center() - screen.center()).manhattanLength(), 1);
     for (const QPushButton* button : form.findChildren<QPushButton*>()) {
         EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
         EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
