@@ -1,6 +1,7 @@
 #include "choosecard.h"
 
 #include "netmods.h"
+#include "parse.h"
 #include "ui_choosecard.h"
 
 #include <QCollator>
@@ -17,21 +18,6 @@ namespace {
 
 QString FromBytes(const std::string& text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Blanks and control characters (every byte of code 32 or lower) off both ends.
-std::string TrimControls(const std::string& text) {
-    auto isSpace = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    auto first = std::find_if_not(text.begin(), text.end(), isSpace);
-    auto last = std::find_if_not(text.rbegin(), std::string::const_reverse_iterator(first), isSpace).base();
-    return std::string(first, last);
-}
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 bool IsSectionHeader(const std::string& trimmedLine) { return !trimmedLine.empty() && trimmedLine.front() == '['; }
@@ -111,7 +97,7 @@ void TfrmChooseCard::BuildCardList() {
     using namespace tamrix;
     std::string driver;
     for (const std::string& line : FConf.CardLines()) {
-        const std::string text = TrimControls(line);
+        const std::string text = tamrix::Trim(line);
         if (text.empty()) continue;
         if (IsSectionHeader(text)) {
             driver = SectionDriver(text).substr(0, CardDriverLimit);
@@ -145,10 +131,10 @@ void TfrmChooseCard::ShowSupportedCards(const std::string& driverName, const std
     // Only a header standing alone on its line, brackets and all, opens the section here.
     const std::string header = "[" + driverName + "]";
     auto section = std::find_if(lines.begin(), lines.end(),
-                                [&](const std::string& line) { return EqualIgnoringAsciiCase(line, header); });
+                                [&](const std::string& line) { return tamrix::SameTextIgnoringCase(line, header); });
     if (section != lines.end()) {
         for (auto it = std::next(section); it != lines.end(); ++it) {
-            const std::string text = TrimControls(*it);
+            const std::string text = tamrix::Trim(*it);
             if (text.empty()) continue;
             if (IsSectionHeader(text)) break;
             ui->lbSupportedCards->addItem(FromBytes(text));

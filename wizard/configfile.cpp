@@ -2,25 +2,9 @@
 
 #include "ipcalcs.h"
 #include "md5crypt.h"
+#include "parse.h"
 
 namespace tamrix {
-
-std::string Trim(std::string_view text) {
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && blank(text[first])) ++first;
-    while (last > first && blank(text[last - 1])) --last;
-    return std::string(text.substr(first, last - first));
-}
-
-std::string LowerCase(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return result;
-}
 
 bool NeedsPPP(TInetType type) { return type == TInetType::PPPoE || type == TInetType::Dialup; }
 

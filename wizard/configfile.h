@@ -45,11 +45,6 @@ struct TConfigAnswers {
     std::string DhcpEndIP;
 };
 
-// Every byte of code 32 or lower removed from both ends.
-std::string Trim(std::string_view text);
-// A to Z become a to z; every other byte stays.
-std::string LowerCase(std::string_view text);
-
 // PPPoE and dial-up disks carry the package list.
 bool NeedsPPP(TInetType type);
 

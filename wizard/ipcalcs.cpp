@@ -1,5 +1,7 @@
 #include "ipcalcs.h"
 
+#include "parse.h"
+
 #include <limits>
 
 namespace tamrix {
@@ -7,16 +9,6 @@ namespace tamrix {
 namespace {
 
 constexpr std::size_t kOctetTextCapacity = 3;
-
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-std::string Trimmed(const std::string& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && IsBlankOrControl(text[first])) ++first;
-    while (last > first && IsBlankOrControl(text[last - 1])) --last;
-    return text.substr(first, last - first);
-}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -62,7 +54,7 @@ bool TIPAddress::TryStrToInt(const std::string& text, std::int32_t& value) {
 }
 
 void TIPAddress::ParseQuad(const std::string& text, TOctets& octets, TOctetTexts& texts) {
-    std::string rest = Trimmed(text);
+    std::string rest = Trim(text);
     for (std::size_t i = 0; i < 4; ++i) {
         std::string piece;
         if (i < 3) {

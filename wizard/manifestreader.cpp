@@ -2,49 +2,32 @@
 
 #include <cstddef>
 
+#include "parse.h"
 #include "platform/platform.h"
 
 namespace tamrix {
 namespace {
 
-std::string Trimmed(const std::string& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= 32) ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) --last;
-    return text.substr(first, last - first);
-}
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameKey(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    }
-    return true;
-}
-
 void TakeLine(const std::string& raw, std::vector<ManifestSection>& sections) {
-    const std::string line = Trimmed(raw);
+    const std::string line = Trim(raw);
     if (line.empty() || line[0] == ';') return;
     if (line[0] == '[') {
         const std::size_t close = line.find(']');
         if (close != std::string::npos) {
-            sections.push_back({Trimmed(line.substr(1, close - 1)), {}});
+            sections.push_back({Trim(line.substr(1, close - 1)), {}});
             return;
         }
     }
     const std::size_t equals = line.find('=');
     if (equals == std::string::npos || sections.empty()) return;
-    sections.back().Entries.emplace_back(Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1)));
+    sections.back().Entries.emplace_back(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
 }
 
 }  // namespace
 
 std::string ManifestSection::Value(const std::string& key) const {
     for (const auto& [name, value] : Entries) {
-        if (SameKey(name, key)) return value;
+        if (SameTextIgnoringCase(name, key)) return value;
     }
     return {};
 }

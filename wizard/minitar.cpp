@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "manifestreader.h"
+#include "parse.h"
 
 namespace tamrix {
 namespace {
@@ -66,13 +67,6 @@ bool IsOctalText(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '7'; });
 }
 
-std::string LowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 bool IsAbsoluteSource(const std::string& source) { return source[1] == ':' || source[0] == '\\'; }
 
 }  // namespace
@@ -106,7 +100,7 @@ bool TTarFile::AddManifest(const std::string& baseFolder, const std::string& man
         const std::string filename = section.Value("filename");
         const std::string source = section.Value("source");
         const std::string perms = section.Value("perms");
-        const std::string type = LowerAscii(section.Value("type"));
+        const std::string type = LowerCase(section.Value("type"));
         const std::string entryName = section.Value("destination") + filename;
         bool added = true;
         if (type == "file") {

@@ -184,12 +184,5 @@ TEST(NeighbourAddress, AboveTheRouterOrBelowAtTheTop) {
     EXPECT_THROW(NeighbourAddress("192.168.0.1", "255.255.255"), EIPAddress);
 }
 
-TEST(TextForms, TrimTakesControlBytesAndBlanksOnlyAtTheEnds) {
-    EXPECT_EQ(Trim(std::string("\x00\x1f a b \x20\x7f", 9)), "a b \x20\x7f");
-    EXPECT_EQ(Trim(" \t\r\n"), "");
-    EXPECT_EQ(Trim("\xa0x\xa0"), "\xa0x\xa0");
-    EXPECT_EQ(LowerCase("AZaz@[`{\xc4\xd6"), "azaz@[`{\xc4\xd6");
-}
-
 }  // namespace
 }  // namespace tamrix

@@ -65,5 +65,19 @@ TEST(StripQuotes, KeepsBytesAboveAscii) {
     EXPECT_EQ(StripQuotes("\xa0x\xa0"), "\xa0x\xa0");
 }
 
+TEST(TextForms, TrimTakesControlBytesAndBlanksOnlyAtTheEnds) {
+    EXPECT_EQ(Trim(std::string("\x00\x1f a b \x20\x7f", 9)), "a b \x20\x7f");
+    EXPECT_EQ(Trim(" \t\r\n"), "");
+    EXPECT_EQ(Trim("\xa0x\xa0"), "\xa0x\xa0");
+    EXPECT_EQ(LowerCase("AZaz@[`{\xc4\xd6"), "azaz@[`{\xc4\xd6");
+}
+
+TEST(TextForms, SameTextIgnoringCaseFoldsOnlyAsciiLetters) {
+    EXPECT_TRUE(SameTextIgnoringCase("[NE2K-PCI]", "[ne2k-pci]"));
+    EXPECT_FALSE(SameTextIgnoringCase("ne", "ne "));
+    EXPECT_FALSE(SameTextIgnoringCase("\xc4", "\xe4"));
+    EXPECT_FALSE(SameTextIgnoringCase("@", "`"));
+}
+
 }  // namespace
 }  // namespace tamrix
