@@ -76,7 +76,9 @@ TEST_F(GzmainTest, OutputPassesGzipTestAndDecompressesToTheSource) {
         struct stat st {};
         ASSERT_EQ(::stat(packed.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0600u);
-        if (data.size() > 1000) EXPECT_LT(st.st_size, static_cast<off_t>(data.size()));
+        if (data.size() > 1000) {
+            EXPECT_LT(st.st_size, static_cast<off_t>(data.size()));
+        }
     }
 }
 

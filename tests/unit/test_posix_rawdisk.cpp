@@ -174,7 +174,9 @@ TEST_F(RawDiskTest, LockRefusesATargetLargerThanAFloppyOrHeldByAnother) {
         fs::resize_file(floppy, c.size);
         // Another open description of the file, as another program holds it.
         const int other = ::open(floppy.c_str(), O_RDONLY);
-        if (c.heldElsewhere) ASSERT_EQ(::flock(other, LOCK_EX), 0);
+        if (c.heldElsewhere) {
+            ASSERT_EQ(::flock(other, LOCK_EX), 0);
+        }
 
         const RawHandle handle = platform.CreateFileA(kDriveA, 0, 0, win::OPEN_EXISTING, 0);
         ASSERT_NE(handle, INVALID_HANDLE_VALUE);

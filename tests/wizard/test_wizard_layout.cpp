@@ -44,8 +44,9 @@ void CheckReadable(QWidget* root, const std::string& where) {
         if (!IsControl(widget) || !widget->isVisibleTo(root)) continue;
         const std::string name = where + "/" + Name(widget);
         const QFontMetrics fm = widget->fontMetrics();
-        if (const QWidget* parent = widget->parentWidget(); parent && IsControl(parent) && parent != root->parentWidget())
+        if (const QWidget* parent = widget->parentWidget(); parent && IsControl(parent) && parent != root->parentWidget()) {
             EXPECT_TRUE(parent->rect().contains(widget->geometry())) << name << " sticks out of " << Name(parent);
+        }
 
         if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
             const QRect room = label->contentsRect();

@@ -96,7 +96,9 @@ TEST(Startup, AnUnexpectedErrorIsShownAndEndsTheProgram) {
 
         EXPECT_TRUE(form.StartupFailed()) << standardError;
         ASSERT_EQ(boxes.boxes.size(), 1u) << standardError;
-        if (standardError) EXPECT_EQ(boxes.boxes[0].Text, "TEMP lookup broke");
+        if (standardError) {
+            EXPECT_EQ(boxes.boxes[0].Text, "TEMP lookup broke");
+        }
         EXPECT_EQ(boxes.boxes[0].Icon, QMessageBox::Critical);
     }
 }
