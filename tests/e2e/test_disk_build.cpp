@@ -153,7 +153,7 @@ protected:
     }
 
     std::string scratch, temp, floppy;
-    InstalledPlatform platform{ProgramForm(AppDir() + "tamrix")};
+    InstalledPlatform platform{tamrix::test::ProgramPath(AppDir() + "tamrix")};
     ScopedPlatform scope{platform};
     MessageRecorder boxes;
     std::unique_ptr<TfrmTamrixWizard> form;

@@ -11,28 +11,16 @@
 #include <vector>
 
 #include "floppyio.h"
+#include "files.h"
 #include "paths.h"
 #include "platform/platform.h"
 
 namespace tamrix {
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// The program's own path form.
-std::string ProgramPath(std::string native) {
-    for (char& c : native) c = c == '/' ? '\\' : c;
-    return native;
-}
+using test::ReadAll;
+using test::WriteAll;
+using test::ProgramPath;
 
 class PositionLog : public TDiskProgress {
 public:

@@ -13,20 +13,15 @@
 #include <gtest/gtest.h>
 
 #include "gzmain.h"
+#include "files.h"
 #include "paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using tamrix::test::ReadAll;
+using tamrix::test::WriteAll;
 
 int Shell(const std::string& command) {
     int status = std::system(command.c_str());

@@ -16,6 +16,7 @@
 
 #include "fake_platform.h"
 #include "minitar.h"
+#include "files.h"
 #include "paths.h"
 
 namespace tamrix {
@@ -23,16 +24,8 @@ namespace {
 
 using test::FakePlatform;
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using test::ReadAll;
+using test::WriteAll;
 
 std::string Pattern(std::size_t length) {
     std::string bytes(length, '\0');

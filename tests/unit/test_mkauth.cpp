@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "md5crypt.h"
+#include "files.h"
 #include "paths.h"
 
 extern char** environ;
@@ -25,10 +26,7 @@ struct Outcome {
     std::string out, err;
 };
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using tamrix::test::ReadAll;
 
 // Runs program with exactly these arguments (no shell), standard output and
 // error going to files, extra "NAME=value" entries added to the environment.
@@ -63,8 +61,8 @@ Outcome Spawn(const std::string& program, const std::vector<std::string>& args,
     int wstatus = 0;
     EXPECT_EQ(pid, waitpid(pid, &wstatus, 0));
     if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
-    if (!stdoutPath) run.out = ReadFile(outPath);
-    run.err = ReadFile(errPath);
+    if (!stdoutPath) run.out = ReadAll(outPath);
+    run.err = ReadAll(errPath);
     std::filesystem::remove_all(dir);
     return run;
 }

@@ -14,20 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include "files.h"
 #include "paths.h"
 #include "platform/posix/posix_platform.h"
 
 namespace tamrix {
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using test::ReadAll;
+using test::WriteAll;
 
 mode_t ModeOf(const std::string& path) {
     struct stat st {};

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "files.h"
 #include "paths.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/posix_target.h"
@@ -30,14 +31,8 @@ constexpr std::uint32_t kFloppyBytes = 1474560;
 constexpr std::uint32_t kChunk = 10240;
 const std::string kDriveA = "\\\\.\\A:";
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::ReadAll;
+using test::WriteAll;
 
 // Exit code and output of a shell line (test paths hold no quotes).
 std::pair<int, std::string> Shell(const std::string& command) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "files.h"
 #include "paths.h"
 #include "platform/platform.h"
 #include "savelist.h"
@@ -15,12 +16,7 @@
 namespace tamrix {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using test::ReadAll;
 
 // The real platform, with files whose writes stop after `room` bytes or
 // whose close fails.
@@ -82,7 +78,7 @@ TEST(SaveLines, EveryLineEndsInOneLfAndAnOldFileIsReplacedWhole) {
     std::ofstream(path) << "OLD CONTENT THAT IS LONGER THAN THE NEW ONE\r\n";
 
     ASSERT_TRUE(SaveLines(path, {"A=1", "", "B=\xe9 x"}));
-    EXPECT_EQ(ReadFile(path), "A=1\n\nB=\xe9 x\n");
+    EXPECT_EQ(ReadAll(path), "A=1\n\nB=\xe9 x\n");
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -98,9 +94,9 @@ TEST(SaveLines, PlantedLinkIsReplacedAndItsTargetLeftAlone) {
     std::filesystem::create_symlink(victim, dir + "modules");
 
     ASSERT_TRUE(SaveLines(dir + "modules", {"x"}));
-    EXPECT_EQ(ReadFile(victim), "keep");
+    EXPECT_EQ(ReadAll(victim), "keep");
     EXPECT_FALSE(std::filesystem::is_symlink(dir + "modules"));
-    EXPECT_EQ(ReadFile(dir + "modules"), "x\n");
+    EXPECT_EQ(ReadAll(dir + "modules"), "x\n");
 }
 
 TEST(SaveLines, FileThatCannotBeCreatedFailsWithItsReason) {

@@ -2,6 +2,7 @@
 // message, status labels and buttons, the temporary files, and FNeedPPP
 // across builds.
 #include "wizard_fixture.h"
+#include "files.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,12 +45,7 @@ const char* const kModules[] = {"af_packet", "ne2k-pci", "3c59x", "e100", "8390"
                                 "ppp_synctty", "ppp_async", "zlib_inflate", "zlib_deflate", "bsd_comp",
                                 "ppp_deflate"};
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using test::ReadAll;
 
 enum class Connection { Dhcp, Static, PPPoE, Dialup };
 
@@ -68,7 +64,7 @@ public:
         WizardTest::SetUp();
         app = installation_->appDir;
         temp = installation_->tempDir;
-        tempDir = ProgramForm(temp);
+        tempDir = tamrix::test::ProgramPath(temp);
         fs::create_directories(app + "images");
         fs::create_directories(app + "files/modules");
         image.resize(3 * 10240 + 512);
@@ -170,12 +166,12 @@ TEST_F(BuildTest, EthernetBuildWritesTheImageArchiveAndConfiguration) {
     EXPECT_EQ(floppy.count("a:\\modules.tgz"), 1u);
     EXPECT_EQ(floppy.count("a:\\packages"), 0u);
     ASSERT_EQ(floppy.count("a:\\config\\tamrix.cfg"), 1u);
-    EXPECT_EQ(floppy.at("a:\\config\\tamrix.cfg"), ReadFile(temp + "tamrix.cfg"));
-    EXPECT_EQ(floppy.at("a:\\modules.tgz"), ReadFile(temp + "modules.tgz"));
+    EXPECT_EQ(floppy.at("a:\\config\\tamrix.cfg"), ReadAll(temp + "tamrix.cfg"));
+    EXPECT_EQ(floppy.at("a:\\modules.tgz"), ReadAll(temp + "modules.tgz"));
     EXPECT_EQ(floppy.at("a:\\modules.tgz").substr(0, 2), "\x1f\x8b");
 
-    EXPECT_EQ(ReadFile(temp + "modules"), "af_packet\ne100\n3c59x\n");
-    const std::string manifest = ReadFile(temp + "TamrixModules.inf");
+    EXPECT_EQ(ReadAll(temp + "modules"), "af_packet\ne100\n3c59x\n");
+    const std::string manifest = ReadAll(temp + "TamrixModules.inf");
     EXPECT_NE(manifest.find("[NetCard1]\ndestination=lib/modules/\nfilename=e100.o\n"), std::string::npos);
     EXPECT_NE(manifest.find("[moduleconf]\ndestination=etc/\nfilename=modules\nsource=" + tempDir + "\n"),
               std::string::npos);
@@ -199,23 +195,23 @@ TEST_F(BuildTest, PPPoEBuildWritesAndCopiesAnEmptyPackageList) {
     ASSERT_EQ(platform.FloppyFiles().count("a:\\packages"), 1u);
     EXPECT_EQ(platform.FloppyFiles().at("a:\\packages"), "");
     EXPECT_TRUE(Fields().NeedPPP());
-    EXPECT_EQ(ReadFile(temp + "modules"), "af_packet\nslhc\nppp_generic\nppp_synctty\nppp_async\ne100\n3c59x\n");
+    EXPECT_EQ(ReadAll(temp + "modules"), "af_packet\nslhc\nppp_generic\nppp_synctty\nppp_async\ne100\n3c59x\n");
 }
 
 TEST_F(BuildTest, OneDriverOnBothCardsFillsTheEmptyBoxAndKeepsItForTheNextBuild) {
     Box("edtCardAddr1")->setText("300");
     Answer(Connection::Static, "ne2k-pci", "ne2k-pci");
     CreateDisk();
-    EXPECT_EQ(ReadFile(temp + "modules"), "af_packet\n8390\nne2k-pci io=0x300,0x0\n");
+    EXPECT_EQ(ReadAll(temp + "modules"), "af_packet\n8390\nne2k-pci io=0x300,0x0\n");
     EXPECT_EQ(Box("edtCardAddr2")->text(), "0x0");
     EXPECT_EQ(Box("edtCardIRQ1")->text(), "");
-    const std::string manifest = ReadFile(temp + "TamrixModules.inf");
+    const std::string manifest = ReadAll(temp + "TamrixModules.inf");
     EXPECT_NE(manifest.find("[NetCard1Dep]\ndestination=lib/modules/\nfilename=8390.o\n"), std::string::npos);
     EXPECT_EQ(manifest.find("[NetCard2"), std::string::npos);
 
     Box("edtCardAddr1")->clear();
     CreateDisk();
-    EXPECT_EQ(ReadFile(temp + "modules"), "af_packet\n8390\nne2k-pci io=0x0,0x0\n");
+    EXPECT_EQ(ReadAll(temp + "modules"), "af_packet\n8390\nne2k-pci io=0x0,0x0\n");
 }
 
 const Labels kNone{"hidden", "hidden", "hidden"};
@@ -370,9 +366,9 @@ TEST_F(BuildTest, PackageListFollowsTheConnectionOfEachBuild) {
     CreateDisk();
     EXPECT_TRUE(Fields().NeedPPP());
     EXPECT_TRUE(Copied("a:\\packages"));
-    EXPECT_NE(ReadFile(temp + "tamrix.cfg").find("INETTYPE=PPP\n"), std::string::npos);
+    EXPECT_NE(ReadAll(temp + "tamrix.cfg").find("INETTYPE=PPP\n"), std::string::npos);
     // The modem disk leaves card 2 out entirely.
-    EXPECT_EQ(ReadFile(temp + "modules").substr(ReadFile(temp + "modules").rfind("zlib_inflate\n")),
+    EXPECT_EQ(ReadAll(temp + "modules").substr(ReadAll(temp + "modules").rfind("zlib_inflate\n")),
               "zlib_inflate\ne100\n");
 
     Button("btnBuildDiskBack")->click();
@@ -384,7 +380,7 @@ TEST_F(BuildTest, PackageListFollowsTheConnectionOfEachBuild) {
     EXPECT_FALSE(Fields().NeedPPP());
     EXPECT_FALSE(Created("packages"));
     EXPECT_FALSE(Copied("a:\\packages"));
-    const std::string config = ReadFile(temp + "tamrix.cfg");
+    const std::string config = ReadAll(temp + "tamrix.cfg");
     EXPECT_EQ(config.find("PPP"), std::string::npos);
     EXPECT_NE(config.find("INETTYPE=ETHERNET_DHCP\n"), std::string::npos);
 }

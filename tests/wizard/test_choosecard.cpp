@@ -1,6 +1,7 @@
 // The card chooser on a small catalogue of our own, offscreen.
 #include "choosecard.h"
 #include "netmods.h"
+#include "files.h"
 #include "paths.h"
 
 #include <gtest/gtest.h>
@@ -69,24 +70,16 @@ std::string NetcardsText() {
            kLongCard + "\n";
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-// The program folder in the program's path form.
-std::string ProgramPath(std::string native) {
-    std::replace(native.begin(), native.end(), '/', '\\');
-    return native;
-}
+using tamrix::test::WriteAll;
+using tamrix::test::ProgramPath;
 
 class ChooseCardTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         const std::string dir = tamrix::test::MakeScratchDir("choosecard");
         std::filesystem::create_directories(dir + "data");
-        WriteFile(dir + "data/netmods.txt", kNetmods);
-        WriteFile(dir + "data/netcards.txt", NetcardsText());
+        WriteAll(dir + "data/netmods.txt", kNetmods);
+        WriteAll(dir + "data/netcards.txt", NetcardsText());
         conf_ = new tamrix::TModuleConf(ProgramPath(dir));
     }
     static void TearDownTestSuite() {

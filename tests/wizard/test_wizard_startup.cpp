@@ -109,7 +109,7 @@ TEST(Startup, WorkingFoldersEndInOneAddedBackslash) {
     ScopedPlatform scope(platform);
     UseInstallation(platform, installation);
     // A TEMP that already ends in a backslash gets a second one, and still works.
-    platform.SetTempFolder(ProgramForm(installation.tempDir));
+    platform.SetTempFolder(tamrix::test::ProgramPath(installation.tempDir));
     MessageRecorder boxes;
 
     TfrmTamrixWizard form;
@@ -117,8 +117,8 @@ TEST(Startup, WorkingFoldersEndInOneAddedBackslash) {
 
     ASSERT_FALSE(form.StartupFailed());
     EXPECT_TRUE(boxes.boxes.empty());
-    EXPECT_EQ(fields.AppDir(), ProgramForm(installation.appDir));
-    EXPECT_EQ(fields.TempDir(), ProgramForm(installation.tempDir) + "\\");
+    EXPECT_EQ(fields.AppDir(), tamrix::test::ProgramPath(installation.appDir));
+    EXPECT_EQ(fields.TempDir(), tamrix::test::ProgramPath(installation.tempDir) + "\\");
     EXPECT_TRUE(fields.Packages().empty());
 
     WriteTextFile(installation.tempDir + "tamrix.cfg", "x\n");
@@ -219,7 +219,7 @@ TEST_F(RemoveTempFilesTest, ClosingAfterAPPPBuildDeletesEveryFileInOrder) {
     SetFlags(true);
     platform.ClearCalls();
     form->close();
-    const std::string temp = ProgramForm(installation_->tempDir);
+    const std::string temp = tamrix::test::ProgramPath(installation_->tempDir);
     EXPECT_EQ(platform.CallsOf({"DeleteFile"}),
               (std::vector<std::string>{"DeleteFile " + temp + "modules", "DeleteFile " + temp + "TamrixModules.inf",
                                         "DeleteFile " + temp + "modules.tgz", "DeleteFile " + temp + "tamrix.cfg",

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "fake_platform.h"
+#include "files.h"
 #include "paths.h"
 #include "qtapplication.h"
 #include "qtmessagebox.h"
@@ -101,12 +102,6 @@ inline void WriteTextFile(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-// A native path in the program's path form.
-inline std::string ProgramForm(std::string native) {
-    std::replace(native.begin(), native.end(), '/', '\\');
-    return native;
-}
-
 // Catalogue indexes: ne2k-pci 0, 3c59x 1, e100 2, 8390 3.
 inline const char kTestNetmods[] =
     "name,description,params,depends\n"
@@ -138,8 +133,8 @@ struct TestInstallation {
 // The platform the form runs on: the fake, with the test's installation as
 // the program's folder and its TEMP without a trailing separator.
 inline void UseInstallation(FakePlatform& platform, const TestInstallation& installation) {
-    platform.SetExecutablePath(ProgramForm(installation.appDir + "tamrix"));
-    std::string temp = ProgramForm(installation.tempDir);
+    platform.SetExecutablePath(test::ProgramPath(installation.appDir + "tamrix"));
+    std::string temp = test::ProgramPath(installation.tempDir);
     temp.pop_back();
     platform.SetTempFolder(temp);
 }
