@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 #   1. the native build (program, gzip library, mkauth and its 32-bit form) and all its tests;
-#   2. the Qt-free units and their tests again under AddressSanitizer and UBSan;
+#   2. everything again under AddressSanitizer and UBSan: the Qt-free units, the forms and
+#      a whole build, with leak checks;
 #   3. the Qt-free units with the Win32 platform layer cross-compiled for Windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,8 +29,8 @@ echo "== native build and tests"
 scripts/build.sh build -DTAMRIX_MKAUTH32=ON
 run_tests build
 
-echo "== sanitizer build and unit tests"
-scripts/build.sh build-asan -DTAMRIX_SANITIZE=ON -DTAMRIX_GUI=OFF -DCMAKE_BUILD_TYPE=Debug
+echo "== sanitizer build and tests"
+scripts/build.sh build-asan -DTAMRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   run_tests build-asan
 
