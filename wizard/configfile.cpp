@@ -92,7 +92,9 @@ void AddDialup(const TConfigAnswers& a, std::vector<std::string>& lines) {
     lines.push_back("DNS1=" + Lower(p.PrimaryDNS));
     lines.push_back("DNS2=" + Lower(p.SecondaryDNS));
     lines.push_back("DOMAINNAME=" + Lower(p.DomainName));
-    lines.push_back("HOSTNAME=tamrix");
+    // The dial-up page asks for a host name like the other pages do, so the
+    // router gets the one typed there (its box starts with "tamrix").
+    lines.push_back("HOSTNAME=" + Lower(p.HostName));
     lines.push_back("PPP_CONFIG_OTF=YES");
 }
 

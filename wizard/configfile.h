@@ -37,7 +37,7 @@ struct TConfigAnswers {
         std::string UserName, Password, PhoneNumber, DeviceName, InitString;
         bool DialOnDemand = false;
         std::string Timeout;
-        std::string PrimaryDNS, SecondaryDNS, DomainName;
+        std::string PrimaryDNS, SecondaryDNS, DomainName, HostName;
     } Dialup;
 
     bool DHCPServer = false;

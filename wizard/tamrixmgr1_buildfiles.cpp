@@ -61,6 +61,7 @@ tamrix::TConfigAnswers ConfigAnswers(const Ui::TfrmTamrixWizard& ui) {
     a.Dialup.PrimaryDNS = Bytes(ui.edtPPPPrimaryDNS->text());
     a.Dialup.SecondaryDNS = Bytes(ui.edtPPPSecondaryDNS->text());
     a.Dialup.DomainName = Bytes(ui.edtPPPDomainName->text());
+    a.Dialup.HostName = Bytes(ui.edtPPPHostName->text());
 
     a.DHCPServer = ui.cbDHCPServer->isChecked();
     return a;

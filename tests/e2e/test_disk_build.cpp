@@ -222,6 +222,7 @@ TEST_F(DiskBuildTest, DialupRouter) {
     port->setCurrentIndex(1);
     emit port->activated(1);
     Type("edtPPPPrimaryDNS", "NS1.Example");
+    Type("edtPPPHostName", " Dialer ");
     Next("btnInetTypeNext", 5);
     Next("btnStep5Next", 6);
     Find<QComboBox>("cbCardType1")->setEditText("3c509");
@@ -257,7 +258,7 @@ TEST_F(DiskBuildTest, DialupRouter) {
                  "DNS1=ns1.example",
                  "DNS2=",
                  "DOMAINNAME=localdomain",
-                 "HOSTNAME=tamrix",
+                 "HOSTNAME=dialer",
                  "PPP_CONFIG_OTF=YES",
                  "DHCPSERVER=NO"},
                 true);

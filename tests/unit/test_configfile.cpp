@@ -131,6 +131,7 @@ TConfigAnswers Dialup() {
     a.Dialup.PrimaryDNS = "NS1";
     a.Dialup.SecondaryDNS = "NS2";
     a.Dialup.DomainName = "Home.Example";
+    a.Dialup.HostName = " Tamrix ";
     a.DHCPServer = true;
     a.DhcpStartIP = "192.168.0.65";
     a.DhcpEndIP = "192.168.0.254";
@@ -155,6 +156,13 @@ TEST(ConfigLines, DialOnDemandOffWritesNo) {
     a.Dialup.DialOnDemand = false;
     const Lines lines = ConfigLines(a);
     EXPECT_EQ(lines[18], "PPP_DEMANDDIAL=NO");
+}
+
+TEST(ConfigLines, DialupHostNameComesFromItsBox) {
+    TConfigAnswers a = Dialup();
+    a.Dialup.HostName = " Gateway1 ";
+    const Lines lines = ConfigLines(a);
+    EXPECT_EQ(lines[24], "HOSTNAME=gateway1");
 }
 
 TEST(ConfigLines, BadLanAddressStopsOnlyTheDialupFile) {
