@@ -99,6 +99,7 @@ private:
     void cbLocalConfigClick();
     void edtLocalIPExit();
     void edtLocalNetmaskExit();
+    void CompleteLanBoxes();
     void UpdateLocalInfo();
     std::optional<tamrix::TIPAddress> LanAddress();
     void ShowLocalInfo(const tamrix::TIPAddress& address);

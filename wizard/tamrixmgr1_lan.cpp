@@ -81,6 +81,16 @@ void TfrmTamrixWizard::edtLocalIPExit() {
 
 void TfrmTamrixWizard::edtLocalNetmaskExit() { UpdateLocalInfo(); }
 
+// The page can be left with boxes that no calculation has seen yet (ticked and
+// left at once, or a refused address whose calculation ended early). None of
+// that may reach the configuration file: a refused address goes back to the
+// default, and then the netmask and the figures follow as on leaving the
+// netmask box.
+void TfrmTamrixWizard::CompleteLanBoxes() {
+    if (!TryAddress(ui->edtLocalIP->text())) ui->edtLocalIP->setText(kDefaultLocalIP);
+    UpdateLocalInfo();
+}
+
 // The address of the LAN boxes with the netmask that its box shows once this
 // returns; nothing when the address is not valid (its box is then reset).
 std::optional<TIPAddress> TfrmTamrixWizard::LanAddress() {

@@ -23,7 +23,10 @@ void TfrmTamrixWizard::WizBook1PageChanged() {
 
 void TfrmTamrixWizard::btnMainNextClick() { NextPage(); }
 void TfrmTamrixWizard::btnLocalConfigBackClick() { PreviousPage(); }
-void TfrmTamrixWizard::btnLocalConfigNextClick() { NextPage(); }
+void TfrmTamrixWizard::btnLocalConfigNextClick() {
+    CompleteLanBoxes();
+    NextPage();
+}
 void TfrmTamrixWizard::btnStep2BackClick() { PreviousPage(); }
 void TfrmTamrixWizard::btnLoggingBackClick() { PreviousPage(); }
 void TfrmTamrixWizard::btnLoggingNextClick() { NextPage(); }

@@ -220,6 +220,38 @@ TEST_F(LanTest, LeavingABadAddressPutsTheDefaultBackSilently) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+TEST_F(LanTest, NextNeverCarriesAnEmptyOrRefusedLanIntoTheBuild) {
+    struct Case {
+        const char* address;
+        const char* netmask;
+        const char* wantAddress;
+        const char* wantNetmask;
+        std::vector<QString> labels;
+    };
+    const std::vector<Case> cases = {
+        // Ticked and left at once: no box was ever left.
+        {"", "", "192.168.0.1", "255.255.255.0", kDefaultLabels},
+        // A refused address ends its own calculation early; Next completes it.
+        {"192.168.0.300", "garbage", "192.168.0.1", "255.255.255.0", kDefaultLabels},
+        {"10.0.0.1", "", "10.0.0.1", "255.0.0.0", {"10.255.255.255", "10.0.0.0", "10.0.0.1 - 10.255.255.254", "16777213"}},
+        // What is already whole stays as typed.
+        {"172.16.5.1", "255.255.255.128", "172.16.5.1", "255.255.255.128",
+         {"172.16.5.127", "172.16.5.0", "172.16.5.1 - 172.16.5.126", "125"}},
+    };
+    for (const Case& c : cases) {
+        ShowPage("LocalConfig");
+        if (!Find<QCheckBox>("cbLocalConfig")->isChecked()) Find<QCheckBox>("cbLocalConfig")->click();
+        Address()->setText(c.address);
+        Netmask()->setText(c.netmask);
+        Find<QPushButton>("btnLocalConfigNext")->click();
+        EXPECT_EQ(Find<QStackedWidget>("WizBook1")->currentIndex(), 2) << c.address;
+        EXPECT_EQ(Address()->text(), c.wantAddress) << c.address;
+        EXPECT_EQ(Netmask()->text(), c.wantNetmask) << c.address;
+        EXPECT_EQ(LanLabels(), c.labels) << c.address;
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(LanTest, ThePoolMovesOnlyWithTheDhcpBoxOrThePoolBox) {
     ClickDhcp();
     EnterLan("10.0.0.1", "255.0.0.0");
