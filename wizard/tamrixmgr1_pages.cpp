@@ -32,7 +32,12 @@ void TfrmTamrixWizard::btnLoggingBackClick() { PreviousPage(); }
 void TfrmTamrixWizard::btnLoggingNextClick() { NextPage(); }
 void TfrmTamrixWizard::btnInetTypeBackClick() { PreviousPage(); }
 void TfrmTamrixWizard::btnStep5BackClick() { PreviousPage(); }
-void TfrmTamrixWizard::btnStep5NextClick() { NextPage(); }
+void TfrmTamrixWizard::btnStep5NextClick() {
+    // The LAN may have changed since the pool was worked out; the pool that
+    // goes to the router must lie in the LAN it serves.
+    if (ui->cbDHCPServer->isChecked()) UpdateDhcpInfo();
+    NextPage();
+}
 void TfrmTamrixWizard::btnStep6BackClick() { PreviousPage(); }
 
 void TfrmTamrixWizard::btnBuildDiskBackClick() {

@@ -268,6 +268,21 @@ TEST_F(LanTest, ThePoolMovesOnlyWithTheDhcpBoxOrThePoolBox) {
                                                    "192.168.1.126"}));
 }
 
+TEST_F(LanTest, NextOnThePoolPageFitsThePoolToTheLanOfTheMoment) {
+    ShowPage("DHCPd");
+    Find<QPushButton>("btnStep5Next")->click();  // no server: nothing worked out
+    EXPECT_TRUE(Fields().DhcpStartIP().empty());
+
+    ClickDhcp();
+    EnterLan("10.0.0.1", "255.0.0.0");
+    ShowPage("DHCPd");
+    EXPECT_EQ(PoolFigures(), kDefaultPool);  // showing the page moves nothing
+    Find<QPushButton>("btnStep5Next")->click();
+    EXPECT_EQ(PoolFigures(), (std::vector<QString>{"189", "(16777212 MAX)", "10.255.255.65 - 10.255.255.254",
+                                                   "10.255.255.65", "10.255.255.254"}));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(LanTest, StaticPageSuggestsNetmaskAndGatewayWhenEntered) {
     ShowPage("InetType");
     Find<QRadioButton>("rbUseStaticIP")->click();
