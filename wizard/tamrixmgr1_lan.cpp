@@ -5,6 +5,7 @@
 #include "tamrixmgr1.h"
 
 #include "ipcalcs.h"
+#include "lanfigures.h"
 #include "qtlineedits.h"
 #include "ui_tamrixmgr1.h"
 
@@ -19,7 +20,6 @@ namespace {
 const QString kDefaultLocalIP = QStringLiteral("192.168.0.1");
 const QString kDefaultLocalNetmask = QStringLiteral("255.255.255.0");
 const QString kRangeSeparator = QStringLiteral(" - ");
-constexpr double kDefaultPoolShare = 0.75;
 
 std::string Bytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
 QString Text(const std::string& bytes) {
@@ -32,20 +32,6 @@ std::optional<TIPAddress> TryAddress(const QString& text) {
     } catch (const EIPAddress&) {
         return std::nullopt;
     }
-}
-
-bool IsOctet(std::int32_t octet) { return octet >= 0 && octet <= 255; }
-
-// A netmask leaves a usable range when it holds at least two host addresses
-// and both ends of the range are real addresses (octet-wise arithmetic can
-// give a last octet of -1 or 256 for masks that end in 255).
-bool HasHostRange(const TIPAddress& address) {
-    if (address.HostCount() < 1) return false;
-    for (std::int32_t octet : address.FirstHostOctets())
-        if (!IsOctet(octet)) return false;
-    for (std::int32_t octet : address.LastHostOctets())
-        if (!IsOctet(octet)) return false;
-    return true;
 }
 
 int DecimalDigits(std::int32_t value) { return static_cast<int>(QString::number(value).size()); }
@@ -99,23 +85,8 @@ std::optional<TIPAddress> TfrmTamrixWizard::LanAddress() {
         ui->edtLocalIP->setText(kDefaultLocalIP);
         return std::nullopt;
     }
-    const QString netmask = ui->edtLocalNetmask->text();
-    if (tamrix::TrimmedText(netmask).isEmpty()) {
-        ui->edtLocalNetmask->setText(Text(address->ClassNetmask()));
-        return address;
-    }
-    bool usable = true;
-    try {
-        address->SetNetmask(Bytes(netmask));
-        usable = HasHostRange(*address);
-    } catch (const EIPAddress&) {
-        usable = false;
-    }
-    if (!usable) {
-        const std::string classNetmask = address->ClassNetmask();
-        ui->edtLocalNetmask->setText(Text(classNetmask));
-        address->SetNetmask(classNetmask);
-    }
+    if (const std::optional<std::string> netmask = tamrix::TakeLanNetmask(*address, Bytes(ui->edtLocalNetmask->text())))
+        ui->edtLocalNetmask->setText(Text(*netmask));
     return address;
 }
 
@@ -141,35 +112,15 @@ void TfrmTamrixWizard::UpdateDhcpInfo() {
     const std::optional<TIPAddress> address = LanAddress();
     if (!address) return;
 
-    const std::int32_t hostCount = address->HostCount();
-    const std::int32_t maximum = hostCount - 1;
-    ui->lblDHCPPoolMax->setText(QStringLiteral("(%1 MAX)").arg(maximum));
-
-    const QString typed = ui->edtDHCPPoolSize->text();
-    std::int32_t size = 0;
-    if (typed.isEmpty() || !TIPAddress::TryStrToInt(Bytes(typed), size))
-        FDhcpPoolSize = static_cast<std::int32_t>(hostCount * kDefaultPoolShare);
-    else if (size > maximum)
-        FDhcpPoolSize = maximum;
-    else if (size < 1)
-        FDhcpPoolSize = 1;
-    else
-        FDhcpPoolSize = size;
+    const tamrix::TDhcpPool pool = tamrix::DhcpPool(*address, Bytes(ui->edtDHCPPoolSize->text()));
+    ui->lblDHCPPoolMax->setText(QStringLiteral("(%1 MAX)").arg(pool.Maximum));
+    FDhcpPoolSize = pool.Size;
     ui->edtDHCPPoolSize->setText(QString::number(FDhcpPoolSize));
     // Room for every size up to the maximum, whatever the size just stored.
     if (tamrix::TBoxInputFilter* filter = tamrix::BoxFilter(ui->edtDHCPPoolSize))
-        filter->SetTypedLimit(DecimalDigits(maximum));
-
-    // The pool runs from the last host downwards.
-    const std::string lastHost = address->LastHost();
-    tamrix::TOctets octets{};
-    tamrix::TOctetTexts texts;
-    TIPAddress::ParseQuad(lastHost, octets, texts);
-    const std::uint32_t start =
-        static_cast<std::uint32_t>(TIPAddress::ToInteger(octets)) - static_cast<std::uint32_t>(FDhcpPoolSize);
-    TIPAddress::ToOctets(start, octets);
-    FDhcpStartIP = TIPAddress::OctetsToText(octets);
-    FDhcpEndIP = lastHost;
+        filter->SetTypedLimit(DecimalDigits(pool.Maximum));
+    FDhcpStartIP = pool.StartIP;
+    FDhcpEndIP = pool.EndIP;
     ui->lblDHCPPool->setText(Text(FDhcpStartIP) + kRangeSeparator + Text(FDhcpEndIP));
 
     ShowLocalInfo(*address);

@@ -1,0 +1,71 @@
+// The netmask a LAN address takes and the DHCP pool worked out for it.
+#include "lanfigures.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tamrix {
+namespace {
+
+TEST(TakeLanNetmask, KeepsAUsableNetmaskAndReplacesEveryOther) {
+    struct Case {
+        const char* address;
+        const char* typed;
+        std::optional<std::string> replacement;  // what the box must show instead
+        const char* broadcast;
+    };
+    const std::vector<Case> cases = {
+        {"192.168.1.1", "255.255.255.128", std::nullopt, "192.168.1.127"},
+        {"10.1.2.3", "255.0.255.0", std::nullopt, "10.255.2.255"},  // octet by octet, never checked for contiguity
+        {"10.0.0.1", "", "255.0.0.0", "10.255.255.255"},
+        {"10.0.0.1", " \t", "255.0.0.0", "10.255.255.255"},
+        {"192.168.0.1", "255.255.300.0", "255.255.255.0", "192.168.0.255"},
+        {"192.168.0.1", "255.255.255.254", "255.255.255.0", "192.168.0.255"},  // no two hosts
+        {"192.168.0.1", "255.255.255.255", "255.255.255.0", "192.168.0.255"},
+        {"200.1.1.0", "255.255.0.255", "255.255.255.0", "200.1.1.255"},  // range would end in 200.1.1.-1
+    };
+    for (const Case& c : cases) {
+        TIPAddress address(c.address);
+        EXPECT_EQ(TakeLanNetmask(address, c.typed), c.replacement) << c.address << "/" << c.typed;
+        EXPECT_EQ(address.Broadcast(), c.broadcast) << c.address << "/" << c.typed;
+        EXPECT_TRUE(HasHostRange(address)) << c.address << "/" << c.typed;
+    }
+}
+
+TEST(DhcpPool, SizeComesFromTheBoxWithinItsBounds) {
+    struct Case {
+        const char* address;
+        const char* netmask;
+        const char* typed;
+        std::int32_t maximum, size;
+        const char* start;
+        const char* end;
+    };
+    const std::vector<Case> cases = {
+        {"192.168.0.1", "255.255.255.0", "", 252, 189, "192.168.0.65", "192.168.0.254"},
+        {"192.168.0.1", "255.255.255.0", "abc", 252, 189, "192.168.0.65", "192.168.0.254"},
+        {"192.168.0.1", "255.255.255.0", "300", 252, 252, "192.168.0.2", "192.168.0.254"},
+        {"192.168.0.1", "255.255.255.0", "0", 252, 1, "192.168.0.253", "192.168.0.254"},
+        {"192.168.0.1", "255.255.255.0", "-5", 252, 1, "192.168.0.253", "192.168.0.254"},
+        {"192.168.0.1", "255.255.255.0", " $10", 252, 16, "192.168.0.238", "192.168.0.254"},
+        {"172.16.0.1", "255.255.0.0", "", 65532, 49149, "172.16.64.1", "172.16.255.254"},
+        {"192.168.1.1", "255.255.255.128", "", 124, 93, "192.168.1.33", "192.168.1.126"},
+        // The pool counts down across octets on the 32-bit value.
+        {"10.0.0.1", "255.0.0.0", "300", 16777212, 300, "10.255.254.210", "10.255.255.254"},
+    };
+    for (const Case& c : cases) {
+        TIPAddress lan(c.address);
+        lan.SetNetmask(c.netmask);
+        const TDhcpPool pool = DhcpPool(lan, c.typed);
+        EXPECT_EQ(pool.Maximum, c.maximum) << c.address << " " << c.typed;
+        EXPECT_EQ(pool.Size, c.size) << c.address << " " << c.typed;
+        EXPECT_EQ(pool.StartIP, c.start) << c.address << " " << c.typed;
+        EXPECT_EQ(pool.EndIP, c.end) << c.address << " " << c.typed;
+    }
+}
+
+}  // namespace
+}  // namespace tamrix
