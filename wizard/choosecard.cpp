@@ -2,6 +2,7 @@
 
 #include "netmods.h"
 #include "parse.h"
+#include "qttext.h"
 #include "ui_choosecard.h"
 
 #include <QCollator>
@@ -15,10 +16,6 @@
 namespace tamrix {
 
 namespace {
-
-QString FromBytes(const std::string& text) {
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool IsSectionHeader(const std::string& trimmedLine) { return !trimmedLine.empty() && trimmedLine.front() == '['; }
 
@@ -48,7 +45,7 @@ QCollator CardDescriptionCollator() {
 }
 
 int CompareCardDescriptions(const TCardInfo& a, const TCardInfo& b, const QCollator& collator) {
-    return collator.compare(FromBytes(a.Description), FromBytes(b.Description));
+    return collator.compare(tamrix::Text(a.Description), tamrix::Text(b.Description));
 }
 
 int CompareCardDescriptions(const TCardInfo& a, const TCardInfo& b) {
@@ -86,11 +83,11 @@ TfrmChooseCard::~TfrmChooseCard() = default;
 void TfrmChooseCard::FormCreate() {
     // Row i of the driver list is catalogue index i.
     for (const tamrix::TModuleInfo& module : FConf.Modules())
-        ui->lbAvailCards->addItem(tamrix::FromBytes(module.Name));
+        ui->lbAvailCards->addItem(tamrix::Text(module.Name));
 
     BuildCardList();
     for (const tamrix::TCardInfo& card : FCardList)
-        ui->lstFullDescList->addItem(tamrix::FromBytes(card.Description));
+        ui->lstFullDescList->addItem(tamrix::Text(card.Description));
 }
 
 void TfrmChooseCard::BuildCardList() {
@@ -117,10 +114,10 @@ void TfrmChooseCard::lbAvailCardsClick() {
     if (row < 0 || static_cast<std::size_t>(row) >= modules.size()) return;
     const tamrix::TModuleInfo& module = modules[static_cast<std::size_t>(row)];
 
-    ui->lblKernDrv->setText(tamrix::FromBytes(module.Name));
-    ui->lblDesc->setText(tamrix::FromBytes(module.Description));
+    ui->lblKernDrv->setText(tamrix::Text(module.Name));
+    ui->lblDesc->setText(tamrix::Text(module.Description));
     ui->lblParams->setText(tamrix::ParamsText(module.Params));
-    ui->lblDepends->setText(tamrix::FromBytes(module.Depends));
+    ui->lblDepends->setText(tamrix::Text(module.Depends));
     ShowSupportedCards(module.Name, module.Description);
 }
 
@@ -137,10 +134,10 @@ void TfrmChooseCard::ShowSupportedCards(const std::string& driverName, const std
             const std::string text = tamrix::Trim(*it);
             if (text.empty()) continue;
             if (IsSectionHeader(text)) break;
-            ui->lbSupportedCards->addItem(FromBytes(text));
+            ui->lbSupportedCards->addItem(tamrix::Text(text));
         }
     }
-    if (ui->lbSupportedCards->count() == 0) ui->lbSupportedCards->addItem(FromBytes(description));
+    if (ui->lbSupportedCards->count() == 0) ui->lbSupportedCards->addItem(tamrix::Text(description));
 }
 
 void TfrmChooseCard::BitBtn1Click() {

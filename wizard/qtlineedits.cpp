@@ -3,6 +3,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "parse.h"
+#include "qttext.h"
+
 namespace tamrix {
 
 namespace {
@@ -32,20 +35,9 @@ QValidator::State TBoxInputFilter::validate(QString& input, int& pos) const {
     return Acceptable;
 }
 
-QString TrimmedText(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first].unicode() <= 32) ++first;
-    while (last > first && text[last - 1].unicode() <= 32) --last;
-    return text.mid(first, last - first);
-}
+QString TrimmedText(const QString& text) { return Text(Trim(Bytes(text))); }
 
-QString LowerAscii(const QString& text) {
-    QString lower = text;
-    for (QChar& c : lower)
-        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() - u'A' + u'a');
-    return lower;
-}
+QString LowerAscii(const QString& text) { return Text(LowerCase(Bytes(text))); }
 
 TBoxInputFilter* FilterBox(QLineEdit* box, int typedLimit) {
     auto* filter = new TBoxInputFilter(box, typedLimit);

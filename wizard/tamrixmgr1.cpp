@@ -6,6 +6,7 @@
 #include "qtapplication.h"
 #include "qtlineedits.h"
 #include "qtmessagebox.h"
+#include "qttext.h"
 #include "ui_tamrixmgr1.h"
 
 #include <QCloseEvent>
@@ -223,7 +224,7 @@ void TfrmTamrixWizard::FormCreate() {
     }
 
     for (const tamrix::TModuleInfo& module : ModuleConf->Modules())
-        ui->cbCardType1->addItem(QString::fromLocal8Bit(module.Name.data(), static_cast<qsizetype>(module.Name.size())));
+        ui->cbCardType1->addItem(tamrix::Text(module.Name));
     for (int i = 0; i < ui->cbCardType1->count(); ++i) ui->cbCardType2->addItem(ui->cbCardType1->itemText(i));
     // An editable combo box shows its first item; the boxes start empty.
     ui->cbCardType1->setCurrentIndex(-1);

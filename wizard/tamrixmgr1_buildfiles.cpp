@@ -8,13 +8,14 @@
 #include "configfile.h"
 #include "modulelist.h"
 #include "netmods.h"
+#include "qttext.h"
 #include "savelist.h"
 #include "textlines.h"
 #include "ui_tamrixmgr1.h"
 
 namespace {
 
-std::string Bytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
+using tamrix::Bytes;
 
 tamrix::TInetType InetType(const Ui::TfrmTamrixWizard& ui) {
     if (ui.rbUseDHCP->isChecked()) return tamrix::TInetType::Dhcp;
@@ -78,7 +79,7 @@ tamrix::TModuleAnswers ModuleAnswers(const Ui::TfrmTamrixWizard& ui) {
 
 // A box the module list filled keeps the value that went into the file.
 void ShowFilled(QLineEdit* box, const std::string& before, const std::string& after) {
-    if (after != before) box->setText(QString::fromLocal8Bit(after.data(), static_cast<qsizetype>(after.size())));
+    if (after != before) box->setText(tamrix::Text(after));
 }
 
 std::string DependsOf(std::int32_t index) { return ModuleConf ? ModuleConf->DependsOf(index) : std::string(); }

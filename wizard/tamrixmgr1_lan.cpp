@@ -7,6 +7,7 @@
 #include "ipcalcs.h"
 #include "lanfigures.h"
 #include "qtlineedits.h"
+#include "qttext.h"
 #include "ui_tamrixmgr1.h"
 
 #include <optional>
@@ -14,6 +15,8 @@
 
 using tamrix::EIPAddress;
 using tamrix::TIPAddress;
+using tamrix::Bytes;
+using tamrix::Text;
 
 namespace {
 
@@ -21,10 +24,6 @@ const QString kDefaultLocalIP = QStringLiteral("192.168.0.1");
 const QString kDefaultLocalNetmask = QStringLiteral("255.255.255.0");
 const QString kRangeSeparator = QStringLiteral(" - ");
 
-std::string Bytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
-QString Text(const std::string& bytes) {
-    return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 std::optional<TIPAddress> TryAddress(const QString& text) {
     try {

@@ -6,6 +6,7 @@
 #include "choosecard.h"
 #include "netmods.h"
 #include "qtlineedits.h"
+#include "qttext.h"
 #include "ui_tamrixmgr1.h"
 
 namespace {
@@ -32,7 +33,7 @@ bool TfrmTamrixWizard::AcceptCard(QComboBox* cardType, QLineEdit* cardAddr, std:
     if (address.size() > 2 && address[1] != u'x') address.prepend(QStringLiteral("0x"));
     cardAddr->setText(address);
 
-    cardIndex = ModuleConf ? ModuleConf->IndexOf(driver.toLocal8Bit().toStdString()) : -1;
+    cardIndex = ModuleConf ? ModuleConf->IndexOf(tamrix::Bytes(driver)) : -1;
     if (cardIndex >= 0) return true;
 
     const QString message =
@@ -58,6 +59,6 @@ void TfrmTamrixWizard::SelectCard(QComboBox* cardType, std::int32_t& cardIndex) 
     const auto& modules = ModuleConf->Modules();
     if (cardIndex >= 0 && static_cast<std::size_t>(cardIndex) < modules.size()) {
         const std::string& name = modules[static_cast<std::size_t>(cardIndex)].Name;
-        cardType->setEditText(QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size())));
+        cardType->setEditText(tamrix::Text(name));
     }
 }
