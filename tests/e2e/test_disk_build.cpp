@@ -96,6 +96,12 @@ protected:
         Box(name)->setText(text);
     }
     int Page() { return Find<QStackedWidget>("WizBook1")->currentIndex(); }
+    // Presses "Create Disk"; the run must end in its one success message.
+    void CreateDisk() {
+        Find<QPushButton>("btnCreateDisk1")->click();
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        ASSERT_EQ(boxes.boxes[0].Text, "Tamrix boot disk successfully created.");
+    }
     void Next(const char* button, int expectedPage) {
         Find<QPushButton>(button)->click();
         ASSERT_EQ(Page(), expectedPage) << button;
@@ -184,9 +190,7 @@ TEST_F(DiskBuildTest, PPPoERouterWithTwoDifferentCards) {
     Next("btnStep6Next", 7);
     ASSERT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].Text.toStdString();
 
-    Find<QPushButton>("btnCreateDisk1")->click();
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    ASSERT_EQ(boxes.boxes[0].Text, "Tamrix boot disk successfully created.");
+    ASSERT_NO_FATAL_FAILURE(CreateDisk());
 
     TfrmTamrixWizardTestAccess fields(*form);
     CheckFloppy({"USE_DNS_CACHE=YES", "LOCAL_IPADDR=10.0.5.1", "LOCAL_NETMASK=255.255.255.0",
@@ -231,9 +235,7 @@ TEST_F(DiskBuildTest, DialupRouter) {
     Next("btnStep6Next", 7);
     ASSERT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].Text.toStdString();
 
-    Find<QPushButton>("btnCreateDisk1")->click();
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    ASSERT_EQ(boxes.boxes[0].Text, "Tamrix boot disk successfully created.");
+    ASSERT_NO_FATAL_FAILURE(CreateDisk());
 
     CheckFloppy({"USE_DNS_CACHE=YES",
                  "LOCAL_IPADDR=192.168.0.1",
@@ -295,9 +297,7 @@ TEST_F(DiskBuildTest, StaticThenDhcpRouterWithOneDriverOnBothCards) {
     Next("btnStep6Next", 7);
     ASSERT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].Text.toStdString();
 
-    Find<QPushButton>("btnCreateDisk1")->click();
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    ASSERT_EQ(boxes.boxes[0].Text, "Tamrix boot disk successfully created.");
+    ASSERT_NO_FATAL_FAILURE(CreateDisk());
     TfrmTamrixWizardTestAccess fields(*form);
     const Lines head = {"USE_DNS_CACHE=YES",           "LOCAL_IPADDR=192.168.0.1",  "LOCAL_NETMASK=255.255.255.0",
                         "LOCAL_BROADCAST=192.168.0.255", "LOCAL_NETWORK=192.168.0.0", "ADMIN_AUTH=" + CryptHash("secret")};
@@ -323,9 +323,7 @@ TEST_F(DiskBuildTest, StaticThenDhcpRouterWithOneDriverOnBothCards) {
     Next("btnStep5Next", 6);
     Next("btnStep6Next", 7);
     boxes.boxes.clear();
-    Find<QPushButton>("btnCreateDisk1")->click();
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    ASSERT_EQ(boxes.boxes[0].Text, "Tamrix boot disk successfully created.");
+    ASSERT_NO_FATAL_FAILURE(CreateDisk());
     expected = head;
     expected.push_back("INETTYPE=ETHERNET_DHCP");
     expected.push_back("DHCPHOSTNAME=router1");

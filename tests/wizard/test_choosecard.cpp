@@ -3,6 +3,7 @@
 #include "netmods.h"
 #include "files.h"
 #include "paths.h"
+#include "qt_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -23,23 +23,6 @@
 namespace {
 
 using tamrix::TCardInfo;
-
-// One application for the whole run; a fixed locale so the card order is known.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_choosecard";
-        static char* argv[] = {name, nullptr};
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> app_;
-};
-const auto* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 const std::string kLongDriver(70, 'd');
 const std::string kLongCard(300, 'x');

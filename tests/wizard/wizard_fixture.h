@@ -7,6 +7,7 @@
 #include "fake_platform.h"
 #include "files.h"
 #include "paths.h"
+#include "qt_environment.h"
 #include "qtapplication.h"
 #include "qtmessagebox.h"
 #include "tamrixmgr1.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
-#include <QLocale>
 #include <QWidget>
 
 #include <algorithm>
@@ -54,23 +54,6 @@ private:
 };
 
 namespace tamrix::test {
-
-// One application for the whole test program; a fixed locale for sorted lists.
-class WizardQtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "wizard_test";
-        static char* argv[] = {name, nullptr};
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        app_ = std::make_unique<TTamrixApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<TTamrixApplication> app_;
-};
-inline const auto* const kWizardQtEnvironment = ::testing::AddGlobalTestEnvironment(new WizardQtEnvironment);
 
 // Every box the program shows, answered from a queue (OK, or No for a question, when empty).
 class MessageRecorder {
