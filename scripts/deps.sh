@@ -8,8 +8,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   # the window toolkit (uic/moc come with qt6-base-dev-tools; qpa plugins for a real desktop)
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  # the font the layout checks measure with
-  fonts-dejavu-core fontconfig
+  # the font the layout checks measure with, and a real X server to check the window in
+  fonts-dejavu-core fontconfig xvfb xauth
   # tests
   googletest libgtest-dev libgmock-dev
   # libraries the program and mkauth link against

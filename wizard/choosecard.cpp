@@ -2,6 +2,7 @@
 
 #include "netmods.h"
 #include "parse.h"
+#include "qtformscale.h"
 #include "qttext.h"
 #include "ui_choosecard.h"
 
@@ -59,9 +60,9 @@ TfrmChooseCard::TfrmChooseCard(const tamrix::TModuleConf& conf, QWidget* parent)
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
-    setFixedSize(517, 378);
     ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    tamrix::ScaleForm(this, QSize(517, 378));
 
     connect(ui->lbAvailCards, &QListWidget::itemSelectionChanged, this, &TfrmChooseCard::lbAvailCardsClick);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TfrmChooseCard::BitBtn1Click);

@@ -4,6 +4,7 @@
 #include "netmods.h"
 #include "platform/platform.h"
 #include "qtapplication.h"
+#include "qtformscale.h"
 #include "qtlineedits.h"
 #include "qtmessagebox.h"
 #include "qttext.h"
@@ -55,7 +56,7 @@ TfrmTamrixWizard::TfrmTamrixWizard(QWidget* parent)
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(490, 442);
+    tamrix::ScaleForm(this, QSize(490, 442));
     PrepareBoxes();
     ConnectHandlers();
     frmTamrixWizard = this;

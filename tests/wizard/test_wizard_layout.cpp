@@ -2,12 +2,14 @@
 // wider or taller than its control, no control outside its parent, no two
 // controls on top of each other. Every page and sub-page is also saved as a
 // picture for a person to look at, in <build>/screenshots/ or the folder
-// TAMRIX_SCREENSHOT_DIR names. The window has a fixed size; it is laid out
-// for the toolkit's default font.
+// TAMRIX_SCREENSHOT_DIR names. The window has a fixed geometry laid out for
+// a 9-point font and grows with larger ones; every check runs at each size
+// of a table, from smaller than the design to much larger.
 #include "wizard_fixture.h"
 
 #include "choosecard.h"
 #include "netmods.h"
+#include "qtformscale.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -90,16 +92,40 @@ void CheckReadable(QWidget* root, const std::string& where) {
     }
 }
 
+// The application font in points for one test, and the toolkit's own after it.
+class ScopedPointSize {
+public:
+    explicit ScopedPointSize(int points) : previous_(QApplication::font()) {
+        if (points <= 0) return;
+        QFont font = previous_;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+    }
+    ~ScopedPointSize() { QApplication::setFont(previous_); }
+    ScopedPointSize(const ScopedPointSize&) = delete;
+    ScopedPointSize& operator=(const ScopedPointSize&) = delete;
+
+private:
+    QFont previous_;
+};
+
+// TAMRIX_LAYOUT_POINT_SIZE tries the window at another font size.
+int PointSizeFromEnvironment() {
+    const char* points = std::getenv("TAMRIX_LAYOUT_POINT_SIZE");
+    return points ? std::atoi(points) : 0;
+}
+
 class LayoutTest : public WizardTest {
 protected:
-    // TAMRIX_LAYOUT_POINT_SIZE tries the window at another font size.
+    explicit LayoutTest(int points = PointSizeFromEnvironment()) : points_(points) {}
+    // The font is in place before the form is made, as a desktop's is at start-up.
     void SetUp() override {
-        if (const char* points = std::getenv("TAMRIX_LAYOUT_POINT_SIZE")) {
-            QFont font = QApplication::font();
-            font.setPointSize(std::atoi(points));
-            QApplication::setFont(font);
-        }
+        pointSize_ = std::make_unique<ScopedPointSize>(points_);
         WizardTest::SetUp();
+    }
+    void TearDown() override {
+        WizardTest::TearDown();
+        pointSize_.reset();
     }
     // Shows every page and sub-page in turn and hands it to `visit`.
     template <class Visit>
@@ -130,9 +156,18 @@ protected:
             Find<QWidget>(name)->show();
         Find<QLabel>("lblStep")->setText("Finished");
     }
+
+private:
+    int points_;
+    std::unique_ptr<ScopedPointSize> pointSize_;
 };
 
-TEST_F(LayoutTest, EveryTextIsReadableInFull) {
+class LayoutAtSize : public LayoutTest, public ::testing::WithParamInterface<int> {
+protected:
+    LayoutAtSize() : LayoutTest(GetParam()) {}
+};
+
+TEST_P(LayoutAtSize, EveryTextIsReadableInFull) {
     EveryPage([](QWidget* page, const QString& name) { CheckReadable(page, name.toStdString()); });
     CheckReadable(Find<QWidget>("Panel1"), "Panel1");
     CheckReadable(Find<QWidget>("Panel2"), "Panel2");
@@ -140,6 +175,34 @@ TEST_F(LayoutTest, EveryTextIsReadableInFull) {
     EveryPage([](QWidget* page, const QString& name) { CheckReadable(page, "widest " + name.toStdString()); });
     Find<QLabel>("lblStep")->show();
     CheckReadable(Find<QWidget>("Panel1"), "Panel1");
+
+    TfrmChooseCard chooser(*ModuleConf);
+    chooser.show();
+    auto* tabs = chooser.findChild<QTabWidget*>("pcCards");
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        CheckReadable(&chooser, "chooser-" + std::to_string(tab));
+    }
+}
+
+// The design size, one below it and two that many desktops and readers use.
+INSTANTIATE_TEST_SUITE_P(Points, LayoutAtSize, ::testing::Values(8, 9, 11, 14),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "pt"; });
+
+// The grown window keeps the design's proportions and is never smaller than it.
+TEST_P(LayoutAtSize, GrowsWithTheFontAndKeepsItsProportions) {
+    const double factor = FormScaleFor(QApplication::font());
+    EXPECT_GE(factor, 1.0);
+    EXPECT_NEAR(form->width() / 490.0, factor, 0.01);
+    EXPECT_NEAR(form->height() / 442.0, factor, 0.01);
+    if (GetParam() > 9) {
+        EXPECT_GT(form->width(), 490);
+    }
+
+    TfrmChooseCard chooser(*ModuleConf);
+    EXPECT_NEAR(chooser.width() / 517.0, factor, 0.01);
+    EXPECT_NEAR(chooser.height() / 378.0, factor, 0.01);
 }
 
 TEST_F(LayoutTest, PicturesAreShipped) {
