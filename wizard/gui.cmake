@@ -19,7 +19,6 @@ file(GLOB TAMRIX_WIZARD_SOURCES CONFIGURE_DEPENDS
 add_library(tamrix_wizard STATIC ${TAMRIX_WIZARD_SOURCES})
 target_include_directories(tamrix_wizard PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tamrix_wizard PUBLIC tamrix_core Qt6::Widgets)
-target_link_libraries(tamrix_wizard PUBLIC gzip)
 # The .ui files sit next to their classes; the resources keep their own folder.
 set_target_properties(tamrix_wizard PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_CURRENT_SOURCE_DIR})
 

@@ -23,6 +23,7 @@ class TfrmTamrixWizardTestAccess;
 
 namespace tamrix {
 class TModuleConf;
+struct TBuildInput;
 }
 
 namespace Ui {
@@ -119,11 +120,9 @@ private:
     // --- disk build (tamrixmgr1_build.cpp) ---
     void btnCreateDisk1Click();
     bool BuildDisk();
-    bool WriteConfig();
-    bool SaveList(const std::string& fileName, const std::vector<std::string>& lines);
-    bool WriteModuleList();
-    bool WriteManifest();
-    bool WritePackages();
+    // The pages' answers for the build pipeline (tamrixmgr1_buildfiles.cpp).
+    tamrix::TBuildInput BuildInput();
+    class TBuildView;
     // --- end of disk build ---
 
     std::unique_ptr<Ui::TfrmTamrixWizard> ui;

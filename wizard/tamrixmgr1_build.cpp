@@ -1,6 +1,5 @@
-// Writing the boot disk: the base image, the driver archive, the
-// configuration and the package list, one stage after the other, each shown
-// on the CreateDisk page.
+// The CreateDisk page while the build pipeline runs: the page watches the
+// run and shows each stage on its rows, its progress bar and its boxes.
 #include "tamrixmgr1.h"
 #include "qtmessagebox.h"
 
@@ -10,51 +9,22 @@
 #include <QTimer>
 
 #include <initializer_list>
-#include <vector>
 
-#include "floppyio.h"
-#include "gzmain.h"
-#include "minitar.h"
+#include "buildpipeline.h"
 #include "platform/platform.h"
+#include "qttext.h"
 #include "ui_tamrixmgr1.h"
 
 namespace {
+
+using tamrix::TBuildStage;
 
 const QString kWorking = QStringLiteral("Working...");
 const QString kComplete = QStringLiteral("Complete.");
 const QString kError = QStringLiteral("Error.");
 
-const QString kImageFailed = QStringLiteral(
-    "Failed to properly write disk image. Make sure the floppy is not in use and contains a blank floppy disk, "
-    "then try again.");
-const QString kTempFilesFailed = QStringLiteral(
-    "Failed to create the configuration temporary files, make sure your hard drive is not full and try again.");
-const QString kArchiveFailed = QStringLiteral(
-    "Failed to create the driver archive, make sure the installation folder is complete and your hard drive is "
-    "not full, then try again.");
-const QString kArchiveCopyFailed =
-    QStringLiteral("Failed to write configuration file to floppy drive, make sure it is not in use and try again");
-const QString kConfigCopyFailed =
-    QStringLiteral("Failed to write configuration file to floppy, make sure it is not in use and try again");
-const QString kPackagesCopyFailed =
-    QStringLiteral("Failed to write package definition file to floppy, make sure it is not in use and try again");
-const QString kSucceeded = QStringLiteral("Tamrix boot disk successfully created.");
-
 // Lets the window repaint between stages.
 void Pump() { QCoreApplication::processEvents(); }
-
-void Pause(std::uint32_t milliseconds) { tamrix::CurrentPlatform().Sleep(milliseconds); }
-
-// The image writer's view of the page's progress bar.
-class TProgressBarAdapter final : public tamrix::TDiskProgress {
-public:
-    explicit TProgressBarAdapter(QProgressBar* bar) : FBar(bar) {}
-    void SetPosition(int position) override { FBar->setValue(position); }
-    void ProcessMessages() override { Pump(); }
-
-private:
-    QProgressBar* FBar;
-};
 
 // One build from start to end: the page's buttons stay disabled and the
 // window stays open, since closing it removes the temporary files a stage
@@ -93,40 +63,88 @@ private:
     bool FCloseAsked = false;
 };
 
-// A writer that raises has written no usable disk either.
-bool WriteImage(const std::string& imageFile, QProgressBar* bar) {
-    TProgressBarAdapter progress(bar);
-    try {
-        return tamrix::WriteDiskImage(imageFile, "A:", progress);
-    } catch (...) {
-        return false;
-    }
-}
-
-// The archive whole in modules.tar; false when it could not be finished.
-bool PackArchive(const std::string& appDir, const std::string& tempDir) {
-    tamrix::TTarFile tar(tempDir + "modules.tar");
-    const bool added = tar.AddManifest(appDir, tempDir + "TamrixModules.inf");
-    // Data that never reached the file spoils the archive as much as a missing entry.
-    const bool closed = tar.Close();
-    return added && closed;
-}
-
-bool CompressArchive(const std::string& tempDir) {
-    tamrix::Platform& platform = tamrix::CurrentPlatform();
-    const std::string tarName = tempDir + "modules.tar";
-    const std::string source = platform.NativePath(tarName);
-    const std::string target = platform.NativePath(tempDir + "modules.tgz");
-    const bool compressed = gzmain(source.c_str(), target.c_str()) == 0;
-    platform.DeleteFile(tarName);
-    return compressed;
-}
-
-bool CopyToFloppy(const std::string& source, const std::string& target) {
-    return tamrix::CurrentPlatform().CopyFile(source, target, false);
+// A box the module list filled keeps the value that went into the file.
+void ShowFilled(QLineEdit* box, const std::string& before, const std::string& after) {
+    if (after != before) box->setText(tamrix::Text(after));
 }
 
 }  // namespace
+
+// The page's side of a run: rows, bar, pauses and boxes, and the form's
+// record of which temporary files exist.
+class TfrmTamrixWizard::TBuildView final : public tamrix::TBuildObserver {
+public:
+    TBuildView(TfrmTamrixWizard& form, const tamrix::TBuildInput& typed) : f(form), ui(*form.ui), FTyped(typed) {}
+
+    void Watch(const tamrix::TBuildPipeline& pipeline) { FPipeline = &pipeline; }
+
+    void StageStarted(TBuildStage stage) override {
+        switch (stage) {
+            case TBuildStage::ModuleList: ui.lblCreateDrvTar->show(); break;
+            case TBuildStage::Config:
+                if (tamrix::NeedsPPP(FTyped.Config.InetType)) f.FNeedPPP = true;
+                break;
+            case TBuildStage::Packages:
+                ui.lblCreateDrvTar->setText(kComplete);
+                ui.lblCreatePkg->show();
+                break;
+            case TBuildStage::CopyConfig:
+                ui.lblCreatePkg->setText(kComplete);
+                ui.lblCreateConf->show();
+                break;
+            case TBuildStage::Finished: ui.lblCreateConf->setText(kComplete); break;
+            default: break;
+        }
+    }
+
+    void StageEnded(TBuildStage stage, bool succeeded) override {
+        switch (stage) {
+            case TBuildStage::Image: f.FImageWritten = succeeded; break;
+            case TBuildStage::ModuleList:
+                f.FModuleListWritten = succeeded;
+                ShowFilledCards();
+                break;
+            case TBuildStage::Manifest: f.FManifestWritten = succeeded; break;
+            case TBuildStage::Archive: f.FArchiveWritten = succeeded; break;
+            case TBuildStage::Config: f.FConfigWritten = succeeded; break;
+            case TBuildStage::CopyConfig:
+            case TBuildStage::CopyPackages:
+                if (!succeeded) ui.lblCreateConf->setText(kError);
+                break;
+            default: break;
+        }
+    }
+
+    void Progress(int percent) override { ui.DiskProgress1->setValue(percent); }
+    void ProcessMessages() override { Pump(); }
+
+    void Pause(std::uint32_t milliseconds) override {
+        Pump();
+        tamrix::CurrentPlatform().Sleep(milliseconds);
+    }
+
+    void Message(tamrix::TBuildMessageKind kind, const std::string& text) override {
+        const QMessageBox::Icon icon =
+            kind == tamrix::TBuildMessageKind::Information ? QMessageBox::Information : QMessageBox::Warning;
+        f.MessageBox(tamrix::Text(text), tamrix::ProgramCaption(), icon);
+    }
+
+private:
+    void ShowFilledCards() {
+        if (!FPipeline) return;
+        const tamrix::TModuleAnswers& typed = FTyped.Modules;
+        const tamrix::TModuleAnswers& written = FPipeline->Input().Modules;
+        ShowFilled(ui.edtCardAddr1, typed.Card1.IOAddress, written.Card1.IOAddress);
+        ShowFilled(ui.edtCardAddr2, typed.Card2.IOAddress, written.Card2.IOAddress);
+        ShowFilled(ui.edtCardIRQ1, typed.Card1.IRQ, written.Card1.IRQ);
+        ShowFilled(ui.edtCardIRQ2, typed.Card2.IRQ, written.Card2.IRQ);
+    }
+
+    TfrmTamrixWizard& f;
+    Ui::TfrmTamrixWizard& ui;
+    const tamrix::TBuildInput& FTyped;
+    const tamrix::TBuildPipeline* FPipeline = nullptr;
+};
 
 void TfrmTamrixWizard::btnCreateDisk1Click() {
     ui->DiskProgress1->setValue(0);
@@ -139,70 +157,11 @@ void TfrmTamrixWizard::btnCreateDisk1Click() {
 
 bool TfrmTamrixWizard::BuildDisk() {
     TBuildRun run(this, ui->btnCreateDisk1, ui->btnBuildDiskNext, ui->btnBuildDiskBack);
-    auto warn = [this](const QString& text) { MessageBox(text, tamrix::ProgramCaption(), QMessageBox::Warning); };
-
     ui->gbBuildDisk->show();
-    Pump();
-    Pause(250);
 
-    FImageWritten = WriteImage(FAppDir + "images\\tamrix.img", ui->DiskProgress1);
-    if (!FImageWritten) {
-        warn(kImageFailed);
-        return false;
-    }
-
-    ui->lblCreateDrvTar->show();
-    Pump();
-    Pause(1000);
-
-    FModuleListWritten = WriteModuleList();
-    FManifestWritten = WriteManifest();
-    if (!FModuleListWritten || !FManifestWritten) {
-        warn(kTempFilesFailed);
-        return false;
-    }
-
-    // A disk without its drivers cannot reach the network: a failed archive
-    // ends the build instead of leaving an old or no archive on the floppy.
-    FArchiveWritten = PackArchive(FAppDir, FTempDir);
-    if (!FArchiveWritten || !CompressArchive(FTempDir)) {
-        warn(kArchiveFailed);
-        return false;
-    }
-    if (!CopyToFloppy(FTempDir + "modules.tgz", "a:\\modules.tgz")) {
-        warn(kArchiveCopyFailed);
-        return false;
-    }
-
-    FConfigWritten = WriteConfig();
-
-    ui->lblCreateDrvTar->setText(kComplete);
-    ui->lblCreatePkg->show();
-    Pump();
-    Pause(1000);
-
-    if (FNeedPPP) WritePackages();
-
-    ui->lblCreatePkg->setText(kComplete);
-    ui->lblCreateConf->show();
-    Pump();
-    Pause(1000);
-
-    if (!CopyToFloppy(FTempDir + "tamrix.cfg", "a:\\config\\tamrix.cfg")) {
-        warn(kConfigCopyFailed);
-        ui->lblCreateConf->setText(kError);
-        return false;
-    }
-    if (FNeedPPP && !CopyToFloppy(FTempDir + "packages", "a:\\packages")) {
-        warn(kPackagesCopyFailed);
-        ui->lblCreateConf->setText(kError);
-        return false;
-    }
-
-    ui->lblCreateConf->setText(kComplete);
-    Pump();
-    Pause(500);
-
-    MessageBox(kSucceeded, tamrix::ProgramCaption(), QMessageBox::Information);
-    return true;
+    const tamrix::TBuildInput input = BuildInput();
+    TBuildView view(*this, input);
+    tamrix::TBuildPipeline pipeline(input, view);
+    view.Watch(pipeline);
+    return pipeline.Run().Succeeded;
 }

@@ -1,16 +1,12 @@
-// The files the disk build writes into the temporary folder: the router's
-// configuration, the module list, the archive manifest and the package list.
-// The form gathers what its pages hold; the units build the lines.
+// What the disk build is given: the answers as the pages hold them, the
+// chosen drivers with their dependencies, and the working folders.
 #include "tamrixmgr1.h"
 
-#include <stdexcept>
-
+#include "buildpipeline.h"
 #include "configfile.h"
 #include "modulelist.h"
 #include "netmods.h"
 #include "qttext.h"
-#include "savelist.h"
-#include "textlines.h"
 #include "ui_tamrixmgr1.h"
 
 namespace {
@@ -77,63 +73,27 @@ tamrix::TModuleAnswers ModuleAnswers(const Ui::TfrmTamrixWizard& ui) {
     return a;
 }
 
-// A box the module list filled keeps the value that went into the file.
-void ShowFilled(QLineEdit* box, const std::string& before, const std::string& after) {
-    if (after != before) box->setText(tamrix::Text(after));
-}
-
 std::string DependsOf(std::int32_t index) { return ModuleConf ? ModuleConf->DependsOf(index) : std::string(); }
 
 }  // namespace
 
-bool TfrmTamrixWizard::SaveList(const std::string& fileName, const std::vector<std::string>& lines) {
-    std::uint32_t error = 0;
-    if (!tamrix::SaveLines(fileName, lines, error)) throw std::runtime_error(tamrix::SaveErrorText(fileName, error));
-    return true;
-}
+tamrix::TBuildInput TfrmTamrixWizard::BuildInput() {
+    tamrix::TBuildInput input;
+    input.Config = ConfigAnswers(*ui);
+    input.Config.DhcpStartIP = FDhcpStartIP;
+    input.Config.DhcpEndIP = FDhcpEndIP;
 
-bool TfrmTamrixWizard::WriteConfig() {
-    tamrix::TConfigAnswers answers = ConfigAnswers(*ui);
-    answers.DhcpStartIP = FDhcpStartIP;
-    answers.DhcpEndIP = FDhcpEndIP;
-    if (tamrix::NeedsPPP(answers.InetType)) FNeedPPP = true;
-    return SaveList(FTempDir + "tamrix.cfg", tamrix::ConfigLines(answers));
-}
-
-bool TfrmTamrixWizard::WriteModuleList() {
-    const std::vector<std::string> required = tamrix::LoadLines(FAppDir + "data\\reqmods.txt");
-    tamrix::TModuleAnswers answers = ModuleAnswers(*ui);
+    input.Modules = ModuleAnswers(*ui);
     FCard1Depends = DependsOf(FCard1Index);
     // Without a second card its dependency stays as an earlier build left it.
-    if (!answers.Dialup) FCard2Depends = DependsOf(FCard2Index);
-    answers.Card1Depends = FCard1Depends;
-    answers.Card2Depends = FCard2Depends;
+    if (!input.Modules.Dialup) FCard2Depends = DependsOf(FCard2Index);
+    input.Modules.Card1Depends = FCard1Depends;
+    input.Modules.Card2Depends = FCard2Depends;
+    input.Card1Index = FCard1Index;
+    input.Card2Index = FCard2Index;
 
-    const tamrix::TModuleAnswers typed = answers;
-    const std::vector<std::string> lines = tamrix::ModuleListLines(required, answers);
-    ShowFilled(ui->edtCardAddr1, typed.Card1.IOAddress, answers.Card1.IOAddress);
-    ShowFilled(ui->edtCardAddr2, typed.Card2.IOAddress, answers.Card2.IOAddress);
-    ShowFilled(ui->edtCardIRQ1, typed.Card1.IRQ, answers.Card1.IRQ);
-    ShowFilled(ui->edtCardIRQ2, typed.Card2.IRQ, answers.Card2.IRQ);
-
-    try {
-        return SaveList(FTempDir + "modules", lines);
-    } catch (const std::exception&) {
-        return false;
-    }
+    input.Packages = FPackages;
+    input.AppDir = FAppDir;
+    input.TempDir = FTempDir;
+    return input;
 }
-
-bool TfrmTamrixWizard::WriteManifest() {
-    const std::vector<std::string> base = tamrix::LoadLines(FAppDir + "data\\modules.inf");
-    tamrix::TModuleAnswers answers = ModuleAnswers(*ui);
-    answers.Card1Depends = FCard1Depends;
-    answers.Card2Depends = FCard2Depends;
-    const std::vector<std::string> lines = tamrix::ManifestLines(base, answers, FTempDir);
-    try {
-        return SaveList(FTempDir + "TamrixModules.inf", lines);
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-bool TfrmTamrixWizard::WritePackages() { return SaveList(FTempDir + "packages", FPackages); }

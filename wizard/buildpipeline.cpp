@@ -1,0 +1,172 @@
+#include "buildpipeline.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "floppyio.h"
+#include "gzmain.h"
+#include "minitar.h"
+#include "platform/platform.h"
+#include "savelist.h"
+#include "textlines.h"
+
+namespace tamrix {
+
+namespace {
+
+// The image writer's view of the observer.
+class TObserverProgress final : public TDiskProgress {
+public:
+    explicit TObserverProgress(TBuildObserver& observer) : FObserver(observer) {}
+    void SetPosition(int position) override { FObserver.Progress(position); }
+    void ProcessMessages() override { FObserver.ProcessMessages(); }
+
+private:
+    TBuildObserver& FObserver;
+};
+
+// A file the rest of the run relies on; its failure is the caller's to report.
+void SaveOrThrow(const std::string& fileName, const std::vector<std::string>& lines) {
+    std::uint32_t error = 0;
+    if (!SaveLines(fileName, lines, error)) throw std::runtime_error(SaveErrorText(fileName, error));
+}
+
+}  // namespace
+
+const char* StageName(TBuildStage stage) {
+    switch (stage) {
+        case TBuildStage::ModuleList: return "module-list";
+        case TBuildStage::Manifest: return "manifest";
+        case TBuildStage::Archive: return "archive";
+        case TBuildStage::Compress: return "compress";
+        case TBuildStage::Config: return "config";
+        case TBuildStage::Packages: return "packages";
+        case TBuildStage::SpaceCheck: return "space-check";
+        case TBuildStage::Image: return "image";
+        case TBuildStage::VerifyImage: return "verify-image";
+        case TBuildStage::CopyArchive: return "copy-archive";
+        case TBuildStage::CopyConfig: return "copy-config";
+        case TBuildStage::CopyPackages: return "copy-packages";
+        case TBuildStage::VerifyFiles: return "verify-files";
+        case TBuildStage::Finished: return "finished";
+    }
+    return "unknown";
+}
+
+TBuildPipeline::TBuildPipeline(TBuildInput input, TBuildObserver& observer)
+    : FInput(std::move(input)), FObserver(observer) {}
+
+bool TBuildPipeline::RunStage(TBuildStage stage, bool (TBuildPipeline::*work)(), std::uint32_t pause) {
+    FObserver.StageStarted(stage);
+    if (pause != 0) FObserver.Pause(pause);
+    const bool succeeded = (this->*work)();
+    FObserver.StageEnded(stage, succeeded);
+    return succeeded;
+}
+
+TBuildResult TBuildPipeline::Fail(TBuildStage stage, const std::string& message) {
+    FObserver.Message(TBuildMessageKind::Warning, message);
+    TBuildResult result;
+    result.Stage = stage;
+    result.Message = message;
+    result.Space = FSpace;
+    return result;
+}
+
+TBuildResult TBuildPipeline::Succeed() {
+    TBuildResult result;
+    result.Succeeded = true;
+    result.Stage = TBuildStage::Finished;
+    result.Space = FSpace;
+    if (FInput.DryRun) return result;
+    FObserver.StageStarted(TBuildStage::Finished);
+    FObserver.Pause(500);
+    FObserver.Message(TBuildMessageKind::Information, buildtext::kSucceeded);
+    result.Message = buildtext::kSucceeded;
+    FObserver.StageEnded(TBuildStage::Finished, true);
+    return result;
+}
+
+TBuildResult TBuildPipeline::Run() {
+    using S = TBuildStage;
+    const bool floppy = !FInput.DryRun;
+    FObserver.Pause(250);
+
+    if (floppy && !RunStage(S::Image, &TBuildPipeline::WriteImage)) return Fail(S::Image, buildtext::kImageFailed);
+
+    // Both files are always attempted, so each flag tells its own file.
+    const bool listed = RunStage(S::ModuleList, &TBuildPipeline::WriteModuleList, 1000);
+    const bool manifested = RunStage(S::Manifest, &TBuildPipeline::WriteManifest);
+    if (!listed || !manifested) return Fail(listed ? S::Manifest : S::ModuleList, buildtext::kTempFilesFailed);
+
+    // A disk without its drivers cannot reach the network: a failed archive
+    // ends the build instead of leaving an old or no archive on the floppy.
+    if (!RunStage(S::Archive, &TBuildPipeline::PackArchive)) return Fail(S::Archive, buildtext::kArchiveFailed);
+    if (!RunStage(S::Compress, &TBuildPipeline::CompressArchive)) return Fail(S::Compress, buildtext::kArchiveFailed);
+    if (floppy && !RunStage(S::CopyArchive, &TBuildPipeline::CopyArchive))
+        return Fail(S::CopyArchive, buildtext::kArchiveCopyFailed);
+
+    RunStage(S::Config, &TBuildPipeline::WriteConfig);
+    RunStage(S::Packages, NeedPPP() ? &TBuildPipeline::WritePackages : &TBuildPipeline::NothingToDo, 1000);
+    if (!floppy) return Succeed();
+
+    if (!RunStage(S::CopyConfig, &TBuildPipeline::CopyConfig, 1000))
+        return Fail(S::CopyConfig, buildtext::kConfigCopyFailed);
+    if (!RunStage(S::CopyPackages, NeedPPP() ? &TBuildPipeline::CopyPackages : &TBuildPipeline::NothingToDo))
+        return Fail(S::CopyPackages, buildtext::kPackagesCopyFailed);
+    return Succeed();
+}
+
+bool TBuildPipeline::WriteImage() {
+    TObserverProgress progress(FObserver);
+    // A writer that raises has written no usable disk either.
+    try {
+        return WriteDiskImage(FInput.AppDir + "images\\tamrix.img", "A:", progress);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TBuildPipeline::WriteModuleList() {
+    const std::vector<std::string> required = LoadLines(FInput.AppDir + "data\\reqmods.txt");
+    const std::vector<std::string> lines = ModuleListLines(required, FInput.Modules);
+    return SaveLines(Temp(kModuleListFile), lines);
+}
+
+bool TBuildPipeline::WriteManifest() {
+    const std::vector<std::string> base = LoadLines(FInput.AppDir + "data\\modules.inf");
+    return SaveLines(Temp(kManifestFile), ManifestLines(base, FInput.Modules, FInput.TempDir));
+}
+
+bool TBuildPipeline::PackArchive() {
+    TTarFile tar(Temp(kTarFile));
+    const bool added = tar.AddManifest(FInput.AppDir, Temp(kManifestFile));
+    // Data that never reached the file spoils the archive as much as a missing entry.
+    const bool closed = tar.Close();
+    return added && closed;
+}
+
+bool TBuildPipeline::CompressArchive() {
+    Platform& platform = CurrentPlatform();
+    const std::string source = platform.NativePath(Temp(kTarFile));
+    const std::string target = platform.NativePath(Temp(kArchiveFile));
+    const bool compressed = gzmain(source.c_str(), target.c_str()) == 0;
+    platform.DeleteFile(Temp(kTarFile));
+    return compressed;
+}
+
+bool TBuildPipeline::WriteConfig() {
+    SaveOrThrow(Temp(kConfigFile), ConfigLines(FInput.Config));
+    return true;
+}
+
+bool TBuildPipeline::WritePackages() {
+    SaveOrThrow(Temp(kPackagesFile), FInput.Packages);
+    return true;
+}
+
+bool TBuildPipeline::CopyArchive() { return CurrentPlatform().CopyFile(Temp(kArchiveFile), kFloppyArchive, false); }
+bool TBuildPipeline::CopyConfig() { return CurrentPlatform().CopyFile(Temp(kConfigFile), kFloppyConfig, false); }
+bool TBuildPipeline::CopyPackages() { return CurrentPlatform().CopyFile(Temp(kPackagesFile), kFloppyPackages, false); }
+
+}  // namespace tamrix

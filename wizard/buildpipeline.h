@@ -1,0 +1,147 @@
+// The boot disk build as one run of named stages that reports to an
+// observer. The window and the command line are two observers of the same
+// run: neither decides the order of the work or what a failure means.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "buildtexts.h"
+#include "configfile.h"
+#include "modulelist.h"
+
+namespace tamrix {
+
+// The stages, each named once. Not every run passes through all of them:
+// the package stages do nothing on a disk without PPP, and a failure ends
+// the run at its stage.
+enum class TBuildStage {
+    ModuleList,    // "modules" in the temporary folder
+    Manifest,      // "TamrixModules.inf"
+    Archive,       // "modules.tar" packed from the manifest
+    Compress,      // "modules.tgz" from "modules.tar"
+    Config,        // "tamrix.cfg"
+    Packages,      // "packages", on a PPP disk only
+    SpaceCheck,    // the files fit the base image's free space
+    Image,         // the base image onto drive A:
+    VerifyImage,   // the image read back from drive A:
+    CopyArchive,   // a:\modules.tgz
+    CopyConfig,    // a:\config\tamrix.cfg
+    CopyPackages,  // a:\packages, on a PPP disk only
+    VerifyFiles,   // the copied files read back from the floppy
+    Finished,      // the success report
+};
+
+// A short lower-case name for logs and the command's stage lines ("image", "verify-image", ...).
+const char* StageName(TBuildStage stage);
+
+// The temporary files, directly in the temporary folder.
+inline constexpr const char* kModuleListFile = "modules";
+inline constexpr const char* kManifestFile = "TamrixModules.inf";
+inline constexpr const char* kTarFile = "modules.tar";
+inline constexpr const char* kArchiveFile = "modules.tgz";
+inline constexpr const char* kConfigFile = "tamrix.cfg";
+inline constexpr const char* kPackagesFile = "packages";
+
+// Their places on the floppy.
+inline constexpr const char* kFloppyArchive = "a:\\modules.tgz";
+inline constexpr const char* kFloppyConfig = "a:\\config\\tamrix.cfg";
+inline constexpr const char* kFloppyPackages = "a:\\packages";
+
+// Everything a build needs, gathered before it starts.
+struct TBuildInput {
+    // The configuration answers, with the DHCP pool (DhcpStartIP, DhcpEndIP)
+    // as the DHCP page computed it.
+    TConfigAnswers Config;
+    // The cards as the card page left them, with Card1Depends and
+    // Card2Depends looked up in the driver catalogue by the caller.
+    TModuleAnswers Modules;
+    std::int32_t Card1Index = -1;  // catalogue indexes of the two drivers, -1 for none
+    std::int32_t Card2Index = -1;
+    std::vector<std::string> Packages;  // the package list's names
+    std::string AppDir;   // installation folder, program path form, ending in a backslash
+    std::string TempDir;  // temporary folder, likewise
+    // Produce the temporary files and stop before anything goes to drive A:.
+    bool DryRun = false;
+};
+
+enum class TBuildMessageKind { Warning, Information };
+
+// Who watches a run. Every call comes from the thread that runs it.
+class TBuildObserver {
+public:
+    virtual ~TBuildObserver() = default;
+    virtual void StageStarted(TBuildStage stage) = 0;
+    // `succeeded` is false when the stage failed; the run ends right after a
+    // failed stage unless the failure does not matter to the disk.
+    virtual void StageEnded(TBuildStage stage, bool succeeded) = 0;
+    // The position of the image write or read-back, 0 to 100.
+    virtual void Progress(int percent) = 0;
+    // A pause that paces the display; a watcher without one may return at once.
+    virtual void Pause(std::uint32_t milliseconds) = 0;
+    // The run's one message: its failure, or the success.
+    virtual void Message(TBuildMessageKind kind, const std::string& text) = 0;
+    // Called often during the long stages, so that a window can repaint.
+    virtual void ProcessMessages() {}
+};
+
+// The space the disk's files need on the base image, and what it has free.
+struct TBuildSpace {
+    std::uint64_t NeededBytes = 0;
+    std::uint64_t FreeBytes = 0;
+    std::uint64_t NeededKB = 0;
+    std::uint64_t FreeKB = 0;
+};
+
+struct TBuildResult {
+    bool Succeeded = false;
+    // The stage the run ended at: Finished after a success, the failed stage
+    // otherwise.
+    TBuildStage Stage = TBuildStage::Finished;
+    std::string Message;  // the text the observer was given; empty when none was
+    std::optional<TBuildSpace> Space;  // once the space check has run
+
+    bool VerificationFailed() const {
+        return !Succeeded && (Stage == TBuildStage::VerifyImage || Stage == TBuildStage::VerifyFiles);
+    }
+};
+
+class TBuildPipeline {
+public:
+    TBuildPipeline(TBuildInput input, TBuildObserver& observer);
+
+    // Runs the stages once.
+    TBuildResult Run();
+
+    // The input as the run changed it: the module list fills an empty I/O
+    // address or IRQ with "0x0" when both cards use one driver.
+    const TBuildInput& Input() const { return FInput; }
+
+private:
+    bool RunStage(TBuildStage stage, bool (TBuildPipeline::*work)(), std::uint32_t pause = 0);
+    TBuildResult Fail(TBuildStage stage, const std::string& message);
+    TBuildResult Succeed();
+
+    bool WriteModuleList();
+    bool WriteManifest();
+    bool PackArchive();
+    bool CompressArchive();
+    bool WriteConfig();
+    bool WritePackages();
+    bool WriteImage();
+    bool CopyArchive();
+    bool CopyConfig();
+    bool CopyPackages();
+    bool NothingToDo() { return true; }
+
+    std::string Temp(const char* name) const { return FInput.TempDir + name; }
+    bool NeedPPP() const { return NeedsPPP(FInput.Config.InetType); }
+
+    TBuildInput FInput;
+    TBuildObserver& FObserver;
+    std::optional<TBuildSpace> FSpace;
+};
+
+}  // namespace tamrix

@@ -1,0 +1,33 @@
+// What a disk build tells its user: the one copy of each sentence, for the
+// window's message boxes and the command line alike.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tamrix::buildtext {
+
+inline const std::string kImageFailed =
+    "Failed to properly write disk image. Make sure the floppy is not in use and contains a blank floppy disk, "
+    "then try again.";
+inline const std::string kTempFilesFailed =
+    "Failed to create the configuration temporary files, make sure your hard drive is not full and try again.";
+inline const std::string kArchiveFailed =
+    "Failed to create the driver archive, make sure the installation folder is complete and your hard drive is "
+    "not full, then try again.";
+inline const std::string kArchiveCopyFailed =
+    "Failed to write configuration file to floppy drive, make sure it is not in use and try again";
+inline const std::string kConfigCopyFailed =
+    "Failed to write configuration file to floppy, make sure it is not in use and try again";
+inline const std::string kPackagesCopyFailed =
+    "Failed to write package definition file to floppy, make sure it is not in use and try again";
+inline const std::string kSucceeded = "Tamrix boot disk successfully created.";
+
+// The disk's contents do not fit the base image's free space.
+std::string NoSpaceText(std::uint64_t neededKB, std::uint64_t freeKB);
+// The raw read-back found a sector (1-based) that differs from the image.
+std::string SectorDiffersText(std::uint32_t sector);
+// A file read back from the floppy ("a:\modules.tgz") differs from the one written.
+std::string FileDiffersText(const std::string& floppyPath);
+
+}  // namespace tamrix::buildtext
