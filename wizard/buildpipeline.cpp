@@ -8,6 +8,7 @@
 #include "minitar.h"
 #include "platform/platform.h"
 #include "savelist.h"
+#include "staletemp.h"
 #include "textlines.h"
 
 namespace tamrix {
@@ -59,7 +60,16 @@ TBuildPipeline::TBuildPipeline(TBuildInput input, TBuildObserver& observer)
 bool TBuildPipeline::RunStage(TBuildStage stage, bool (TBuildPipeline::*work)(), std::uint32_t pause) {
     FObserver.StageStarted(stage);
     if (pause != 0) FObserver.Pause(pause);
-    const bool succeeded = (this->*work)();
+    FReason.clear();
+    // Whatever a stage raises ends in that stage's own message, never past the run.
+    bool succeeded = false;
+    try {
+        succeeded = (this->*work)();
+    } catch (const std::exception& error) {
+        FReason = error.what();
+    } catch (...) {
+        FReason = "unknown error";
+    }
     FObserver.StageEnded(stage, succeeded);
     return succeeded;
 }
@@ -91,6 +101,7 @@ TBuildResult TBuildPipeline::Run() {
     using S = TBuildStage;
     const bool floppy = !FInput.DryRun;
     FObserver.Pause(250);
+    RemoveStaleTempFiles(FInput.TempDir);
 
     if (floppy && !RunStage(S::Image, &TBuildPipeline::WriteImage)) return Fail(S::Image, buildtext::kImageFailed);
 
@@ -106,8 +117,9 @@ TBuildResult TBuildPipeline::Run() {
     if (floppy && !RunStage(S::CopyArchive, &TBuildPipeline::CopyArchive))
         return Fail(S::CopyArchive, buildtext::kArchiveCopyFailed);
 
-    RunStage(S::Config, &TBuildPipeline::WriteConfig);
-    RunStage(S::Packages, NeedPPP() ? &TBuildPipeline::WritePackages : &TBuildPipeline::NothingToDo, 1000);
+    if (!RunStage(S::Config, &TBuildPipeline::WriteConfig)) return Fail(S::Config, buildtext::kTempFilesFailed);
+    if (!RunStage(S::Packages, NeedPPP() ? &TBuildPipeline::WritePackages : &TBuildPipeline::NothingToDo, 1000))
+        return Fail(S::Packages, buildtext::kTempFilesFailed);
     if (!floppy) return Succeed();
 
     if (!RunStage(S::CopyConfig, &TBuildPipeline::CopyConfig, 1000))
@@ -120,11 +132,7 @@ TBuildResult TBuildPipeline::Run() {
 bool TBuildPipeline::WriteImage() {
     TObserverProgress progress(FObserver);
     // A writer that raises has written no usable disk either.
-    try {
-        return WriteDiskImage(FInput.AppDir + "images\\tamrix.img", "A:", progress);
-    } catch (...) {
-        return false;
-    }
+    return WriteDiskImage(FInput.AppDir + "images\\tamrix.img", "A:", progress);
 }
 
 bool TBuildPipeline::WriteModuleList() {
@@ -139,11 +147,17 @@ bool TBuildPipeline::WriteManifest() {
 }
 
 bool TBuildPipeline::PackArchive() {
-    TTarFile tar(Temp(kTarFile));
-    const bool added = tar.AddManifest(FInput.AppDir, Temp(kManifestFile));
-    // Data that never reached the file spoils the archive as much as a missing entry.
-    const bool closed = tar.Close();
-    return added && closed;
+    bool packed = false;
+    {
+        TTarFile tar(Temp(kTarFile));
+        const bool added = tar.AddManifest(FInput.AppDir, Temp(kManifestFile));
+        // Data that never reached the file spoils the archive as much as a missing entry.
+        const bool closed = tar.Close();
+        packed = added && closed;
+    }
+    // A cut-off archive reads as a valid, shorter one; leave none behind.
+    if (!packed) CurrentPlatform().DeleteFile(Temp(kTarFile));
+    return packed;
 }
 
 bool TBuildPipeline::CompressArchive() {

@@ -142,6 +142,7 @@ private:
     TBuildInput FInput;
     TBuildObserver& FObserver;
     std::optional<TBuildSpace> FSpace;
+    std::string FReason;  // why the last stage failed, for the log
 };
 
 }  // namespace tamrix

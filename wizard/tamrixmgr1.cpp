@@ -1,5 +1,6 @@
 #include "tamrixmgr1.h"
 
+#include "buildpipeline.h"
 #include "choosecard.h"
 #include "netmods.h"
 #include "platform/platform.h"
@@ -8,6 +9,7 @@
 #include "qtlineedits.h"
 #include "qtmessagebox.h"
 #include "qttext.h"
+#include "staletemp.h"
 #include "ui_tamrixmgr1.h"
 
 #include <QCloseEvent>
@@ -211,6 +213,8 @@ void TfrmTamrixWizard::FormCreate() {
         return;
     }
     FTempDir = *temp + "\\";
+    // What a build that was killed half-way left behind.
+    tamrix::RemoveStaleTempFiles(FTempDir);
 
     // A chooser left from an earlier form reads the catalogue that is replaced here.
     delete frmChooseCard;
@@ -242,11 +246,15 @@ void TfrmTamrixWizard::closeEvent(QCloseEvent* event) {
 void TfrmTamrixWizard::FormClose() { RemoveTempFiles(); }
 
 void TfrmTamrixWizard::RemoveTempFiles() {
-    RemoveTempFile(FModuleListWritten, "modules");
-    RemoveTempFile(FManifestWritten, "TamrixModules.inf");
-    RemoveTempFile(FArchiveWritten, "modules.tgz");
-    RemoveTempFile(FConfigWritten, "tamrix.cfg");
-    RemoveTempFile(FNeedPPP, "packages");
+    // The uncompressed archive is packed from the manifest; a build stopped
+    // between packing and compressing leaves it.
+    bool packed = FManifestWritten;
+    RemoveTempFile(FModuleListWritten, tamrix::kModuleListFile);
+    RemoveTempFile(FManifestWritten, tamrix::kManifestFile);
+    RemoveTempFile(packed, tamrix::kTarFile);
+    RemoveTempFile(FArchiveWritten, tamrix::kArchiveFile);
+    RemoveTempFile(FConfigWritten, tamrix::kConfigFile);
+    RemoveTempFile(FNeedPPP, tamrix::kPackagesFile);
 }
 
 void TfrmTamrixWizard::RemoveTempFile(bool& flag, const std::string& fileName) {

@@ -258,6 +258,8 @@ TEST_P(StageFailureTest, EndsTheRunWithItsWarning) {
     if (c.message == kArchiveFailed) {
         EXPECT_FALSE(Copied("a:\\modules.tgz"));
     }
+    // A cut-off archive would read as a valid, shorter one.
+    EXPECT_FALSE(fs::exists(temp + "modules.tar"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -288,55 +290,27 @@ INSTANTIATE_TEST_SUITE_P(
                      kConfigCopyFailed, kCopyStage, "packages"},
         StageFailure{"package list copy", Connection::PPPoE,
                      [](BuildTest& t) { t.Fake().FailCopyTo("a:\\packages", win::ERROR_WRITE_PROTECT); },
-                     kPackagesCopyFailed, kCopyStage, "packages"}),
+                     kPackagesCopyFailed, kCopyStage, "packages"},
+        // What a stage raises ends in that stage's warning, never in the error box.
+        StageFailure{"missing required modules", Connection::Dhcp,
+                     [](BuildTest& t) { fs::remove(t.app + "data/reqmods.txt"); }, kTempFilesFailed, kArchiveStage,
+                     "TamrixModules.inf"},
+        StageFailure{"missing base manifest", Connection::Dhcp,
+                     [](BuildTest& t) { fs::remove(t.app + "data/modules.inf"); }, kTempFilesFailed, kArchiveStage,
+                     "modules"},
+        StageFailure{"archive cannot be created", Connection::Dhcp,
+                     [](BuildTest& t) { t.Fake().FailCreateNew(t.tempDir + "modules.tar", win::ERROR_ACCESS_DENIED); },
+                     kArchiveFailed, kArchiveStage, "modules.tar"},
+        StageFailure{"configuration cut short", Connection::Dhcp,
+                     [](BuildTest& t) { t.Fake().CutFileWrites(t.tempDir + "tamrix.cfg", 10); }, kTempFilesFailed,
+                     kArchiveStage, "tamrix.cfg"},
+        StageFailure{"bad LAN address on a modem disk", Connection::Dialup,
+                     [](BuildTest& t) { t.Box("edtLocalIP")->setText("192.168.0"); }, kTempFilesFailed,
+                     kArchiveStage, "modules.tar"},
+        StageFailure{"package list cannot be created", Connection::PPPoE,
+                     [](BuildTest& t) { t.Fake().FailCreateNew(t.tempDir + "packages", win::ERROR_ACCESS_DENIED); },
+                     kTempFilesFailed, (Labels{"Complete.", "Working...", "hidden"}), "packages"}),
     [](const ::testing::TestParamInfo<StageFailure>& info) { return CaseName(info.param.name); });
-
-// An error no stage handles: the error box shows it, and the labels stay as they were.
-struct UnhandledError {
-    const char* name;
-    Connection connection;
-    std::function<void(BuildTest&)> arrange;
-    std::string inText;
-    Labels labels;
-};
-
-class UnhandledErrorTest : public BuildTest, public ::testing::WithParamInterface<UnhandledError> {};
-
-TEST_P(UnhandledErrorTest, ReachesTheErrorBoxAndFreesTheButtons) {
-    const UnhandledError& c = GetParam();
-    Answer(c.connection);
-    c.arrange(*this);
-    CreateDisk();
-    const QString text = OnlyBox(QMessageBox::Critical);
-    EXPECT_TRUE(text.contains(QString::fromStdString(c.inText))) << text.toStdString();
-    EXPECT_EQ(Status(), c.labels);
-    EXPECT_TRUE(ButtonsEnabled());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Stages, UnhandledErrorTest,
-    ::testing::Values(
-        UnhandledError{"missing required modules", Connection::Dhcp,
-                       [](BuildTest& t) { fs::remove(t.app + "data/reqmods.txt"); }, "reqmods.txt", kArchiveStage},
-        UnhandledError{"missing base manifest", Connection::Dhcp,
-                       [](BuildTest& t) { fs::remove(t.app + "data/modules.inf"); }, "modules.inf", kArchiveStage},
-        UnhandledError{"archive cannot be created", Connection::Dhcp,
-                       [](BuildTest& t) {
-                           t.Fake().FailCreateNew(t.tempDir + "modules.tar", win::ERROR_ACCESS_DENIED);
-                       },
-                       "modules.tar", kArchiveStage},
-        UnhandledError{"configuration cut short", Connection::Dhcp,
-                       [](BuildTest& t) { t.Fake().CutFileWrites(t.tempDir + "tamrix.cfg", 10); }, "tamrix.cfg",
-                       kArchiveStage},
-        UnhandledError{"bad LAN address on a modem disk", Connection::Dialup,
-                       [](BuildTest& t) { t.Box("edtLocalIP")->setText("192.168.0"); },
-                       "IP Address: (192.168.0) is not valid", kArchiveStage},
-        UnhandledError{"package list cannot be created", Connection::PPPoE,
-                       [](BuildTest& t) {
-                           t.Fake().FailCreateNew(t.tempDir + "packages", win::ERROR_ACCESS_DENIED);
-                       },
-                       "packages", Labels{"Complete.", "Working...", "hidden"}}),
-    [](const ::testing::TestParamInfo<UnhandledError>& info) { return CaseName(info.param.name); });
 
 TEST_F(BuildTest, ButtonsStayDisabledAndTheWindowOpenUntilTheRunEnds) {
     Answer(Connection::PPPoE);

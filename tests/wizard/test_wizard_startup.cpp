@@ -195,7 +195,7 @@ TEST(Startup, WindowIsFixedCentredAndPressesNothingOnEnter) {
 class RemoveTempFilesTest : public WizardTest {
 protected:
     void WriteAll() {
-        for (const char* name : {"modules", "TamrixModules.inf", "modules.tgz", "tamrix.cfg", "packages"})
+        for (const char* name : {"modules", "TamrixModules.inf", "modules.tar", "modules.tgz", "tamrix.cfg", "packages"})
             WriteTextFile(installation_->tempDir + name, "x\n");
     }
     void SetFlags(bool needPPP) {
@@ -222,9 +222,9 @@ TEST_F(RemoveTempFilesTest, ClosingAfterAPPPBuildDeletesEveryFileInOrder) {
     const std::string temp = tamrix::test::ProgramPath(installation_->tempDir);
     EXPECT_EQ(platform.CallsOf({"DeleteFile"}),
               (std::vector<std::string>{"DeleteFile " + temp + "modules", "DeleteFile " + temp + "TamrixModules.inf",
-                                        "DeleteFile " + temp + "modules.tgz", "DeleteFile " + temp + "tamrix.cfg",
-                                        "DeleteFile " + temp + "packages"}));
-    for (const char* name : {"modules", "TamrixModules.inf", "modules.tgz", "tamrix.cfg", "packages"})
+                                        "DeleteFile " + temp + "modules.tar", "DeleteFile " + temp + "modules.tgz",
+                                        "DeleteFile " + temp + "tamrix.cfg", "DeleteFile " + temp + "packages"}));
+    for (const char* name : {"modules", "TamrixModules.inf", "modules.tar", "modules.tgz", "tamrix.cfg", "packages"})
         EXPECT_FALSE(Exists(name)) << name;
     auto fields = Fields();
     EXPECT_FALSE(fields.ModuleListWritten() || fields.ManifestWritten() || fields.ArchiveWritten() ||
@@ -238,6 +238,23 @@ TEST_F(RemoveTempFilesTest, WithoutPPPThePackageListStaysAndMissingFilesAreNoErr
     EXPECT_TRUE(Exists("packages"));
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_FALSE(Fields().ConfigWritten());
+}
+
+TEST(StartupLeftovers, AKilledBuildsArchiveFilesAreClearedWhenTheWizardStarts) {
+    TestInstallation installation("startup_leftovers");
+    for (const char* name : {"modules.tar", "modules.tgz.tmp0a1b2c3d", "modules.tgz.tmpzzzzzzzz", "keep.txt"})
+        WriteTextFile(installation.tempDir + name, "x");
+    FakePlatform platform;
+    ScopedPlatform scope(platform);
+    UseInstallation(platform, installation);
+    MessageRecorder boxes;
+    ModuleConf.reset();
+
+    TfrmTamrixWizard form;
+    ASSERT_FALSE(form.StartupFailed());
+    for (const char* name : {"modules.tar", "modules.tgz.tmp0a1b2c3d", "modules.tgz.tmpzzzzzzzz"})
+        EXPECT_FALSE(std::filesystem::exists(installation.tempDir + name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(installation.tempDir + "keep.txt"));
 }
 
 // An object whose event handler lets an error escape.
