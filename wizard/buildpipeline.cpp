@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "floppyio.h"
+#include "floppyspace.h"
 #include "gzmain.h"
 #include "minitar.h"
 #include "platform/platform.h"
@@ -25,6 +26,11 @@ public:
 private:
     TBuildObserver& FObserver;
 };
+
+std::uint64_t FileSize(const std::string& path) {
+    const std::optional<FileInfo> info = CurrentPlatform().FileLookup(path);
+    return info ? info->Length : 0;
+}
 
 // A file the rest of the run relies on; its failure is the caller's to report.
 void SaveOrThrow(const std::string& fileName, const std::vector<std::string>& lines) {
@@ -99,29 +105,32 @@ TBuildResult TBuildPipeline::Succeed() {
 
 TBuildResult TBuildPipeline::Run() {
     using S = TBuildStage;
-    const bool floppy = !FInput.DryRun;
     FObserver.Pause(250);
     RemoveStaleTempFiles(FInput.TempDir);
 
-    if (floppy && !RunStage(S::Image, &TBuildPipeline::WriteImage)) return Fail(S::Image, buildtext::kImageFailed);
-
-    // Both files are always attempted, so each flag tells its own file.
-    const bool listed = RunStage(S::ModuleList, &TBuildPipeline::WriteModuleList, 1000);
+    // Everything the floppy receives is made in the temporary folder first,
+    // so a failure there or a disk too small for it leaves the floppy alone.
+    // Both lists are always attempted, so each flag tells its own file.
+    const bool listed = RunStage(S::ModuleList, &TBuildPipeline::WriteModuleList);
     const bool manifested = RunStage(S::Manifest, &TBuildPipeline::WriteManifest);
     if (!listed || !manifested) return Fail(listed ? S::Manifest : S::ModuleList, buildtext::kTempFilesFailed);
-
     // A disk without its drivers cannot reach the network: a failed archive
     // ends the build instead of leaving an old or no archive on the floppy.
     if (!RunStage(S::Archive, &TBuildPipeline::PackArchive)) return Fail(S::Archive, buildtext::kArchiveFailed);
     if (!RunStage(S::Compress, &TBuildPipeline::CompressArchive)) return Fail(S::Compress, buildtext::kArchiveFailed);
-    if (floppy && !RunStage(S::CopyArchive, &TBuildPipeline::CopyArchive))
-        return Fail(S::CopyArchive, buildtext::kArchiveCopyFailed);
-
     if (!RunStage(S::Config, &TBuildPipeline::WriteConfig)) return Fail(S::Config, buildtext::kTempFilesFailed);
-    if (!RunStage(S::Packages, NeedPPP() ? &TBuildPipeline::WritePackages : &TBuildPipeline::NothingToDo, 1000))
+    if (!RunStage(S::Packages, NeedPPP() ? &TBuildPipeline::WritePackages : &TBuildPipeline::NothingToDo))
         return Fail(S::Packages, buildtext::kTempFilesFailed);
-    if (!floppy) return Succeed();
+    if (!RunStage(S::SpaceCheck, &TBuildPipeline::CheckSpace))
+        return Fail(S::SpaceCheck, buildtext::NoSpaceText(FSpace ? FSpace->NeededKB : 0, FSpace ? FSpace->FreeKB : 0));
+    if (FInput.DryRun) return Succeed();
 
+    if (!RunStage(S::Image, &TBuildPipeline::WriteImage)) return Fail(S::Image, buildtext::kImageFailed);
+
+    // The pauses pace the rows of a window that shows the run.
+    if (!RunStage(S::CopyArchive, &TBuildPipeline::CopyArchive, 1000))
+        return Fail(S::CopyArchive, buildtext::kArchiveCopyFailed);
+    FObserver.Pause(1000);
     if (!RunStage(S::CopyConfig, &TBuildPipeline::CopyConfig, 1000))
         return Fail(S::CopyConfig, buildtext::kConfigCopyFailed);
     if (!RunStage(S::CopyPackages, NeedPPP() ? &TBuildPipeline::CopyPackages : &TBuildPipeline::NothingToDo))
@@ -132,7 +141,7 @@ TBuildResult TBuildPipeline::Run() {
 bool TBuildPipeline::WriteImage() {
     TObserverProgress progress(FObserver);
     // A writer that raises has written no usable disk either.
-    return WriteDiskImage(FInput.AppDir + "images\\tamrix.img", "A:", progress);
+    return WriteDiskImage(ImageFile(), "A:", progress);
 }
 
 bool TBuildPipeline::WriteModuleList() {
@@ -177,6 +186,15 @@ bool TBuildPipeline::WriteConfig() {
 bool TBuildPipeline::WritePackages() {
     SaveOrThrow(Temp(kPackagesFile), FInput.Packages);
     return true;
+}
+
+bool TBuildPipeline::CheckSpace() {
+    std::vector<TFloppyFileSize> files{{kFloppyArchive, FileSize(Temp(kArchiveFile))},
+                                       {kFloppyConfig, FileSize(Temp(kConfigFile))}};
+    if (NeedPPP()) files.push_back({kFloppyPackages, FileSize(Temp(kPackagesFile))});
+    FSpace = MeasureFloppySpace(ImageFile(), files);
+    // An image whose volume cannot be read is the image stage's to refuse.
+    return !FSpace || FSpace->Fits;
 }
 
 bool TBuildPipeline::CopyArchive() { return CurrentPlatform().CopyFile(Temp(kArchiveFile), kFloppyArchive, false); }

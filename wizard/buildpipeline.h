@@ -91,8 +91,9 @@ public:
 struct TBuildSpace {
     std::uint64_t NeededBytes = 0;
     std::uint64_t FreeBytes = 0;
-    std::uint64_t NeededKB = 0;
-    std::uint64_t FreeKB = 0;
+    std::uint64_t NeededKB = 0;  // rounded up
+    std::uint64_t FreeKB = 0;    // rounded down
+    bool Fits = false;
 };
 
 struct TBuildResult {
@@ -131,12 +132,14 @@ private:
     bool WriteConfig();
     bool WritePackages();
     bool WriteImage();
+    bool CheckSpace();
     bool CopyArchive();
     bool CopyConfig();
     bool CopyPackages();
     bool NothingToDo() { return true; }
 
     std::string Temp(const char* name) const { return FInput.TempDir + name; }
+    std::string ImageFile() const { return FInput.AppDir + "images\\tamrix.img"; }
     bool NeedPPP() const { return NeedsPPP(FInput.Config.InetType); }
 
     TBuildInput FInput;

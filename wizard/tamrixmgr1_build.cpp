@@ -78,16 +78,14 @@ public:
 
     void Watch(const tamrix::TBuildPipeline& pipeline) { FPipeline = &pipeline; }
 
+    // The rows follow the floppy: a row shows when its work reaches drive
+    // A:, and turns "Complete." when the next one shows.
     void StageStarted(TBuildStage stage) override {
         switch (stage) {
-            case TBuildStage::ModuleList: ui.lblCreateDrvTar->show(); break;
             case TBuildStage::Config:
                 if (tamrix::NeedsPPP(FTyped.Config.InetType)) f.FNeedPPP = true;
                 break;
-            case TBuildStage::Packages:
-                ui.lblCreateDrvTar->setText(kComplete);
-                ui.lblCreatePkg->show();
-                break;
+            case TBuildStage::CopyArchive: ui.lblCreateDrvTar->show(); break;
             case TBuildStage::CopyConfig:
                 ui.lblCreatePkg->setText(kComplete);
                 ui.lblCreateConf->show();
@@ -98,17 +96,25 @@ public:
     }
 
     void StageEnded(TBuildStage stage, bool succeeded) override {
+        Record(stage, succeeded);
         switch (stage) {
-            case TBuildStage::Image: f.FImageWritten = succeeded; break;
+            // A file that could not be made for the floppy shows on the row that carries it.
             case TBuildStage::ModuleList:
-                f.FModuleListWritten = succeeded;
-                ShowFilledCards();
+            case TBuildStage::Manifest:
+            case TBuildStage::Archive:
+            case TBuildStage::Compress:
+            case TBuildStage::Config:
+                if (!succeeded) ui.lblCreateDrvTar->show();
                 break;
-            case TBuildStage::Manifest: f.FManifestWritten = succeeded; break;
-            case TBuildStage::Archive: f.FArchiveWritten = succeeded; break;
-            case TBuildStage::Config: f.FConfigWritten = succeeded; break;
+            case TBuildStage::Packages:
+                if (!succeeded) ShowPackagesRow();
+                break;
+            case TBuildStage::CopyArchive:
+                if (succeeded) ShowPackagesRow();
+                break;
             case TBuildStage::CopyConfig:
             case TBuildStage::CopyPackages:
+            case TBuildStage::VerifyFiles:
                 if (!succeeded) ui.lblCreateConf->setText(kError);
                 break;
             default: break;
@@ -130,6 +136,27 @@ public:
     }
 
 private:
+    // The form's record of the temporary files that exist and of the image on the floppy.
+    void Record(TBuildStage stage, bool succeeded) {
+        switch (stage) {
+            case TBuildStage::Image: f.FImageWritten = succeeded; break;
+            case TBuildStage::ModuleList:
+                f.FModuleListWritten = succeeded;
+                ShowFilledCards();
+                break;
+            case TBuildStage::Manifest: f.FManifestWritten = succeeded; break;
+            case TBuildStage::Archive: f.FArchiveWritten = succeeded; break;
+            case TBuildStage::Config: f.FConfigWritten = succeeded; break;
+            default: break;
+        }
+    }
+
+    void ShowPackagesRow() {
+        ui.lblCreateDrvTar->show();
+        ui.lblCreateDrvTar->setText(kComplete);
+        ui.lblCreatePkg->show();
+    }
+
     void ShowFilledCards() {
         if (!FPipeline) return;
         const tamrix::TModuleAnswers& typed = FTyped.Modules;

@@ -76,13 +76,15 @@ TEST_F(BuildPipelineTest, AnEthernetRunPassesItsStagesInOrder) {
     EXPECT_EQ(result.Stage, TBuildStage::Finished);
     EXPECT_EQ(result.Message, buildtext::kSucceeded);
     EXPECT_EQ(observer.lastPercent, 100);
+    // Every file is made in TEMP before the first byte goes to drive A:.
     const std::vector<std::string> expected{
-        "pause 250",      "+image",         "-image ok",         "+module-list",   "pause 1000",
-        "-module-list ok", "+manifest",     "-manifest ok",      "+archive",       "-archive ok",
-        "+compress",      "-compress ok",   "+copy-archive",     "-copy-archive ok", "+config",
-        "-config ok",     "+packages",      "pause 1000",        "-packages ok",   "+copy-config",
-        "pause 1000",     "-copy-config ok", "+copy-packages",   "-copy-packages ok", "+finished",
-        "pause 500",      "information " + buildtext::kSucceeded, "-finished ok"};
+        "pause 250",         "+module-list",  "-module-list ok", "+manifest",       "-manifest ok",
+        "+archive",          "-archive ok",   "+compress",       "-compress ok",    "+config",
+        "-config ok",        "+packages",     "-packages ok",    "+space-check",    "-space-check ok",
+        "+image",            "-image ok",     "+copy-archive",   "pause 1000",      "-copy-archive ok",
+        "pause 1000",        "+copy-config",  "pause 1000",      "-copy-config ok", "+copy-packages",
+        "-copy-packages ok", "+finished",     "pause 500",       "information " + buildtext::kSucceeded,
+        "-finished ok"};
     EXPECT_EQ(observer.events, expected);
     EXPECT_EQ(platform.FloppyFiles().count(kFloppyPackages), 0u);
     EXPECT_EQ(platform.FloppyFiles().at(kFloppyConfig), ReadAll(temp + kConfigFile));

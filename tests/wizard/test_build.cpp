@@ -258,6 +258,11 @@ TEST_P(StageFailureTest, EndsTheRunWithItsWarning) {
     if (c.message == kArchiveFailed) {
         EXPECT_FALSE(Copied("a:\\modules.tgz"));
     }
+    // The files are all made in TEMP before the floppy is touched.
+    if (c.message == kTempFilesFailed || c.message == kArchiveFailed) {
+        EXPECT_TRUE(platform.Disk().empty());
+        EXPECT_TRUE(platform.CallsOf({"CopyFile"}).empty());
+    }
     // A cut-off archive would read as a valid, shorter one.
     EXPECT_FALSE(fs::exists(temp + "modules.tar"));
 }
@@ -267,9 +272,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StageFailure{"refused lock", Connection::Dhcp,
                      [](BuildTest& t) { t.Fake().RefuseLock(win::ERROR_ACCESS_DENIED); }, kImageFailed, kNone,
-                     nullptr},
+                     "tamrix.cfg"},
         StageFailure{"missing image", Connection::Dhcp,
-                     [](BuildTest& t) { fs::remove(t.app + "images/tamrix.img"); }, kImageFailed, kNone, nullptr},
+                     [](BuildTest& t) { fs::remove(t.app + "images/tamrix.img"); }, kImageFailed, kNone,
+                     "tamrix.cfg"},
         StageFailure{"module list", Connection::Dhcp,
                      [](BuildTest& t) { t.Fake().FailCreateNew(t.tempDir + "modules", win::ERROR_ACCESS_DENIED); },
                      kTempFilesFailed, kArchiveStage, "TamrixModules.inf"},
@@ -284,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                      kArchiveStage, "modules.tar"},
         StageFailure{"archive copy", Connection::Dhcp,
                      [](BuildTest& t) { t.Fake().FailCopyTo("a:\\modules.tgz", win::ERROR_WRITE_PROTECT); },
-                     kArchiveCopyFailed, kArchiveStage, "modules.tar"},
+                     kArchiveCopyFailed, kArchiveStage, "tamrix.cfg"},
         StageFailure{"configuration copy", Connection::Dialup,
                      [](BuildTest& t) { t.Fake().FailCopyTo("a:\\config\\tamrix.cfg", win::ERROR_WRITE_PROTECT); },
                      kConfigCopyFailed, kCopyStage, "packages"},
