@@ -1,7 +1,6 @@
 #include "buildpipeline.h"
 
 #include <exception>
-#include <stdexcept>
 
 #include "floppyio.h"
 #include "floppyspace.h"
@@ -32,11 +31,6 @@ std::uint64_t FileSize(const std::string& path) {
     return info ? info->Length : 0;
 }
 
-// A file the rest of the run relies on; its failure is the caller's to report.
-void SaveOrThrow(const std::string& fileName, const std::vector<std::string>& lines) {
-    std::uint32_t error = 0;
-    if (!SaveLines(fileName, lines, error)) throw std::runtime_error(SaveErrorText(fileName, error));
-}
 
 }  // namespace
 
@@ -66,16 +60,17 @@ TBuildPipeline::TBuildPipeline(TBuildInput input, TBuildObserver& observer)
 bool TBuildPipeline::RunStage(TBuildStage stage, bool (TBuildPipeline::*work)(), std::uint32_t pause) {
     FObserver.StageStarted(stage);
     if (pause != 0) FObserver.Pause(pause);
-    FReason.clear();
+    FDetail.clear();
     // Whatever a stage raises ends in that stage's own message, never past the run.
     bool succeeded = false;
     try {
         succeeded = (this->*work)();
     } catch (const std::exception& error) {
-        FReason = error.what();
+        FDetail = error.what();
     } catch (...) {
-        FReason = "unknown error";
+        FDetail = "unknown error";
     }
+    FLog.Stage(StageName(stage), succeeded ? "ok" : "failed", FDetail);
     FObserver.StageEnded(stage, succeeded);
     return succeeded;
 }
@@ -95,6 +90,7 @@ TBuildResult TBuildPipeline::Succeed() {
     result.Stage = TBuildStage::Finished;
     result.Space = FSpace;
     if (FInput.DryRun) return result;
+    FLog.Stage(StageName(TBuildStage::Finished), "ok", "");
     FObserver.StageStarted(TBuildStage::Finished);
     FObserver.Pause(500);
     FObserver.Message(TBuildMessageKind::Information, buildtext::kSucceeded);
@@ -147,12 +143,12 @@ bool TBuildPipeline::WriteImage() {
 bool TBuildPipeline::WriteModuleList() {
     const std::vector<std::string> required = LoadLines(FInput.AppDir + "data\\reqmods.txt");
     const std::vector<std::string> lines = ModuleListLines(required, FInput.Modules);
-    return SaveLines(Temp(kModuleListFile), lines);
+    return Save(Temp(kModuleListFile), lines);
 }
 
 bool TBuildPipeline::WriteManifest() {
     const std::vector<std::string> base = LoadLines(FInput.AppDir + "data\\modules.inf");
-    return SaveLines(Temp(kManifestFile), ManifestLines(base, FInput.Modules, FInput.TempDir));
+    return Save(Temp(kManifestFile), ManifestLines(base, FInput.Modules, FInput.TempDir));
 }
 
 bool TBuildPipeline::PackArchive() {
@@ -165,7 +161,10 @@ bool TBuildPipeline::PackArchive() {
         packed = added && closed;
     }
     // A cut-off archive reads as a valid, shorter one; leave none behind.
-    if (!packed) CurrentPlatform().DeleteFile(Temp(kTarFile));
+    if (!packed) {
+        CurrentPlatform().DeleteFile(Temp(kTarFile));
+        FDetail = "the archive could not be finished";
+    }
     return packed;
 }
 
@@ -173,19 +172,32 @@ bool TBuildPipeline::CompressArchive() {
     Platform& platform = CurrentPlatform();
     const std::string source = platform.NativePath(Temp(kTarFile));
     const std::string target = platform.NativePath(Temp(kArchiveFile));
-    const bool compressed = gzmain(source.c_str(), target.c_str()) == 0;
+    const int status = gzmain(source.c_str(), target.c_str());
+    FDetail = "gzmain status " + std::to_string(status);
     platform.DeleteFile(Temp(kTarFile));
-    return compressed;
+    return status == 0;
 }
 
-bool TBuildPipeline::WriteConfig() {
-    SaveOrThrow(Temp(kConfigFile), ConfigLines(FInput.Config));
+bool TBuildPipeline::WriteConfig() { return Save(Temp(kConfigFile), ConfigLines(FInput.Config)); }
+bool TBuildPipeline::WritePackages() { return Save(Temp(kPackagesFile), FInput.Packages); }
+
+bool TBuildPipeline::Save(const std::string& fileName, const std::vector<std::string>& lines) {
+    std::uint32_t error = 0;
+    if (SaveLines(fileName, lines, error)) return true;
+    FDetail = SaveErrorText(fileName, error);
+    return false;
+}
+
+bool TBuildPipeline::NothingToDo() {
+    FDetail = "not needed";
     return true;
 }
 
-bool TBuildPipeline::WritePackages() {
-    SaveOrThrow(Temp(kPackagesFile), FInput.Packages);
-    return true;
+bool TBuildPipeline::Copy(const std::string& source, const char* target) {
+    Platform& platform = CurrentPlatform();
+    if (platform.CopyFile(source, target, false)) return true;
+    FDetail = std::string("copy to ") + target + " failed (" + std::to_string(platform.GetLastError()) + ")";
+    return false;
 }
 
 bool TBuildPipeline::CheckSpace() {
@@ -194,11 +206,17 @@ bool TBuildPipeline::CheckSpace() {
     if (NeedPPP()) files.push_back({kFloppyPackages, FileSize(Temp(kPackagesFile))});
     FSpace = MeasureFloppySpace(ImageFile(), files);
     // An image whose volume cannot be read is the image stage's to refuse.
-    return !FSpace || FSpace->Fits;
+    if (!FSpace) {
+        FDetail = "no FAT volume read from the base image; not checked";
+        return true;
+    }
+    FDetail = "need " + std::to_string(FSpace->NeededBytes) + " bytes, " + std::to_string(FSpace->FreeBytes) +
+              " bytes free";
+    return FSpace->Fits;
 }
 
-bool TBuildPipeline::CopyArchive() { return CurrentPlatform().CopyFile(Temp(kArchiveFile), kFloppyArchive, false); }
-bool TBuildPipeline::CopyConfig() { return CurrentPlatform().CopyFile(Temp(kConfigFile), kFloppyConfig, false); }
-bool TBuildPipeline::CopyPackages() { return CurrentPlatform().CopyFile(Temp(kPackagesFile), kFloppyPackages, false); }
+bool TBuildPipeline::CopyArchive() { return Copy(Temp(kArchiveFile), kFloppyArchive); }
+bool TBuildPipeline::CopyConfig() { return Copy(Temp(kConfigFile), kFloppyConfig); }
+bool TBuildPipeline::CopyPackages() { return Copy(Temp(kPackagesFile), kFloppyPackages); }
 
 }  // namespace tamrix

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "buildlog.h"
 #include "buildtexts.h"
 #include "configfile.h"
 #include "modulelist.h"
@@ -136,7 +137,9 @@ private:
     bool CopyArchive();
     bool CopyConfig();
     bool CopyPackages();
-    bool NothingToDo() { return true; }
+    bool NothingToDo();
+    bool Save(const std::string& fileName, const std::vector<std::string>& lines);
+    bool Copy(const std::string& source, const char* target);
 
     std::string Temp(const char* name) const { return FInput.TempDir + name; }
     std::string ImageFile() const { return FInput.AppDir + "images\\tamrix.img"; }
@@ -145,7 +148,8 @@ private:
     TBuildInput FInput;
     TBuildObserver& FObserver;
     std::optional<TBuildSpace> FSpace;
-    std::string FReason;  // why the last stage failed, for the log
+    TBuildLog FLog;
+    std::string FDetail;  // what became of the running stage, for the log
 };
 
 }  // namespace tamrix

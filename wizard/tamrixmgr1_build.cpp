@@ -85,6 +85,11 @@ public:
             case TBuildStage::Config:
                 if (tamrix::NeedsPPP(FTyped.Config.InetType)) f.FNeedPPP = true;
                 break;
+            // The bar runs again while the disk is read back.
+            case TBuildStage::VerifyImage:
+                ui.DiskProgress1->setValue(0);
+                ui.lblVerifyDisk->show();
+                break;
             case TBuildStage::CopyArchive: ui.lblCreateDrvTar->show(); break;
             case TBuildStage::CopyConfig:
                 ui.lblCreatePkg->setText(kComplete);
@@ -109,6 +114,7 @@ public:
             case TBuildStage::Packages:
                 if (!succeeded) ShowPackagesRow();
                 break;
+            case TBuildStage::VerifyImage: ui.lblVerifyDisk->setText(succeeded ? kComplete : kError); break;
             case TBuildStage::CopyArchive:
                 if (succeeded) ShowPackagesRow();
                 break;
@@ -175,7 +181,7 @@ private:
 
 void TfrmTamrixWizard::btnCreateDisk1Click() {
     ui->DiskProgress1->setValue(0);
-    for (QLabel* label : {ui->lblCreateDrvTar, ui->lblCreateConf, ui->lblCreatePkg}) {
+    for (QLabel* label : {ui->lblVerifyDisk, ui->lblCreateDrvTar, ui->lblCreateConf, ui->lblCreatePkg}) {
         label->hide();
         label->setText(kWorking);
     }

@@ -116,5 +116,59 @@ TEST_F(BuildPipelineTest, AFailedStageEndsTheRunWithItsMessage) {
     EXPECT_EQ(observer.events.back(), "warning " + buildtext::kArchiveCopyFailed);
 }
 
+// TAMRIX_LOG for the length of a test.
+class ScopedLog {
+public:
+    explicit ScopedLog(const std::string& path) { ::setenv("TAMRIX_LOG", path.c_str(), 1); }
+    ~ScopedLog() { ::unsetenv("TAMRIX_LOG"); }
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// What follows the time stamp of a log line.
+std::string WithoutTime(const std::string& line) { return line.substr(line.find(' ') + 1); }
+
+TEST_F(BuildPipelineTest, TheLogHasALinePerStageAndNoSecret) {
+    const std::string log = temp + "build.log";
+    ScopedLog scoped(log);
+    input.Config.InetType = TInetType::PPPoE;
+    input.Config.PPPoE.UserName = "user";
+    input.Config.PPPoE.Password = "isp-secret";
+    ASSERT_TRUE(Run().Succeeded);
+
+    const std::vector<std::string> lines = Lines(ReadAll(log));
+    std::vector<std::string> logged, started;
+    for (const std::string& line : lines) logged.push_back(WithoutTime(line).substr(0, WithoutTime(line).find(' ')));
+    for (const std::string& event : observer.events)
+        if (event[0] == '+') started.push_back(event.substr(1));
+    EXPECT_EQ(logged, started);
+    for (const std::string& line : lines) {
+        if (line.find(" compress ") != std::string::npos) EXPECT_EQ(WithoutTime(line), "compress ok: gzmain status 0");
+        EXPECT_EQ(line.find(" failed"), std::string::npos) << line;
+    }
+    const std::string config = ReadAll(temp + kConfigFile);
+    const std::size_t auth = config.find("ADMIN_AUTH=");
+    ASSERT_NE(auth, std::string::npos);
+    const std::string hash = config.substr(auth + 11, config.find('\n', auth) - auth - 11);
+    ASSERT_FALSE(hash.empty());
+    const std::string text = ReadAll(log);
+    for (const std::string& secret : {std::string("secret"), std::string("isp-secret"), hash})
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+
+    // A second run appends; a failed stage keeps the reason the user is not shown.
+    platform.RefuseLock(win::ERROR_ACCESS_DENIED);
+    ASSERT_FALSE(Run().Succeeded);
+    const std::vector<std::string> after = Lines(ReadAll(log));
+    ASSERT_GT(after.size(), lines.size());
+    EXPECT_EQ(WithoutTime(after.back()).rfind("image failed: ", 0), 0u) << after.back();
+    EXPECT_GT(WithoutTime(after.back()).size(), std::string("image failed: ").size());
+}
+
 }  // namespace
 }  // namespace tamrix::test

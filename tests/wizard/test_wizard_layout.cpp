@@ -152,7 +152,7 @@ protected:
         Find<QLineEdit>("edtLocalIP")->setText("10.0.0.1");
         Find<QLineEdit>("edtLocalNetmask")->setText("255.0.0.0");
         Find<QCheckBox>("cbDHCPServer")->click();
-        for (const char* name : {"gbBuildDisk", "lblCreateDrvTar", "lblCreatePkg", "lblCreateConf"})
+        for (const char* name : {"gbBuildDisk", "lblVerifyDisk", "lblCreateDrvTar", "lblCreatePkg", "lblCreateConf"})
             Find<QWidget>(name)->show();
         Find<QLabel>("lblStep")->setText("Finished");
     }
