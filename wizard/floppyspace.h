@@ -1,5 +1,6 @@
-// The space the disk's files take on the base image's FAT volume, for the
-// exact check before anything is written.
+// The space the disk's files take on the base image's FAT volume: exactly,
+// for the check before anything is written, and roughly, for the card page
+// while the drivers are chosen.
 #pragma once
 
 #include <cstdint>
@@ -21,5 +22,17 @@ struct TFloppyFileSize {
 // replacing a file of its name, against what the volume has free. Nothing
 // when the image holds no FAT volume that can be read.
 std::optional<TBuildSpace> MeasureFloppySpace(const std::string& imageFile, const std::vector<TFloppyFileSize>& files);
+
+// The card page's figure: the volume's used space once the chosen drivers
+// are added, and its size.
+struct TFloppyUse {
+    std::uint64_t UsedKB = 0;
+    std::uint64_t TotalKB = 0;
+};
+
+// An estimate from the sizes of the files the archive would carry, taken
+// as they are (compression only makes the archive smaller), and of the
+// configuration file. Nothing when the base image's volume cannot be read.
+std::optional<TFloppyUse> EstimateFloppyUse(const TBuildInput& input);
 
 }  // namespace tamrix

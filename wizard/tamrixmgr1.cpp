@@ -166,6 +166,8 @@ void TfrmTamrixWizard::ConnectHandlers() {
     toggle(ui->cbLocalConfig, &T::cbLocalConfigClick);
     toggle(ui->cbDHCPServer, &T::cbDHCPServerClick);
     Connect(this, ui->cbPPPModemPort, &QComboBox::activated, [this] { cbPPPModemPortChange(); });
+    for (QComboBox* cardType : {ui->cbCardType1, ui->cbCardType2})
+        Connect(this, cardType, &QComboBox::currentTextChanged, [this] { UpdateFloppySpace(); });
 }
 
 bool TfrmTamrixWizard::eventFilter(QObject* watched, QEvent* event) {

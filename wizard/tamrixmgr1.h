@@ -116,11 +116,15 @@ private:
     void btnSelectCard1Click();
     void btnSelectCard2Click();
     void SelectCard(QComboBox* cardType, std::int32_t& cardIndex);
+    // The floppy space line under the cards (tamrixmgr1_space.cpp).
+    void UpdateFloppySpace();
 
     // --- disk build (tamrixmgr1_build.cpp) ---
     void btnCreateDisk1Click();
     bool BuildDisk();
-    // The pages' answers for the build pipeline (tamrixmgr1_buildfiles.cpp).
+    // The pages' answers for the build pipeline (tamrixmgr1_buildfiles.cpp):
+    // as they stand, and with the chosen drivers' dependencies for a build.
+    tamrix::TBuildInput PagesInput() const;
     tamrix::TBuildInput BuildInput();
     class TBuildView;
     // --- end of disk build ---

@@ -77,23 +77,26 @@ std::string DependsOf(std::int32_t index) { return ModuleConf ? ModuleConf->Depe
 
 }  // namespace
 
-tamrix::TBuildInput TfrmTamrixWizard::BuildInput() {
+tamrix::TBuildInput TfrmTamrixWizard::PagesInput() const {
     tamrix::TBuildInput input;
     input.Config = ConfigAnswers(*ui);
     input.Config.DhcpStartIP = FDhcpStartIP;
     input.Config.DhcpEndIP = FDhcpEndIP;
-
     input.Modules = ModuleAnswers(*ui);
+    input.Card1Index = FCard1Index;
+    input.Card2Index = FCard2Index;
+    input.Packages = FPackages;
+    input.AppDir = FAppDir;
+    input.TempDir = FTempDir;
+    return input;
+}
+
+tamrix::TBuildInput TfrmTamrixWizard::BuildInput() {
+    tamrix::TBuildInput input = PagesInput();
     FCard1Depends = DependsOf(FCard1Index);
     // Without a second card its dependency stays as an earlier build left it.
     if (!input.Modules.Dialup) FCard2Depends = DependsOf(FCard2Index);
     input.Modules.Card1Depends = FCard1Depends;
     input.Modules.Card2Depends = FCard2Depends;
-    input.Card1Index = FCard1Index;
-    input.Card2Index = FCard2Index;
-
-    input.Packages = FPackages;
-    input.AppDir = FAppDir;
-    input.TempDir = FTempDir;
     return input;
 }

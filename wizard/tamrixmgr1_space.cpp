@@ -1,0 +1,30 @@
+// The line under the cards that tells how full the floppy would be with the
+// drivers chosen so far.
+#include "tamrixmgr1.h"
+
+#include "buildpipeline.h"
+#include "floppyspace.h"
+#include "netmods.h"
+#include "parse.h"
+#include "ui_tamrixmgr1.h"
+
+#include <utility>
+
+void TfrmTamrixWizard::UpdateFloppySpace() {
+    tamrix::TBuildInput input = PagesInput();
+    // The boxes hold what is typed, as the page's Next button will read it;
+    // a name the catalogue does not know has no dependency.
+    for (auto [card, depends] : {std::pair{&input.Modules.Card1, &input.Modules.Card1Depends},
+                                 std::pair{&input.Modules.Card2, &input.Modules.Card2Depends}}) {
+        card->Driver = tamrix::LowerCase(tamrix::Trim(card->Driver));
+        *depends = ModuleConf ? ModuleConf->DependsOf(ModuleConf->IndexOf(card->Driver)) : std::string();
+    }
+
+    const std::optional<tamrix::TFloppyUse> use = tamrix::EstimateFloppyUse(input);
+    if (!use) {
+        ui->lblFloppySpace->clear();
+        return;
+    }
+    ui->lblFloppySpace->setText(
+        QStringLiteral("Floppy space: about %1 KB of %2 KB used").arg(use->UsedKB).arg(use->TotalKB));
+}
