@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include "pagechecks.h"
+
 class QWidget;
 
 namespace tamrix {
@@ -20,7 +22,7 @@ struct MessageBoxRequest {
 };
 
 // The caption of the program's message boxes, and the application's title.
-inline QString ProgramCaption() { return QStringLiteral("Tamrix Disk Creator"); }
+inline QString ProgramCaption() { return QString::fromLatin1(kProgramCaption); }
 
 // Returns the button pressed (a QMessageBox::StandardButton).
 using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;

@@ -24,6 +24,7 @@ class TfrmTamrixWizardTestAccess;
 namespace tamrix {
 class TModuleConf;
 struct TBuildInput;
+struct TPageRefusal;
 }
 
 namespace Ui {
@@ -88,6 +89,8 @@ private:
     void rbUsePPPDialupClick();
 
     // --- connection checks (tamrixmgr1_checks.cpp) ---
+    // Shows why a page keeps the user there; always false.
+    bool ShowRefusal(const tamrix::TPageRefusal& refusal);
     void btnStep2NextClick();
     void btnInetTypeNextClick();
     bool CheckPPPoE();

@@ -3,40 +3,33 @@
 #include "tamrixmgr1.h"
 #include "qtmessagebox.h"
 
-#include "qtlineedits.h"
+#include "pagechecks.h"
+#include "qttext.h"
 #include "ui_tamrixmgr1.h"
-
-#include <initializer_list>
 
 namespace {
 
-const QString kPPPoECaption = QStringLiteral("PPPoE Configration Error");
-const QString kPPPCaption = QStringLiteral("PPP Configuration Error");
-
-bool IsBlank(const QLineEdit* box) { return tamrix::TrimmedText(box->text()).isEmpty(); }
-
-// Tells why the page stays, empties the boxes of a failed comparison and
-// puts the focus where the user starts again.
-bool Refuse(TfrmTamrixWizard& form, const QString& caption, const QString& message, QWidget* focus,
-            std::initializer_list<QLineEdit*> emptied = {}) {
-    form.MessageBox(message, caption, QMessageBox::Warning);
-    for (QLineEdit* box : emptied) box->clear();
-    focus->setFocus();
-    return false;
-}
+std::string BoxText(const QLineEdit* box) { return tamrix::Bytes(box->text()); }
 
 }  // namespace
 
-void TfrmTamrixWizard::btnStep2NextClick() {
-    const QString caption = tamrix::ProgramCaption();
-    // Blanks are a password like any other; only an empty box is refused.
-    if (ui->edtRootPass1->text().isEmpty()) {
-        Refuse(*this, caption, QStringLiteral("You must supply a password."), ui->edtRootPass1);
-        return;
+// Tells why the page stays, empties the boxes of a failed comparison and
+// puts the focus where the user starts again.
+bool TfrmTamrixWizard::ShowRefusal(const tamrix::TPageRefusal& refusal) {
+    MessageBox(tamrix::Text(refusal.Message), tamrix::Text(refusal.Caption), QMessageBox::Warning);
+    for (const std::string& name : refusal.Emptied)
+        if (auto* box = findChild<QLineEdit*>(QString::fromStdString(name))) box->clear();
+    if (auto* focus = findChild<QWidget*>(QString::fromStdString(refusal.Focus))) {
+        if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->lineEdit()) combo->lineEdit()->selectAll();
+        focus->setFocus();
     }
-    if (ui->edtRootPass1->text() != ui->edtRootPass2->text()) {
-        Refuse(*this, caption, QStringLiteral("The supplied passwords do not match."), ui->edtRootPass1,
-               {ui->edtRootPass1, ui->edtRootPass2});
+    return false;
+}
+
+void TfrmTamrixWizard::btnStep2NextClick() {
+    if (const tamrix::TPageCheck refusal =
+            tamrix::CheckAdminPassword(BoxText(ui->edtRootPass1), BoxText(ui->edtRootPass2))) {
+        ShowRefusal(*refusal);
         return;
     }
     NextPage();
@@ -49,36 +42,17 @@ void TfrmTamrixWizard::btnInetTypeNextClick() {
 }
 
 bool TfrmTamrixWizard::CheckPPPoE() {
-    if (IsBlank(ui->edtPPPoEUsername))
-        return Refuse(*this, kPPPoECaption, QStringLiteral("You must supply your PPPoE Username."),
-                      ui->edtPPPoEUsername);
-    if (IsBlank(ui->edtPPPoEPasswd1))
-        return Refuse(*this, kPPPoECaption, QStringLiteral("You must supply your PPPoE Password."),
-                      ui->edtPPPoEPasswd1);
-    if (IsBlank(ui->edtPPPoEPrimaryDNS))
-        return Refuse(*this, kPPPoECaption, QStringLiteral("You must supply at least 1 DNS Server."),
-                      ui->edtPPPoEPrimaryDNS);
-    if (ui->edtPPPoEPasswd1->text() != ui->edtPPPoEPasswd2->text())
-        return Refuse(*this, kPPPoECaption, QStringLiteral("The supplied passwords do not match"), ui->edtPPPoEPasswd1,
-                      {ui->edtPPPoEPasswd1, ui->edtPPPoEPasswd2});
-    return true;
+    const tamrix::TPageCheck refusal = tamrix::CheckPPPoEBoxes(
+        {BoxText(ui->edtPPPoEUsername), BoxText(ui->edtPPPoEPasswd1), BoxText(ui->edtPPPoEPasswd2),
+         BoxText(ui->edtPPPoEPrimaryDNS)});
+    return refusal ? ShowRefusal(*refusal) : true;
 }
 
 bool TfrmTamrixWizard::CheckPPP() {
-    if (IsBlank(ui->edtPPPUserName))
-        return Refuse(*this, kPPPCaption, QStringLiteral("You must supply your PPP Username."), ui->edtPPPUserName);
-    if (IsBlank(ui->edtPPPPassword))
-        return Refuse(*this, kPPPCaption, QStringLiteral("You must supply your PPP Password."), ui->edtPPPPassword);
-    if (ui->edtPPPPassword->text() != ui->edtPPPPassConfirm->text())
-        return Refuse(*this, kPPPCaption, QStringLiteral("The supplied passwords do not match."), ui->edtPPPPassword,
-                      {ui->edtPPPPassword, ui->edtPPPPassConfirm});
-    if (IsBlank(ui->edtPPPDeviceName))
-        return Refuse(*this, kPPPCaption,
-                      QStringLiteral("You must supply a device name for the modem.  If unsure, select a COM port "
-                                     "from the drop down list and the appropriate device name will be entered "
-                                     "for you."),
-                      ui->cbPPPModemPort);
-    return true;
+    const tamrix::TPageCheck refusal = tamrix::CheckDialupBoxes(
+        {BoxText(ui->edtPPPUserName), BoxText(ui->edtPPPPassword), BoxText(ui->edtPPPPassConfirm),
+         BoxText(ui->edtPPPDeviceName)});
+    return refusal ? ShowRefusal(*refusal) : true;
 }
 
 void TfrmTamrixWizard::cbNeedHostnameClick() { ui->edtDHCPHostName->setEnabled(ui->cbNeedHostname->isChecked()); }
@@ -88,5 +62,5 @@ void TfrmTamrixWizard::cbPPPDialOnDemandClick() { ui->edtPPPTimeout->setEnabled(
 void TfrmTamrixWizard::cbPPPModemPortChange() {
     const int port = ui->cbPPPModemPort->currentIndex();
     if (port < 0) return;
-    ui->edtPPPDeviceName->setText(QStringLiteral("/dev/ttyS%1").arg(port));
+    ui->edtPPPDeviceName->setText(tamrix::Text(tamrix::ModemDeviceName(port)));
 }

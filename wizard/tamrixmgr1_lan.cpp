@@ -6,6 +6,7 @@
 
 #include "ipcalcs.h"
 #include "lanfigures.h"
+#include "pagechecks.h"
 #include "qtlineedits.h"
 #include "qttext.h"
 #include "ui_tamrixmgr1.h"
@@ -20,8 +21,8 @@ using tamrix::Text;
 
 namespace {
 
-const QString kDefaultLocalIP = QStringLiteral("192.168.0.1");
-const QString kDefaultLocalNetmask = QStringLiteral("255.255.255.0");
+const QString kDefaultLocalIP = QString::fromLatin1(tamrix::kDefaultLocalIP);
+const QString kDefaultLocalNetmask = QString::fromLatin1(tamrix::kDefaultLocalNetmask);
 const QString kRangeSeparator = QStringLiteral(" - ");
 
 
@@ -72,7 +73,9 @@ void TfrmTamrixWizard::edtLocalNetmaskExit() { UpdateLocalInfo(); }
 // default, and then the netmask and the figures follow as on leaving the
 // netmask box.
 void TfrmTamrixWizard::CompleteLanBoxes() {
-    if (!TryAddress(ui->edtLocalIP->text())) ui->edtLocalIP->setText(kDefaultLocalIP);
+    const tamrix::TLanPage lan = tamrix::CompleteLanPage(Bytes(ui->edtLocalIP->text()), Bytes(ui->edtLocalNetmask->text()));
+    if (lan.LocalIP != Bytes(ui->edtLocalIP->text())) ui->edtLocalIP->setText(Text(lan.LocalIP));
+    if (lan.LocalNetmask != Bytes(ui->edtLocalNetmask->text())) ui->edtLocalNetmask->setText(Text(lan.LocalNetmask));
     UpdateLocalInfo();
 }
 
@@ -126,22 +129,17 @@ void TfrmTamrixWizard::UpdateDhcpInfo() {
 }
 
 void TfrmTamrixWizard::edtNetMaskEnter() {
-    if (!ui->edtNetMask->text().isEmpty()) return;
-    const std::optional<TIPAddress> address = TryAddress(ui->edtStaticIP->text());
-    if (!address) return;
-    ui->edtNetMask->setText(Text(address->NetmaskText()));
+    const std::optional<std::string> netmask =
+        tamrix::StaticNetmaskFill(Bytes(ui->edtStaticIP->text()), Bytes(ui->edtNetMask->text()));
+    if (!netmask) return;
+    ui->edtNetMask->setText(Text(*netmask));
     ui->edtNetMask->selectAll();
 }
 
 void TfrmTamrixWizard::edtGatewayEnter() {
-    if (!ui->edtGateway->text().isEmpty()) return;
-    std::optional<TIPAddress> address = TryAddress(ui->edtStaticIP->text());
-    if (!address) return;
-    try {
-        address->SetNetmask(Bytes(ui->edtNetMask->text()));
-    } catch (const EIPAddress&) {
-        return;
-    }
-    ui->edtGateway->setText(Text(address->FirstHost()));
+    const std::optional<std::string> gateway = tamrix::StaticGatewayFill(
+        Bytes(ui->edtStaticIP->text()), Bytes(ui->edtNetMask->text()), Bytes(ui->edtGateway->text()));
+    if (!gateway) return;
+    ui->edtGateway->setText(Text(*gateway));
     ui->edtGateway->selectAll();
 }

@@ -5,15 +5,9 @@
 
 #include "choosecard.h"
 #include "netmods.h"
-#include "qtlineedits.h"
+#include "pagechecks.h"
 #include "qttext.h"
 #include "ui_tamrixmgr1.h"
-
-namespace {
-
-QString Normalised(const QString& text) { return tamrix::TrimmedText(tamrix::LowerAscii(text)); }
-
-}  // namespace
 
 void TfrmTamrixWizard::btnStep6NextClick() {
     if (!AcceptCard(ui->cbCardType1, ui->edtCardAddr1, FCard1Index, 1)) return;
@@ -26,23 +20,13 @@ void TfrmTamrixWizard::btnStep6NextClick() {
 // stay in the boxes whatever the outcome.
 bool TfrmTamrixWizard::AcceptCard(QComboBox* cardType, QLineEdit* cardAddr, std::int32_t& cardIndex,
                                   int cardNumber) {
-    const QString driver = Normalised(cardType->currentText());
-    cardType->setEditText(driver);
-
-    QString address = Normalised(cardAddr->text());
-    if (address.size() > 2 && address[1] != u'x') address.prepend(QStringLiteral("0x"));
-    cardAddr->setText(address);
-
-    cardIndex = ModuleConf ? ModuleConf->IndexOf(tamrix::Bytes(driver)) : -1;
-    if (cardIndex >= 0) return true;
-
-    const QString message =
-        driver.isEmpty() ? QStringLiteral("You must specify a driver for network card %1.").arg(cardNumber)
-                         : QStringLiteral("The specified driver for network card %1 is not available").arg(cardNumber);
-    MessageBox(message, tamrix::ProgramCaption(), QMessageBox::Warning);
-    cardType->lineEdit()->selectAll();
-    cardType->setFocus();
-    return false;
+    const tamrix::TCardBoxes card =
+        tamrix::NormalisedCard(tamrix::Bytes(cardType->currentText()), tamrix::Bytes(cardAddr->text()), ModuleConf.get());
+    cardType->setEditText(tamrix::Text(card.Driver));
+    cardAddr->setText(tamrix::Text(card.IOAddress));
+    cardIndex = card.Index;
+    if (const tamrix::TPageCheck refusal = tamrix::CheckCardDriver(card, cardNumber)) return ShowRefusal(*refusal);
+    return true;
 }
 
 void TfrmTamrixWizard::btnSelectCard1Click() { SelectCard(ui->cbCardType1, FCard1Index); }

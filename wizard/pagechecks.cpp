@@ -1,0 +1,158 @@
+#include "pagechecks.h"
+
+#include "ipcalcs.h"
+#include "netmods.h"
+#include "parse.h"
+
+namespace tamrix {
+namespace {
+
+const char kPPPoECaption[] = "PPPoE Configration Error";
+const char kPPPCaption[] = "PPP Configuration Error";
+
+bool IsBlank(const std::string& text) { return Trim(text).empty(); }
+
+TPageRefusal Refusal(const char* caption, const char* message, const char* focus,
+                     std::vector<std::string> emptied = {}) {
+    return TPageRefusal{message, caption, focus, std::move(emptied)};
+}
+
+std::optional<TIPAddress> TryAddress(const std::string& text) {
+    try {
+        return TIPAddress(text);
+    } catch (const EIPAddress&) {
+        return std::nullopt;
+    }
+}
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+template <class Pred>
+bool AllOf(const std::string& text, std::size_t from, Pred pred) {
+    for (std::size_t i = from; i < text.size(); ++i)
+        if (!pred(text[i])) return false;
+    return true;
+}
+
+std::string CardBox(const char* prefix, int cardNumber) { return prefix + std::to_string(cardNumber); }
+
+}  // namespace
+
+TPageCheck CheckAdminPassword(const std::string& password, const std::string& confirm) {
+    // Blanks are a password like any other; only an empty box is refused.
+    if (password.empty()) return Refusal(kProgramCaption, "You must supply a password.", "edtRootPass1");
+    if (password != confirm)
+        return Refusal(kProgramCaption, "The supplied passwords do not match.", "edtRootPass1",
+                       {"edtRootPass1", "edtRootPass2"});
+    return std::nullopt;
+}
+
+TPageCheck CheckPPPoEBoxes(const TPPPoEBoxes& b) {
+    if (IsBlank(b.UserName)) return Refusal(kPPPoECaption, "You must supply your PPPoE Username.", "edtPPPoEUsername");
+    if (IsBlank(b.Password)) return Refusal(kPPPoECaption, "You must supply your PPPoE Password.", "edtPPPoEPasswd1");
+    if (IsBlank(b.PrimaryDNS))
+        return Refusal(kPPPoECaption, "You must supply at least 1 DNS Server.", "edtPPPoEPrimaryDNS");
+    if (b.Password != b.Confirm)
+        return Refusal(kPPPoECaption, "The supplied passwords do not match", "edtPPPoEPasswd1",
+                       {"edtPPPoEPasswd1", "edtPPPoEPasswd2"});
+    return std::nullopt;
+}
+
+TPageCheck CheckDialupBoxes(const TDialupBoxes& b) {
+    if (IsBlank(b.UserName)) return Refusal(kPPPCaption, "You must supply your PPP Username.", "edtPPPUserName");
+    if (IsBlank(b.Password)) return Refusal(kPPPCaption, "You must supply your PPP Password.", "edtPPPPassword");
+    if (b.Password != b.Confirm)
+        return Refusal(kPPPCaption, "The supplied passwords do not match.", "edtPPPPassword",
+                       {"edtPPPPassword", "edtPPPPassConfirm"});
+    if (IsBlank(b.DeviceName))
+        return Refusal(kPPPCaption,
+                       "You must supply a device name for the modem.  If unsure, select a COM port from the drop "
+                       "down list and the appropriate device name will be entered for you.",
+                       "cbPPPModemPort");
+    return std::nullopt;
+}
+
+std::string ModemDeviceName(int portIndex) { return "/dev/ttyS" + std::to_string(portIndex); }
+
+std::optional<std::string> StaticNetmaskFill(const std::string& address, const std::string& netmask) {
+    if (!netmask.empty()) return std::nullopt;
+    const std::optional<TIPAddress> ip = TryAddress(address);
+    if (!ip) return std::nullopt;
+    return ip->NetmaskText();
+}
+
+std::optional<std::string> StaticGatewayFill(const std::string& address, const std::string& netmask,
+                                             const std::string& gateway) {
+    if (!gateway.empty()) return std::nullopt;
+    std::optional<TIPAddress> ip = TryAddress(address);
+    if (!ip) return std::nullopt;
+    try {
+        ip->SetNetmask(netmask);
+    } catch (const EIPAddress&) {
+        return std::nullopt;
+    }
+    return ip->FirstHost();
+}
+
+TCardBoxes NormalisedCard(const std::string& driver, const std::string& ioAddress, const TModuleConf* catalogue) {
+    TCardBoxes card;
+    card.Driver = Trim(LowerCase(driver));
+    card.IOAddress = Trim(LowerCase(ioAddress));
+    // Three or more characters are a hexadecimal port number; the router's
+    // module options want it with its prefix.
+    if (card.IOAddress.size() > 2 && card.IOAddress[1] != 'x') card.IOAddress.insert(0, "0x");
+    card.Index = catalogue ? catalogue->IndexOf(card.Driver) : -1;
+    return card;
+}
+
+TPageCheck CheckCardDriver(const TCardBoxes& card, int cardNumber) {
+    if (card.Index >= 0) return std::nullopt;
+    const std::string number = std::to_string(cardNumber);
+    const std::string message = card.Driver.empty()
+                                    ? "You must specify a driver for network card " + number + "."
+                                    : "The specified driver for network card " + number + " is not available";
+    return TPageRefusal{message, kProgramCaption, CardBox("cbCardType", cardNumber), {}};
+}
+
+bool IsCardIOAddress(const std::string& address) {
+    const std::size_t digits = address.rfind("0x", 0) == 0 ? 2 : 0;
+    if (digits == 2 && address.size() == 2) return false;
+    return AllOf(address, digits, IsHexDigit);
+}
+
+bool IsCardIRQ(const std::string& irq) { return AllOf(irq, 0, IsDecimalDigit); }
+
+TPageCheck CheckCardValues(const std::string& address, const std::string& irq, int cardNumber) {
+    const std::string number = std::to_string(cardNumber);
+    if (!IsCardIOAddress(address))
+        return TPageRefusal{"The IO address of network card " + number + " must be a hexadecimal number.",
+                            kProgramCaption, CardBox("edtCardAddr", cardNumber), {}};
+    if (!IsCardIRQ(irq))
+        return TPageRefusal{"The IRQ of network card " + number + " must be a decimal number.", kProgramCaption,
+                            CardBox("edtCardIRQ", cardNumber), {}};
+    return std::nullopt;
+}
+
+TLanPage CompleteLanPage(const std::string& localIP, const std::string& localNetmask) {
+    TLanPage page;
+    std::optional<TIPAddress> address = TryAddress(localIP);
+    page.LocalIP = address ? localIP : kDefaultLocalIP;
+    if (!address) address.emplace(page.LocalIP);
+    const std::optional<std::string> netmask = TakeLanNetmask(*address, localNetmask);
+    page.LocalNetmask = netmask ? *netmask : localNetmask;
+    page.Broadcast = address->Broadcast();
+    page.Network = address->Network();
+    page.FirstHost = address->FirstHost();
+    page.LastHost = address->LastHost();
+    page.HostCount = address->HostCount();
+    return page;
+}
+
+TDhcpPool CompleteDhcpPage(const TLanPage& lan, const std::string& typedSize) {
+    TIPAddress address(lan.LocalIP);
+    address.SetNetmask(lan.LocalNetmask);
+    return DhcpPool(address, typedSize);
+}
+
+}  // namespace tamrix

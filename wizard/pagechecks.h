@@ -1,0 +1,85 @@
+// The checks that hold the user on a page, and what the LAN and DHCP pages
+// make of their boxes when they are left. The window shows a refusal as a
+// message box and puts the focus on the box it names; tamrix-mkdisk prints
+// the same text beside the answers-file key of that box.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lanfigures.h"
+
+namespace tamrix {
+
+class TModuleConf;
+
+// The caption of the program's message boxes, and the application's title.
+inline constexpr char kProgramCaption[] = "Tamrix Disk Creator";
+
+// Why a page keeps the user there.
+struct TPageRefusal {
+    std::string Message;
+    std::string Caption;
+    std::string Focus;                 // objectName of the box that gets the focus
+    std::vector<std::string> Emptied;  // objectNames of the boxes a failed comparison empties
+};
+using TPageCheck = std::optional<TPageRefusal>;
+
+// The administration password and its confirmation, as typed (blanks count).
+TPageCheck CheckAdminPassword(const std::string& password, const std::string& confirm);
+
+struct TPPPoEBoxes {
+    std::string UserName, Password, Confirm, PrimaryDNS;
+};
+TPageCheck CheckPPPoEBoxes(const TPPPoEBoxes& boxes);
+
+struct TDialupBoxes {
+    std::string UserName, Password, Confirm, DeviceName;
+};
+TPageCheck CheckDialupBoxes(const TDialupBoxes& boxes);
+
+// The device name that a choice of the modem port list (0 for COM1) puts in the device box.
+std::string ModemDeviceName(int portIndex);
+
+// What tabbing through the static page's boxes fills in: the class netmask
+// of the address into an empty netmask box, and the network's first host
+// into an empty gateway box. Nothing when the box already holds text or the
+// address (or, for the gateway, the netmask) is not valid.
+std::optional<std::string> StaticNetmaskFill(const std::string& address, const std::string& netmask);
+std::optional<std::string> StaticGatewayFill(const std::string& address, const std::string& netmask,
+                                             const std::string& gateway);
+
+// One network card as the card page leaves it.
+struct TCardBoxes {
+    std::string Driver;     // lower-cased and trimmed
+    std::string IOAddress;  // lower-cased and trimmed, "0x" in front when longer than 2 and not "?x..."
+    std::int32_t Index = -1;
+};
+TCardBoxes NormalisedCard(const std::string& driver, const std::string& ioAddress, const TModuleConf* catalogue);
+// The driver must be in the catalogue; cardNumber is 1 (local) or 2 (Internet).
+TPageCheck CheckCardDriver(const TCardBoxes& card, int cardNumber);
+
+// The card boxes take only digits: hexadecimal for the I/O address (after an
+// optional "0x") and decimal for the IRQ, since both become module options on
+// the router. Empty is fine: the value is optional.
+bool IsCardIOAddress(const std::string& normalisedAddress);
+bool IsCardIRQ(const std::string& irq);
+TPageCheck CheckCardValues(const std::string& normalisedAddress, const std::string& irq, int cardNumber);
+
+// The LAN page as it is left: a refused address goes back to the default,
+// the netmask follows the address as on leaving its box, and the derived
+// figures belong to the two.
+inline constexpr char kDefaultLocalIP[] = "192.168.0.1";
+inline constexpr char kDefaultLocalNetmask[] = "255.255.255.0";
+struct TLanPage {
+    std::string LocalIP, LocalNetmask;
+    std::string Broadcast, Network, FirstHost, LastHost;
+    std::int32_t HostCount = 0;
+};
+TLanPage CompleteLanPage(const std::string& localIP, const std::string& localNetmask);
+// The DHCP pool worked out for that LAN from the pool-size box's text.
+TDhcpPool CompleteDhcpPage(const TLanPage& lan, const std::string& typedSize);
+
+}  // namespace tamrix
