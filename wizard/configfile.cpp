@@ -34,7 +34,8 @@ void AddHead(const TConfigAnswers& a, std::vector<std::string>& lines) {
     lines.push_back("LOCAL_BROADCAST=" + Trim(a.LocalBroadcast));
     lines.push_back("LOCAL_NETWORK=" + Trim(a.LocalNetwork));
     // Blanks around the password are part of it.
-    lines.push_back("ADMIN_AUTH=" + Trim(MD5Crypt(a.AdminPassword)));
+    const std::string hash = a.AdminAuth.empty() ? MD5Crypt(a.AdminPassword) : a.AdminAuth;
+    lines.push_back("ADMIN_AUTH=" + Trim(hash));
     if (const std::string host = Trim(a.SyslogServer); !host.empty()) lines.push_back("LOGGING_HOST=" + host);
 }
 

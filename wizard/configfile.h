@@ -19,6 +19,9 @@ struct TConfigAnswers {
     std::string LocalBroadcast;
     std::string LocalNetwork;
     std::string AdminPassword;  // hashed, never written as it stands
+    // The 22 characters of the password's hash when only the hash is known
+    // (an answers file); used in place of AdminPassword when set.
+    std::string AdminAuth;
     std::string SyslogServer;
 
     TInetType InetType = TInetType::Dhcp;

@@ -1,0 +1,60 @@
+#include "console.h"
+
+namespace tamrix::mkdisk {
+
+TConsoleObserver::TConsoleObserver(std::FILE* out, std::FILE* err, bool progressLine, std::uint64_t imageBytes)
+    : FOut(out), FErr(err), FProgressLine(progressLine), FImageBytes(imageBytes) {}
+
+bool TConsoleObserver::Streams(TBuildStage stage) const {
+    return stage == TBuildStage::Image || stage == TBuildStage::VerifyImage;
+}
+
+void TConsoleObserver::StageStarted(TBuildStage stage) {
+    FStage = stage;
+    FStarted = std::chrono::steady_clock::now();
+    FLastPercent = -1;
+    if (FProgressLine && Streams(stage)) {
+        std::fprintf(FOut, "%s: 0%%", StageName(stage));
+        std::fflush(FOut);
+        FLineOpen = true;
+    }
+}
+
+void TConsoleObserver::Progress(int percent) {
+    if (!FProgressLine || !Streams(FStage) || percent == FLastPercent) return;
+    FLastPercent = percent;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - FStarted).count();
+    const double kb = static_cast<double>(FImageBytes) * percent / 100.0 / 1024.0;
+    const double rate = seconds > 0.0 ? kb / seconds : 0.0;
+    // The blanks wipe what a longer earlier line left behind.
+    std::fprintf(FOut, "\r%s: %3d%%  %.0f KB/s   ", StageName(FStage), percent, rate);
+    std::fflush(FOut);
+    FLineOpen = true;
+}
+
+void TConsoleObserver::StageEnded(TBuildStage stage, bool succeeded) {
+    if (stage == TBuildStage::Finished) return;
+    if (FLineOpen) {
+        std::fprintf(FOut, "\r%s: %s%-20s\n", StageName(stage), succeeded ? "ok" : "failed", "");
+        FLineOpen = false;
+    } else {
+        std::fprintf(FOut, "%s: %s\n", StageName(stage), succeeded ? "ok" : "failed");
+    }
+    std::fflush(FOut);
+}
+
+void TConsoleObserver::Message(TBuildMessageKind kind, const std::string& text) {
+    if (FLineOpen) {
+        std::fputc('\n', FOut);
+        FLineOpen = false;
+    }
+    std::fflush(FOut);
+    if (kind == TBuildMessageKind::Information) {
+        std::fprintf(FOut, "%s\n", text.c_str());
+    } else {
+        std::fprintf(FErr, "tamrix-mkdisk: %s\n", text.c_str());
+    }
+    std::fflush(FErr);
+}
+
+}  // namespace tamrix::mkdisk

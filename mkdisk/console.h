@@ -1,0 +1,39 @@
+// What tamrix-mkdisk shows while a build runs: on a terminal a progress line
+// (percent and KB/s) for the image write and its read-back, otherwise one
+// line per stage.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+
+#include "buildpipeline.h"
+
+namespace tamrix::mkdisk {
+
+class TConsoleObserver final : public TBuildObserver {
+public:
+    // imageBytes: the size of the base image, for the transfer rate.
+    TConsoleObserver(std::FILE* out, std::FILE* err, bool progressLine, std::uint64_t imageBytes);
+
+    void StageStarted(TBuildStage stage) override;
+    void StageEnded(TBuildStage stage, bool succeeded) override;
+    void Progress(int percent) override;
+    // The command has no window to pace.
+    void Pause(std::uint32_t) override {}
+    void Message(TBuildMessageKind kind, const std::string& text) override;
+
+private:
+    bool Streams(TBuildStage stage) const;
+
+    std::FILE* FOut;
+    std::FILE* FErr;
+    bool FProgressLine;
+    std::uint64_t FImageBytes;
+    TBuildStage FStage = TBuildStage::Finished;
+    std::chrono::steady_clock::time_point FStarted;
+    bool FLineOpen = false;
+    int FLastPercent = -1;
+};
+
+}  // namespace tamrix::mkdisk

@@ -1,0 +1,189 @@
+#include "mkdisk.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "answersfile.h"
+#include "buildpipeline.h"
+#include "console.h"
+#include "input.h"
+#include "md5crypt.h"
+#include "netmods.h"
+#include "options.h"
+#include "pagechecks.h"
+#include "platform/platform.h"
+#include "report.h"
+
+namespace tamrix::mkdisk {
+namespace {
+
+void Say(std::FILE* err, const std::string& text) { std::fprintf(err, "tamrix-mkdisk: %s\n", text.c_str()); }
+
+// The program keeps Windows-form paths inside; a native name holding a
+// backslash would not survive that, so it is refused.
+std::optional<std::string> ProgramFolder(const std::string& native) {
+    if (native.find('\\') != std::string::npos) return std::nullopt;
+    std::string path = native;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    if (path.empty() || path.back() != '\\') path += '\\';
+    return path;
+}
+
+std::string FolderOfProgram(const std::string& executable) {
+    const std::size_t slash = executable.find_last_of('\\');
+    return slash == std::string::npos ? std::string() : executable.substr(0, slash + 1);
+}
+
+// The folder of the run's temporary files: the one asked for, else a fresh
+// private one inside TEMP that goes when the run ends, so a window building
+// at the same time keeps its own files.
+class TTempFolder {
+public:
+    ~TTempFolder() {
+        if (!FRemove) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(FNative, ignored);
+    }
+
+    bool Make(const std::optional<std::string>& keep, const std::string& temp, std::string& reason) {
+        if (keep) {
+            if (::mkdir(keep->c_str(), 0700) != 0 && errno != EEXIST) {
+                reason = *keep + ": " + std::strerror(errno);
+                return false;
+            }
+            FNative = *keep;
+            return true;
+        }
+        std::string pattern = temp + "/tamrix-mkdisk.XXXXXX";
+        if (!::mkdtemp(pattern.data())) {
+            reason = temp + ": " + std::strerror(errno);
+            return false;
+        }
+        FNative = pattern;
+        FRemove = true;
+        return true;
+    }
+    const std::string& Native() const { return FNative; }
+
+private:
+    std::string FNative;
+    bool FRemove = false;
+};
+
+int Usage(std::FILE* err, const std::string& message) {
+    Say(err, message);
+    std::fprintf(err, "Try 'tamrix-mkdisk --help'.\n");
+    return kUsageOrAnswers;
+}
+
+// Reads the admin password and keeps only its hash.
+bool TakeAdminPassword(TAnswers& answers, std::FILE* err) {
+    std::optional<TTypedPassword> typed = ReadAdminPassword();
+    if (!typed) {
+        Say(err, "--admin-password-stdin: no password on standard input");
+        return false;
+    }
+    const TPageCheck refusal = CheckAdminPassword(typed->Password, typed->Confirm);
+    if (!refusal) answers.Config.AdminAuth = MD5Crypt(typed->Password);
+    Wipe(typed->Password);
+    Wipe(typed->Confirm);
+    if (refusal) Say(err, "--admin-password-stdin: " + refusal->Message);
+    return !refusal;
+}
+
+}  // namespace
+
+int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    TOptions options;
+    std::string message;
+    if (!ParseOptions(args, options, message)) return Usage(err, message);
+    if (options.Help) {
+        std::fputs(HelpText().c_str(), out);
+        return kBuilt;
+    }
+    if (options.Drive) ::setenv("TAMRIX_DRIVE_A", options.Drive->c_str(), 1);
+
+    std::string reason;
+    const std::optional<TAnswersFile> file = ReadAnswersFile(options.Answers, reason);
+    if (!file) {
+        Say(err, "cannot read " + options.Answers + ": " + reason);
+        return kUsageOrAnswers;
+    }
+    TAnswers answers;
+    TAnswersError error;
+    if (!ParseAnswers(file->Text, answers, error, options.AdminPasswordStdin)) {
+        Say(err, options.Answers + ": " + AnswersErrorText(error));
+        return kUsageOrAnswers;
+    }
+    if (HoldsISPPassword(answers) && file->ReadableByOthers)
+        Say(err, "warning: " + options.Answers +
+                     " holds an ISP password and can be read by group or others; "
+                     "chmod 600 " + options.Answers);
+
+    Platform& platform = CurrentPlatform();
+    const std::string appDir = FolderOfProgram(platform.ExecutablePath());
+    const std::optional<std::string> temp = platform.TempFolder();
+    if (!temp || temp->empty()) {
+        Say(err, "Unable to determine this system's temporary directory!");
+        return kBuildFailed;
+    }
+    std::unique_ptr<TModuleConf> catalogue;
+    try {
+        catalogue = std::make_unique<TModuleConf>(appDir);
+    } catch (...) {
+        Say(err, "Unable to load network driver list!");
+        return kBuildFailed;
+    }
+
+    if (options.AdminPasswordStdin && !TakeAdminPassword(answers, err)) return kUsageOrAnswers;
+    TCheckedAnswers checked;
+    if (!CheckAnswers(answers, *catalogue, checked, error)) {
+        Say(err, options.Answers + ": " + AnswersErrorText(error));
+        return kUsageOrAnswers;
+    }
+
+    TTempFolder folder;
+    if (!folder.Make(options.KeepTemp, platform.NativePath(*temp), reason)) {
+        Say(err, "cannot make the folder for the temporary files: " + reason);
+        return kBuildFailed;
+    }
+    const std::optional<std::string> tempDir = ProgramFolder(folder.Native());
+    if (!tempDir) {
+        Say(err, folder.Native() + ": a folder name holding a backslash cannot hold the temporary files");
+        return kBuildFailed;
+    }
+
+    TBuildInput input;
+    input.Config = checked.Config;
+    input.Modules = checked.Modules;
+    input.Card1Index = checked.Card1Index;
+    input.Card2Index = checked.Card2Index;
+    input.AppDir = appDir;
+    input.TempDir = *tempDir;
+    input.DryRun = options.DryRun;
+
+    const std::optional<FileInfo> image = platform.FileLookup(appDir + "images\\tamrix.img");
+    const bool progressLine = !options.Quiet && ::isatty(::fileno(out));
+    TConsoleObserver observer(out, err, progressLine, image ? image->Length : 0);
+    TBuildResult result;
+    try {
+        TBuildPipeline pipeline(input, observer);
+        result = pipeline.Run();
+    } catch (const std::exception& failure) {
+        Say(err, failure.what());
+        return kBuildFailed;
+    }
+    if (options.DryRun && result.Succeeded) PrintDryRun(out, input, result);
+    if (result.Succeeded) return kBuilt;
+    return result.VerificationFailed() ? kVerifyFailed : kBuildFailed;
+}
+
+}  // namespace tamrix::mkdisk

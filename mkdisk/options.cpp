@@ -1,0 +1,96 @@
+#include "options.h"
+
+namespace tamrix::mkdisk {
+
+bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::string& message) {
+    bool answersGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::optional<std::string> inlineValue;
+        if (const std::size_t equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+            inlineValue = arg.substr(equals + 1);
+            arg.resize(equals);
+        }
+        // The value of an option that takes one: after "=" or as the next word.
+        auto value = [&](std::string& out) {
+            if (inlineValue) {
+                out = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                out = args[++i];
+            } else {
+                message = "option " + arg + " needs a value";
+                return false;
+            }
+            if (out.empty()) {
+                message = "option " + arg + " needs a value";
+                return false;
+            }
+            return true;
+        };
+        auto flag = [&](bool& out) {
+            if (inlineValue) {
+                message = "option " + arg + " takes no value";
+                return false;
+            }
+            out = true;
+            return true;
+        };
+
+        if (arg == "--answers") {
+            if (!value(options.Answers)) return false;
+            answersGiven = true;
+        } else if (arg == "--drive") {
+            std::string drive;
+            if (!value(drive)) return false;
+            options.Drive = drive;
+        } else if (arg == "--keep-temp") {
+            std::string folder;
+            if (!value(folder)) return false;
+            options.KeepTemp = folder;
+        } else if (arg == "--dry-run") {
+            if (!flag(options.DryRun)) return false;
+        } else if (arg == "--quiet" || arg == "-q") {
+            if (!flag(options.Quiet)) return false;
+        } else if (arg == "--admin-password-stdin") {
+            if (!flag(options.AdminPasswordStdin)) return false;
+        } else if (arg == "--help" || arg == "-h") {
+            options.Help = true;
+            return true;
+        } else {
+            message = (arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + arg;
+            return false;
+        }
+    }
+    if (!answersGiven) {
+        message = "the answers file is missing: --answers FILE";
+        return false;
+    }
+    return true;
+}
+
+std::string HelpText() {
+    return "Usage: tamrix-mkdisk --answers FILE [--drive PATH] [--dry-run] [--quiet]\n"
+           "                     [--admin-password-stdin] [--keep-temp DIR]\n"
+           "       tamrix-mkdisk --help\n"
+           "\n"
+           "Builds the Tamrix router's boot floppy from an answers file, as the Tamrix\n"
+           "Disk Creator window does, and reads it back to verify it.\n"
+           "\n"
+           "  --answers FILE          the answers, an INI file with the sections [lan],\n"
+           "                          [admin], [logging], [internet], [dhcp] and [cards]\n"
+           "  --drive PATH            drive A: (a floppy device or image file); default\n"
+           "                          $TAMRIX_DRIVE_A, else /dev/fd0\n"
+           "  --dry-run               print the configuration file, the module list, the\n"
+           "                          archive's contents and the space budget; write\n"
+           "                          nothing to drive A:\n"
+           "  --quiet                 one line per stage, no progress line\n"
+           "  --admin-password-stdin  read the admin password from standard input (asked\n"
+           "                          twice on a terminal) instead of [admin] auth\n"
+           "  --keep-temp DIR         keep the temporary files in DIR (created mode 0700)\n"
+           "  --help                  this text\n"
+           "\n"
+           "Exit status: 0 built and verified, 1 usage or answers error, 2 build failed,\n"
+           "3 verification failed.\n";
+}
+
+}  // namespace tamrix::mkdisk

@@ -1,0 +1,32 @@
+// The command line of tamrix-mkdisk.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tamrix::mkdisk {
+
+// Exit statuses.
+inline constexpr int kBuilt = 0;
+inline constexpr int kUsageOrAnswers = 1;
+inline constexpr int kBuildFailed = 2;
+inline constexpr int kVerifyFailed = 3;
+
+struct TOptions {
+    std::string Answers;              // the answers file
+    std::optional<std::string> Drive; // drive A:, as TAMRIX_DRIVE_A names it
+    std::optional<std::string> KeepTemp;  // a folder that keeps the temporary files
+    bool DryRun = false;
+    bool Quiet = false;
+    bool AdminPasswordStdin = false;
+    bool Help = false;
+};
+
+// False with a message for a command line that makes no sense.
+bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::string& message);
+
+// The text of --help.
+std::string HelpText();
+
+}  // namespace tamrix::mkdisk

@@ -1,0 +1,61 @@
+#include "report.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "tarlist.h"
+#include "textlines.h"
+
+namespace tamrix::mkdisk {
+namespace {
+
+// Lines of the configuration file whose value is a secret kept from the screen.
+const char* const kSecretKeys[] = {"PPPOE_PASSWORD=", "PPP_PASSWORD="};
+
+std::string Masked(const std::string& line) {
+    for (const char* key : kSecretKeys) {
+        const std::string prefix = key;
+        if (line.rfind(prefix, 0) == 0 && line.size() > prefix.size()) return prefix + "********";
+    }
+    return line;
+}
+
+void PrintFile(std::FILE* out, const char* title, const std::string& path, bool mask) {
+    std::fprintf(out, "== %s\n", title);
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        std::fprintf(out, "(not written)\n");
+        return;
+    }
+    for (const std::string& line : SplitLines(bytes)) std::fprintf(out, "%s\n", (mask ? Masked(line) : line).c_str());
+}
+
+}  // namespace
+
+void PrintDryRun(std::FILE* out, const TBuildInput& input, const TBuildResult& result) {
+    PrintFile(out, kConfigFile, input.TempDir + kConfigFile, true);
+    PrintFile(out, kModuleListFile, input.TempDir + kModuleListFile, false);
+
+    std::fprintf(out, "== %s\n", kArchiveFile);
+    const std::string archive = CurrentPlatform().NativePath(input.TempDir + kArchiveFile);
+    if (const auto entries = ListGzippedTar(archive)) {
+        for (const TTarEntry& entry : *entries) {
+            const char* kind = entry.Type == '5' ? "dir " : entry.Type == '2' ? "link" : "file";
+            std::fprintf(out, "%s %s %10llu %s\n", kind, entry.Mode.c_str(),
+                         static_cast<unsigned long long>(entry.Size), entry.Name.c_str());
+        }
+    } else {
+        std::fprintf(out, "(cannot be read)\n");
+    }
+
+    std::fprintf(out, "== space\n");
+    if (result.Space) {
+        std::fprintf(out, "%llu KB needed of %llu KB free\n", static_cast<unsigned long long>(result.Space->NeededKB),
+                     static_cast<unsigned long long>(result.Space->FreeKB));
+    } else {
+        std::fprintf(out, "(not checked)\n");
+    }
+}
+
+}  // namespace tamrix::mkdisk

@@ -1,0 +1,34 @@
+// The keys of the answers file: which section and key stand for which box
+// of the wizard, and where each one's value lives in the answers. The
+// reader, the writer and the messages all go by this one table.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "answersfile.h"
+
+namespace tamrix {
+
+struct TAnswersKey {
+    const char* Section;
+    const char* Key;
+    std::optional<TInetType> Type;  // for the [internet] keys of one connection type
+    const char* Box;                // the wizard box (objectName) the key stands for
+    std::string* (*Text)(TAnswers&);  // a text answer, or
+    bool* (*Flag)(TAnswers&);         // a yes/no answer
+    const char* OtherBox = nullptr;  // a second control whose refusals name this key
+};
+
+const std::vector<TAnswersKey>& AnswersKeys();
+const std::vector<std::string>& AnswersSections();
+
+// The key of a box for the connection type; nullptr when no key stands for it.
+const TAnswersKey* KeyOfBox(const std::string& box, TInetType type);
+
+// "dhcp", "static", "pppoe", "dialup".
+const char* InetTypeName(TInetType type);
+std::optional<TInetType> InetTypeNamed(const std::string& name);
+
+}  // namespace tamrix
