@@ -200,6 +200,9 @@ bool ParseAnswers(const std::string& text, TAnswers& answers, TAnswersError& err
     }
     const TInetType type = answers.Config.InetType;
 
+    // An address without a netmask takes its class netmask, as leaving the address box does.
+    if (const auto& lan = sections["lan"]; lan.count("ip") && !lan.count("netmask")) answers.Config.LocalNetmask.clear();
+
     for (const auto& [section, entries] : sections) {
         for (const auto& [name, entry] : entries) {
             const TAnswersKey* key = FindKey(section, name, type, false);

@@ -121,7 +121,11 @@ bool IsCardIOAddress(const std::string& address) {
     return AllOf(address, digits, IsHexDigit);
 }
 
-bool IsCardIRQ(const std::string& irq) { return AllOf(irq, 0, IsDecimalDigit); }
+// The module list itself writes "0x0" for an IRQ that one card of a shared driver leaves out.
+bool IsCardIRQ(const std::string& irq) {
+    if (irq.rfind("0x", 0) == 0) return irq.size() > 2 && AllOf(irq, 2, IsHexDigit);
+    return AllOf(irq, 0, IsDecimalDigit);
+}
 
 TPageCheck CheckCardValues(const std::string& address, const std::string& irq, int cardNumber) {
     const std::string number = std::to_string(cardNumber);
@@ -129,7 +133,7 @@ TPageCheck CheckCardValues(const std::string& address, const std::string& irq, i
         return TPageRefusal{"The IO address of network card " + number + " must be a hexadecimal number.",
                             kProgramCaption, CardBox("edtCardAddr", cardNumber), {}};
     if (!IsCardIRQ(irq))
-        return TPageRefusal{"The IRQ of network card " + number + " must be a decimal number.", kProgramCaption,
+        return TPageRefusal{"The IRQ of network card " + number + " must be a number.", kProgramCaption,
                             CardBox("edtCardIRQ", cardNumber), {}};
     return std::nullopt;
 }

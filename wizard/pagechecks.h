@@ -61,9 +61,9 @@ TCardBoxes NormalisedCard(const std::string& driver, const std::string& ioAddres
 // The driver must be in the catalogue; cardNumber is 1 (local) or 2 (Internet).
 TPageCheck CheckCardDriver(const TCardBoxes& card, int cardNumber);
 
-// The card boxes take only digits: hexadecimal for the I/O address (after an
-// optional "0x") and decimal for the IRQ, since both become module options on
-// the router. Empty is fine: the value is optional.
+// The card boxes take only digits, since both become module options on the
+// router: hexadecimal for the I/O address (after an optional "0x"), decimal
+// or "0x" and hexadecimal for the IRQ. Empty is fine: the value is optional.
 bool IsCardIOAddress(const std::string& normalisedAddress);
 bool IsCardIRQ(const std::string& irq);
 TPageCheck CheckCardValues(const std::string& normalisedAddress, const std::string& irq, int cardNumber);

@@ -155,6 +155,7 @@ void TfrmTamrixWizard::ConnectHandlers() {
     click(ui->btnBuildDiskBack, &T::btnBuildDiskBackClick);
     click(ui->btnBuildDiskNext, &T::btnBuildDiskNextClick);
     click(ui->btnFinish, &T::btnFinishClick);
+    click(ui->btnSaveSettings, &T::btnSaveSettingsClick);
 
     choose(ui->rbUseDHCP, &T::rbUseDHCPClick);
     choose(ui->rbUseStaticIP, &T::rbUseStaticIPClick);

@@ -132,6 +132,11 @@ private:
     class TBuildView;
     // --- end of disk build ---
 
+    // --- the Finished page (tamrixmgr1_finished.cpp) ---
+    // Keeps the answers file of a build that succeeded.
+    void RememberBuiltAnswers(const tamrix::TBuildInput& input);
+    void btnSaveSettingsClick();
+
     std::unique_ptr<Ui::TfrmTamrixWizard> ui;
     bool FStartupFailed = false;
 
@@ -151,6 +156,7 @@ private:
     std::int32_t FDhcpPoolSize = 0;
     std::string FDhcpStartIP;
     std::string FDhcpEndIP;
+    std::string FBuiltAnswers;  // the answers file of the last disk built; empty before one
 };
 
 // The one main form of the program, set while it exists.

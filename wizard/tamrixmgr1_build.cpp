@@ -196,5 +196,7 @@ bool TfrmTamrixWizard::BuildDisk() {
     TBuildView view(*this, input);
     tamrix::TBuildPipeline pipeline(input, view);
     view.Watch(pipeline);
-    return pipeline.Run().Succeeded;
+    const bool succeeded = pipeline.Run().Succeeded;
+    if (succeeded) RememberBuiltAnswers(input);
+    return succeeded;
 }

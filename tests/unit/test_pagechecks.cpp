@@ -18,7 +18,7 @@ TEST(PageChecks, CardValuesTakeOnlyDigits) {
         {"", "", nullptr},         {"0x300", "10", nullptr},   {"0x2a0", "5", nullptr},
         {"3f", "", nullptr},       {"0x", "", "edtCardAddr2"}, {"0xx300", "", "edtCardAddr2"},
         {"0x30g", "", "edtCardAddr2"}, {"0x300", "1a", "edtCardIRQ2"}, {"0x300", "-1", "edtCardIRQ2"},
-        {"0x300 ", "", "edtCardAddr2"}, {"0x300", "0x5", "edtCardIRQ2"},
+        {"0x300 ", "", "edtCardAddr2"}, {"0x300", "0x5", nullptr}, {"0x300", "0x", "edtCardIRQ2"},
     };
     for (const Case& c : cases) {
         const TPageCheck refusal = CheckCardValues(c.address, c.irq, 2);
@@ -31,7 +31,7 @@ TEST(PageChecks, CardValuesTakeOnlyDigits) {
         EXPECT_EQ(refusal->Caption, kProgramCaption);
     }
     EXPECT_EQ(CheckCardValues("zz1", "", 1)->Message, "The IO address of network card 1 must be a hexadecimal number.");
-    EXPECT_EQ(CheckCardValues("", "x", 1)->Message, "The IRQ of network card 1 must be a decimal number.");
+    EXPECT_EQ(CheckCardValues("", "x", 1)->Message, "The IRQ of network card 1 must be a number.");
 }
 
 TEST(PageChecks, CardNormalisedWithoutCatalogue) {

@@ -203,7 +203,7 @@ const std::map<QString, QStringList> kKeyboardOrder{
      {"cbCardType1", "btnSelectCard1", "edtCardAddr1", "edtCardIRQ1", "cbCardType2", "btnSelectCard2", "edtCardAddr2",
       "edtCardIRQ2", "btnStep6Next", "btnStep6Back"}},
     {"CreateDisk", {"btnCreateDisk1", "btnBuildDiskNext", "btnBuildDiskBack"}},
-    {"Finished", {"btnFinish"}}};
+    {"Finished", {"btnFinish", "btnSaveSettings"}}};
 
 class KeyboardOrderTest : public WizardTest {};
 

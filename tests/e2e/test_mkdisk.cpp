@@ -1,0 +1,300 @@
+// tamrix-mkdisk as its users run it: the installed command on the real
+// platform, its exit statuses, a whole build into a virtual floppy read back
+// with mtools, and the same disk as the window builds from the answers the
+// window saved.
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../wizard/wizard_fixture.h"
+#include "installed_platform.h"
+#include "md5crypt.h"
+#include "qtfiledialog.h"
+#include "textlines.h"
+
+namespace tamrix::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+struct Outcome {
+    int status = -1;
+    std::string output;  // standard output and error together
+};
+
+Outcome Shell(const std::string& command) {
+    Outcome outcome;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return outcome;
+    std::array<char, 4096> chunk{};
+    std::size_t got = 0;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) outcome.output.append(chunk.data(), got);
+    const int status = ::pclose(pipe);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+std::string Mkdisk() { return Quote(AppDir() + "tamrix-mkdisk"); }
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text, mode_t mode = 0600) {
+    std::ofstream(path, std::ios::binary) << text;
+    ::chmod(path.c_str(), mode);
+}
+
+std::string Mtools(const std::string& tool, const std::string& floppy) {
+    return "MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null " + tool + " -i " + Quote(floppy);
+}
+
+// The archive's entries as GNU tar lists them, without their dates.
+std::string ArchiveListing(const std::string& archive) {
+    return Shell("tar -tvzf " + Quote(archive) + " --numeric-owner | awk '{print $1, $2, $3, $6, $7, $8}'").output;
+}
+
+const std::string kAuth = "$1$$" + MD5Crypt("secret");
+
+const std::string kPPPoEAnswers = "[lan]\nip = 10.0.5.1\nnetmask = 255.255.255.0\n"
+                                  "[admin]\nauth = " + kAuth + "\n"
+                                  "[internet]\ntype = pppoe\nusername = Joe@ISP\npassword = pw\ndns1 = NS.ISP.Example\n"
+                                  "[dhcp]\nserver = yes\n"
+                                  "[cards]\nlocal_driver = ne2k-pci\ninternet_driver = E100\ninternet_io = 300\n";
+
+class MkdiskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        scratch = MakeScratchDir("mkdisk_" + name);
+        temp = scratch + "temp/";
+        fs::create_directories(temp);
+        ::setenv("TEMP", (scratch + "temp").c_str(), 1);
+        ::unsetenv("TAMRIX_DRIVE_A");
+    }
+    Outcome Run(const std::string& args) { return Shell(Mkdisk() + " " + args + " </dev/null"); }
+
+    std::string scratch, temp;
+};
+
+TEST_F(MkdiskTest, ExitStatuses) {
+    WriteFile(scratch + "good.ini", kPPPoEAnswers);
+    WriteFile(scratch + "clear.ini", "[admin]\npassword = secret\n[cards]\nlocal_driver = e100\n");
+    WriteFile(scratch + "unknown.ini", "[admin]\nauth = " + kAuth + "\n[cards]\nlocal_driver = tulip9\n");
+    // Larger than any floppy: the image write refuses it, as the window's does.
+    WriteFile(scratch + "big.img", std::string(4 << 20, '\0'));
+    fs::create_directories(scratch + "folder.ini");
+    struct Case {
+        std::string args;
+        int status;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"--help", 0, "Usage: tamrix-mkdisk --answers FILE"},
+        {"", 1, "the answers file is missing: --answers FILE"},
+        {"--answers", 1, "option --answers needs a value"},
+        {"--frobnicate --answers x.ini", 1, "unknown option --frobnicate"},
+        {"--answers " + scratch + "none.ini", 1, "cannot read " + scratch + "none.ini: No such file or directory"},
+        {"--answers " + scratch + "folder.ini", 1, "not a regular file"},
+        {"--answers " + scratch + "clear.ini", 1, "never stands in an answers file in clear"},
+        {"--answers " + scratch + "unknown.ini", 1,
+         "[cards] local_driver: The specified driver for network card 1 is not available"},
+        {"--answers " + scratch + "good.ini --drive " + scratch + "big.img", 2,
+         "tamrix-mkdisk: Failed to properly write disk image."},
+        {"--answers " + scratch + "good.ini --drive " + scratch + "never.img --dry-run", 0, "== tamrix.cfg"},
+        {"--answers " + scratch + "good.ini --admin-password-stdin", 1, "also given on standard input"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Run(c.args);
+        EXPECT_EQ(outcome.status, c.status) << c.args << "\n" << outcome.output;
+        EXPECT_NE(outcome.output.find(c.said), std::string::npos) << c.args << "\n" << outcome.output;
+    }
+    // The dry run wrote nothing to drive A: and left no temporary folder behind.
+    EXPECT_FALSE(fs::exists(scratch + "never.img"));
+    EXPECT_TRUE(fs::is_empty(temp));
+}
+
+TEST_F(MkdiskTest, DryRunShowsTheFilesWithoutTheISPPassword) {
+    WriteFile(scratch + "router.ini", kPPPoEAnswers, 0644);
+    const Outcome outcome = Run("--answers " + scratch + "router.ini --dry-run --quiet");
+    ASSERT_EQ(outcome.status, 0) << outcome.output;
+    // Readable by others while it holds an ISP password: a warning, as ssh gives for keys.
+    EXPECT_NE(outcome.output.find("warning: " + scratch + "router.ini holds an ISP password"), std::string::npos);
+    for (const char* shown : {"LOCAL_IPADDR=10.0.5.1", "PPPOE_PASSWORD=********", "DHCPD_START_IP=10.0.5.65",
+                              "== modules\n", "e100 io=0x300", "lib/modules/ne2k-pci.o", "etc/modules", "== space"})
+        EXPECT_NE(outcome.output.find(shown), std::string::npos) << shown << "\n" << outcome.output;
+    EXPECT_EQ(outcome.output.find("PPPOE_PASSWORD=pw"), std::string::npos);
+}
+
+TEST_F(MkdiskTest, WholeBuildIntoAVirtualFloppyWithThePasswordFromStandardInput) {
+    WriteFile(scratch + "router.ini",
+              "[admin]\n[internet]\ntype = static\nip = 203.0.113.57\nnetmask = 255.255.255.0\n"
+              "gateway = 203.0.113.1\ndns1 = NS1.Example\n[cards]\nlocal_driver = e100\ninternet_driver = e100\n"
+              "internet_irq = 11\n");
+    const std::string floppy = scratch + "floppy.img";
+    const Outcome outcome = Shell("printf ' pass word\\n' | " + Mkdisk() + " --answers " + scratch +
+                                  "router.ini --admin-password-stdin --drive " + Quote(floppy));
+    ASSERT_EQ(outcome.status, 0) << outcome.output;
+    // Not a terminal: one line per stage, no progress line.
+    EXPECT_NE(outcome.output.find("image: ok\n"), std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.output.find('\r'), std::string::npos);
+    EXPECT_NE(outcome.output.find("Tamrix boot disk successfully created."), std::string::npos);
+    EXPECT_EQ(outcome.output.find("warning"), std::string::npos) << outcome.output;
+
+    EXPECT_EQ(Shell("fsck.fat -n " + Quote(floppy)).status, 0);
+    const Outcome config = Shell(Mtools("mtype", floppy) + " ::/config/tamrix.cfg");
+    ASSERT_EQ(config.status, 0) << config.output;
+    EXPECT_EQ(SplitLines(config.output),
+              (Lines{"USE_DNS_CACHE=YES", "LOCAL_IPADDR=192.168.0.1", "LOCAL_NETMASK=255.255.255.0",
+                     "LOCAL_BROADCAST=192.168.0.255", "LOCAL_NETWORK=192.168.0.0",
+                     "ADMIN_AUTH=" + MD5Crypt(" pass word"), "INETTYPE=ETHERNET_STATIC", "IPADDR=203.0.113.57",
+                     "NETMASK=255.255.255.0", "DNS1=ns1.example", "DNS2=", "DOMAINNAME=localdomain",
+                     "HOSTNAME=tamrix", "GATEWAY=203.0.113.1", "DHCPSERVER=NO"}));
+    const Outcome copied = Shell(Mtools("mcopy", floppy) + " ::/modules.tgz " + Quote(scratch + "modules.tgz"));
+    ASSERT_EQ(copied.status, 0) << copied.output;
+    const Outcome modules = Shell("tar -xzOf " + Quote(scratch + "modules.tgz") + " etc/modules");
+    ASSERT_EQ(modules.status, 0) << modules.output;
+    EXPECT_EQ(SplitLines(modules.output).back(), "e100 irq=0x0,11");
+    EXPECT_EQ(Shell(Mtools("mdir", floppy) + " -b ::/packages").status, 1) << "no package list without PPP";
+    EXPECT_TRUE(fs::is_empty(temp));
+}
+
+// The window builds a disk and saves its answers; the command builds from
+// that file, and both disks carry the same files.
+class SavedAnswersTest : public MkdiskTest {
+protected:
+    void SetUp() override {
+        MkdiskTest::SetUp();
+        floppy = scratch + "window.img";
+        ::setenv("TAMRIX_DRIVE_A", floppy.c_str(), 1);
+        form = std::make_unique<TfrmTamrixWizard>();
+        ASSERT_FALSE(form->StartupFailed());
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        form.reset();
+        ::unsetenv("TAMRIX_DRIVE_A");
+        SetSaveFileHandler(previousHandler);
+    }
+    template <class T>
+    T* Find(const char* name) {
+        T* widget = form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    void Type(const char* name, const QString& text) {
+        QLineEdit* box = Find<QLineEdit>(name);
+        FocusBox(box);
+        box->setText(text);
+    }
+    void Next(const char* button, int page) {
+        Find<QPushButton>(button)->click();
+        ASSERT_EQ(Find<QStackedWidget>("WizBook1")->currentIndex(), page) << button;
+    }
+
+    std::string floppy;
+    InstalledPlatform platform{ProgramPath(AppDir() + "tamrix")};
+    ScopedPlatform scope{platform};
+    MessageRecorder boxes;
+    std::unique_ptr<TfrmTamrixWizard> form;
+    SaveFileHandler previousHandler;
+};
+
+TEST_F(SavedAnswersTest, CommandRebuildsTheDiskTheWindowBuilt) {
+    Next("btnMainNext", 1);
+    Find<QCheckBox>("cbLocalConfig")->click();
+    Type("edtLocalIP", "10.0.5.1");
+    Type("edtLocalNetmask", "255.255.255.128");
+    FocusBox(Find<QPushButton>("btnLocalConfigNext"));
+    Next("btnLocalConfigNext", 2);
+    Type("edtRootPass1", " Pass word ");
+    Type("edtRootPass2", " Pass word ");
+    Next("btnStep2Next", 3);
+    Type("edtSyslogServer", " LogHost ");
+    Next("btnLoggingNext", 4);
+    Find<QRadioButton>("rbUsePPPDialup")->click();
+    Type("edtPPPUserName", " dialer ");
+    Type("edtPPPPhoneNum", "555 0100");
+    Type("edtPPPPassword", "it's");
+    Type("edtPPPPassConfirm", "it's");
+    QComboBox* port = Find<QComboBox>("cbPPPModemPort");
+    port->setCurrentIndex(2);
+    emit port->activated(2);
+    Find<QCheckBox>("cbPPPDialOnDemand")->click();
+    Type("edtPPPPrimaryDNS", "NS1.Example");
+    Next("btnInetTypeNext", 5);
+    Find<QCheckBox>("cbDHCPServer")->click();
+    Type("edtDHCPPoolSize", "40");
+    FocusBox(Find<QPushButton>("btnStep5Next"));
+    Next("btnStep5Next", 6);
+    Find<QComboBox>("cbCardType1")->setEditText("ne2k-pci");
+    Type("edtCardAddr1", "300");
+    Type("edtCardIRQ1", "10");
+    Next("btnStep6Next", 7);
+    EXPECT_FALSE(Find<QPushButton>("btnSaveSettings")->isEnabled());
+    Find<QPushButton>("btnCreateDisk1")->click();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    ASSERT_EQ(boxes.boxes[0].Text, "Tamrix boot disk successfully created.");
+    Next("btnBuildDiskNext", 8);
+
+    // The window's files, kept before the command writes its own into the same folder.
+    const std::string windowFiles = scratch + "window/";
+    fs::create_directories(windowFiles);
+    for (const char* file : {"tamrix.cfg", "modules", "TamrixModules.inf", "modules.tgz", "packages"})
+        fs::copy_file(temp + file, windowFiles + file);
+
+    const std::string saved = scratch + "saved.ini";
+    WriteFile(saved, "an older file");
+    previousHandler = SetSaveFileHandler([&](const SaveFileRequest& request) {
+        EXPECT_EQ(request.Suggested, "router.ini");
+        return QString::fromStdString(saved);
+    });
+    QPushButton* save = Find<QPushButton>("btnSaveSettings");
+    ASSERT_TRUE(save->isEnabled());
+    save->click();
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.boxes.back().Text.toStdString();
+
+    struct stat info {};
+    ASSERT_EQ(::stat(saved.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    const std::string text = ReadFile(saved);
+    EXPECT_NE(text.find("auth = $1$$" + MD5Crypt(" Pass word ")), std::string::npos) << text;
+    EXPECT_EQ(text.find("Pass word"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(saved + ".part"));
+
+    const std::string commandFloppy = scratch + "command.img";
+    const Outcome outcome = Run("--answers " + saved + " --drive " + commandFloppy + " --keep-temp " + scratch + "temp");
+    ASSERT_EQ(outcome.status, 0) << outcome.output << "\n" << text;
+
+    for (const char* file : {"tamrix.cfg", "modules", "TamrixModules.inf", "packages"})
+        EXPECT_EQ(ReadFile(temp + file), ReadFile(windowFiles + file)) << file;
+    EXPECT_EQ(ArchiveListing(temp + "modules.tgz"), ArchiveListing(windowFiles + "modules.tgz"));
+    EXPECT_NE(ArchiveListing(temp + "modules.tgz").find("lib/modules/ne2k-pci.o"), std::string::npos);
+    const Outcome fromWindow = Shell(Mtools("mtype", floppy) + " ::/config/tamrix.cfg");
+    const Outcome fromCommand = Shell(Mtools("mtype", commandFloppy) + " ::/config/tamrix.cfg");
+    EXPECT_EQ(fromWindow.output, fromCommand.output);
+    EXPECT_NE(fromCommand.output.find("PPP_DEMANDDIAL=NO"), std::string::npos) << fromCommand.output;
+}
+
+}  // namespace
+}  // namespace tamrix::test

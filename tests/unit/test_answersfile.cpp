@@ -1,0 +1,165 @@
+// The answers file: what it refuses and where it says the fault is, the
+// wizard's checks at the keys of their boxes, and its own round trip.
+#include "answersfile.h"
+
+#include <gtest/gtest.h>
+
+#include "configfile.h"
+#include "files.h"
+#include "md5crypt.h"
+#include "netmods.h"
+#include "paths.h"
+
+namespace tamrix {
+namespace {
+
+const std::string kAuth = "$1$$" + MD5Crypt("secret");
+
+std::string Minimal(const std::string& extra = "") {
+    return "[admin]\nauth = " + kAuth + "\n[cards]\nlocal_driver = e100\ninternet_driver = ne2k-pci\n" + extra;
+}
+
+class AnswersFileTest : public ::testing::Test {
+protected:
+    TModuleConf catalogue{test::ProgramPath(test::AppDir())};
+
+    // The first fault of a text, read and then checked; empty when none.
+    std::string Fault(const std::string& text, bool adminFromElsewhere = false) {
+        TAnswers answers;
+        TAnswersError error;
+        if (!ParseAnswers(text, answers, error, adminFromElsewhere)) return AnswersErrorText(error);
+        TCheckedAnswers checked;
+        if (!CheckAnswers(answers, catalogue, checked, error)) return AnswersErrorText(error);
+        return "";
+    }
+    TCheckedAnswers Checked(const std::string& text) {
+        TAnswers answers;
+        TAnswersError error;
+        TCheckedAnswers checked;
+        EXPECT_TRUE(ParseAnswers(text, answers, error)) << AnswersErrorText(error);
+        EXPECT_TRUE(CheckAnswers(answers, catalogue, checked, error)) << AnswersErrorText(error);
+        return checked;
+    }
+};
+
+TEST_F(AnswersFileTest, RefusalsNameTheirSectionAndKey) {
+    const std::string pppoe = "[internet]\ntype = pppoe\nusername = joe\npassword = pw\ndns1 = 192.0.2.1\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"missing_admin", "[cards]\nlocal_driver = e100\n", "[admin]: missing section"},
+        {"missing_cards", "[admin]\nauth = " + kAuth + "\n", "[cards]: missing section"},
+        {"unknown_section", Minimal("[wifi]\nssid = x\n"), "[wifi] (line 6): unknown section"},
+        {"unknown_key", Minimal("[lan]\naddress = 10.0.0.1\n"), "[lan] address (line 7): unknown key"},
+        {"key_of_another_type", Minimal("[internet]\nphone = 555\n"),
+         "[internet] phone (line 7): not a key of type = dhcp"},
+        {"no_equals", Minimal("[lan]\nip 10.0.0.1\n"), "[lan] (line 7): expected \"key = value\", got \"ip 10.0.0.1\""},
+        {"before_section", "ip = 1.2.3.4\n" + Minimal(), "ip (line 1): the key stands before any section"},
+        {"twice", Minimal("[lan]\nip = 10.0.0.1\nip = 10.0.0.2\n"), "[lan] ip (line 8): the key is given twice"},
+        {"nul_byte", Minimal("[lan]\nip = 10.0.0.1") + std::string(1, '\0') + "\n", "[lan] (line 7): the line holds a NUL byte"},
+        {"bad_type", Minimal("[internet]\ntype = wifi\n"),
+         "[internet] type (line 7): bad value \"wifi\": expected dhcp, static, pppoe or dialup"},
+        {"bad_flag", Minimal("[dhcp]\nserver = maybe\n"), "[dhcp] server (line 7): bad value \"maybe\": expected yes or no"},
+        {"bad_auth", "[admin]\nauth = $1$salt$abc\n[cards]\nlocal_driver = e100\n",
+         "[admin] auth (line 2): bad value: expected what \"mkauth PASSWORD\" prints, \"$1$$\" and 22 characters of "
+         "./0-9A-Za-z"},
+        {"no_auth", "[admin]\n[cards]\nlocal_driver = e100\n", "[admin] auth: You must supply a password."},
+        {"bad_lan_ip", Minimal("[lan]\nip = 192.168.0.300\n"), "[lan] ip: IP Address: (192.168.0.300) is not valid"},
+        {"bad_lan_netmask", Minimal("[lan]\nnetmask = 255.255.255.255\n"),
+         "[lan] netmask: \"255.255.255.255\" leaves no host addresses for 192.168.0.1"},
+        {"pool_too_big", Minimal("[dhcp]\nserver = yes\npool_size = 300\n"),
+         "[dhcp] pool_size: bad value \"300\": expected a number from 1 to 252"},
+        {"pool_not_a_number", Minimal("[dhcp]\nserver = yes\npool_size = many\n"),
+         "[dhcp] pool_size: bad value \"many\": expected a number from 1 to 252"},
+        {"pppoe_no_user", Minimal("[internet]\ntype = pppoe\n"), "[internet] username: You must supply your PPPoE Username."},
+        {"pppoe_no_dns", Minimal("[internet]\ntype = pppoe\nusername = joe\npassword = pw\n"),
+         "[internet] dns1: You must supply at least 1 DNS Server."},
+        {"dialup_no_device", Minimal("[internet]\ntype = dialup\nusername = joe\npassword = pw\n"),
+         "[internet] device: You must supply a device name for the modem.  If unsure, select a COM port from the "
+         "drop down list and the appropriate device name will be entered for you."},
+        {"no_card", "[admin]\nauth = " + kAuth + "\n[cards]\n", "[cards] local_driver: You must specify a driver for network card 1."},
+        {"unknown_card_2", "[admin]\nauth = " + kAuth + "\n[cards]\nlocal_driver = e100\ninternet_driver = tulip9\n",
+         "[cards] internet_driver: The specified driver for network card 2 is not available"},
+        {"section_twice", Minimal("[cards]\n"), "[cards] (line 6): the section appears twice"},
+        {"bad_irq", "[admin]\nauth = " + kAuth + "\n[cards]\nlocal_driver = e100\nlocal_irq = ten\n",
+         "[cards] local_irq: The IRQ of network card 1 must be a number."},
+        {"bad_io_digits", "[admin]\nauth = " + kAuth + "\n[cards]\nlocal_driver = e100\nlocal_io = 3g0\n",
+         "[cards] local_io: The IO address of network card 1 must be a hexadecimal number."},
+        {"accepted_pppoe", Minimal(pppoe), ""},
+        {"dialup_needs_one_card",
+         "[admin]\nauth = " + kAuth +
+             "\n[internet]\ntype = dialup\nusername = u\npassword = p\ndevice = /dev/ttyS0\n[cards]\nlocal_driver = e100\n",
+         ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Fault(c.text), c.fault) << c.name;
+}
+
+TEST_F(AnswersFileTest, ClearTextAdminPasswordIsRefusedWithTheWayToDoIt) {
+    for (const char* key : {"password", "Password", "passwd", "confirm"}) {
+        const std::string fault = Fault("[admin]\n" + std::string(key) + " = secret\n[cards]\nlocal_driver = e100\n");
+        EXPECT_NE(fault.find("never stands in an answers file in clear"), std::string::npos) << fault;
+        EXPECT_NE(fault.find("mkauth"), std::string::npos) << fault;
+        EXPECT_NE(fault.find("--admin-password-stdin"), std::string::npos) << fault;
+        EXPECT_EQ(fault.find("secret"), std::string::npos) << "the password is echoed: " << fault;
+    }
+    // With the password from standard input the section may go, but auth may not stand beside it.
+    EXPECT_EQ(Fault("[cards]\nlocal_driver = e100\ninternet_driver = e100\n", true), "[admin] auth: You must supply a password.");
+    EXPECT_NE(Fault(Minimal(), true).find("also given on standard input"), std::string::npos);
+}
+
+TEST_F(AnswersFileTest, LeftOutKeysTakeTheWizardsStartingTexts) {
+    const TCheckedAnswers c = Checked(
+        Minimal("[internet]\ntype = dialup\nusername = u\npassword = p\ndevice = /dev/ttyS1\n"));
+    EXPECT_EQ(c.Config.LocalIP, "192.168.0.1");
+    EXPECT_EQ(c.Config.LocalBroadcast, "192.168.0.255");
+    EXPECT_EQ(c.Config.AdminAuth, MD5Crypt("secret"));
+    EXPECT_EQ(c.Config.Dialup.InitString, "ATZ");
+    EXPECT_TRUE(c.Config.Dialup.DialOnDemand);
+    EXPECT_EQ(c.Config.Dialup.Timeout, "600");
+    EXPECT_EQ(c.Config.Dialup.HostName, "tamrix");
+    EXPECT_FALSE(c.Config.DHCPServer);
+    EXPECT_TRUE(c.Modules.Dialup);
+    EXPECT_EQ(c.Modules.Card1Depends, "mii");
+
+    // A netmask left out follows the address, as leaving the address box does.
+    const TCheckedAnswers lan = Checked(Minimal("[lan]\nip = 10.0.0.1\n[dhcp]\nserver = yes\n"));
+    EXPECT_EQ(lan.Config.LocalNetmask, "255.0.0.0");
+    EXPECT_EQ(lan.Config.DhcpEndIP, "10.255.255.254");
+    EXPECT_EQ(lan.Modules.Card2.Driver, "ne2k-pci");
+    EXPECT_EQ(lan.Modules.Card2Depends, "8390");
+}
+
+TEST_F(AnswersFileTest, WrittenFileReadsBackToTheSameAnswers) {
+    TAnswers a = DefaultAnswers();
+    a.Config.AdminAuth = MD5Crypt(" pass ");
+    a.Config.InetType = TInetType::Dhcp;
+    a.Config.Dhcp.NeedHostname = true;
+    a.Config.Dhcp.HostName = "   ";  // blanks still ask for the line
+    a.Config.SyslogServer = "\"quoted\"";
+    a.Config.DHCPServer = true;
+    a.DhcpPoolSize = "50";
+    a.Card1 = {"e100", "0x300", "5"};
+    a.Card2 = {"e100", "", ""};
+    const std::string text = AnswersFileText(a);
+    EXPECT_EQ(text.find(" pass "), std::string::npos);
+
+    TAnswers back;
+    TAnswersError error;
+    ASSERT_TRUE(ParseAnswers(text, back, error)) << AnswersErrorText(error) << "\n" << text;
+    EXPECT_EQ(back.Config.AdminAuth, a.Config.AdminAuth);
+    EXPECT_EQ(back.Config.Dhcp.HostName, "   ");
+    EXPECT_TRUE(back.Config.Dhcp.NeedHostname);
+    EXPECT_EQ(back.Config.SyslogServer, "\"quoted\"");
+    EXPECT_EQ(back.DhcpPoolSize, "50");
+    EXPECT_EQ(back.Card1.IOAddress, "0x300");
+    TCheckedAnswers first, second;
+    ASSERT_TRUE(CheckAnswers(a, catalogue, first, error)) << AnswersErrorText(error);
+    ASSERT_TRUE(CheckAnswers(back, catalogue, second, error)) << AnswersErrorText(error);
+    EXPECT_EQ(ConfigLines(first.Config), ConfigLines(second.Config));
+}
+
+}  // namespace
+}  // namespace tamrix

@@ -1,0 +1,43 @@
+#include "answerssave.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/platform.h"
+#include "savelist.h"
+
+namespace tamrix {
+
+bool SaveAnswersFile(const std::string& nativePath, const std::string& text, std::string& message) {
+    Platform& platform = CurrentPlatform();
+    // The platform takes the program's own path form; a native name whose
+    // backslash is a plain character would not come back the same.
+    std::string programPath = nativePath;
+    std::replace(programPath.begin(), programPath.end(), '/', '\\');
+    if (platform.NativePath(programPath) != nativePath) {
+        message = "Cannot save the settings as \"" + nativePath + "\": the name holds a backslash.";
+        return false;
+    }
+
+    const std::string partName = programPath + ".part";
+    std::unique_ptr<PlatformFile> file = platform.CreateNew(partName);
+    if (!file) {
+        message = SaveErrorText(nativePath, platform.GetLastError());
+        return false;
+    }
+    const std::int64_t written = text.empty() ? 0 : file->Write(text.data(), text.size());
+    const bool complete = written == static_cast<std::int64_t>(text.size());
+    const bool closed = file->Close();
+    file.reset();
+    std::error_code renamed;
+    if (complete && closed) std::filesystem::rename(platform.NativePath(partName), nativePath, renamed);
+    if (!complete || !closed || renamed) {
+        platform.DeleteFile(partName);
+        message = SaveErrorText(nativePath, complete ? win::ERROR_WRITE_FAULT : win::ERROR_DISK_FULL);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tamrix
