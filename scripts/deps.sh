@@ -16,6 +16,8 @@ PACKAGES=(
   zlib1g-dev libcrypt-dev libssl-dev
   # floppy images and FAT volumes, archive and gzip oracles
   mtools dosfstools gzip tar libarchive-tools openssl
+  # the man pages are checked with groff; script(1) gives tamrix-mkdisk a terminal in its tests
+  groff-base man-db bsdutils
   # Windows cross-build of the Qt-free units
   g++-mingw-w64-x86-64 libz-mingw-w64-dev
   # 32-bit build of mkauth

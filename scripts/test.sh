@@ -25,6 +25,16 @@ run_tests() {
   rm -f "$log"
 }
 
+echo "== man pages"
+# Each page renders without a single warning.
+for page in man/*.1; do
+  if [ -n "$(groff -man -ww -z "$page" 2>&1)" ]; then
+    groff -man -ww -z "$page"
+    echo "$page: groff warns" >&2
+    exit 1
+  fi
+done
+
 echo "== native build and tests"
 scripts/build.sh build -DTAMRIX_MKAUTH32=ON
 run_tests build

@@ -177,6 +177,20 @@ TEST_F(MkdiskTest, WholeBuildIntoAVirtualFloppyWithThePasswordFromStandardInput)
     EXPECT_TRUE(fs::is_empty(temp));
 }
 
+TEST_F(MkdiskTest, OnATerminalTheImageWriteShowsItsProgress) {
+    WriteFile(scratch + "router.ini", kPPPoEAnswers);
+    const std::string run = Mkdisk() + " --answers " + scratch + "router.ini --drive " + scratch + "floppy.img";
+    // script(1) gives the command a terminal of its own.
+    const Outcome terminal = Shell("script -qec " + Quote(run) + " /dev/null");
+    ASSERT_EQ(terminal.status, 0) << terminal.output;
+    EXPECT_NE(terminal.output.find("\rimage: 100%"), std::string::npos) << terminal.output;
+    EXPECT_NE(terminal.output.find("KB/s"), std::string::npos);
+    const Outcome quiet = Shell("script -qec " + Quote(run + " --quiet") + " /dev/null");
+    ASSERT_EQ(quiet.status, 0) << quiet.output;
+    EXPECT_EQ(quiet.output.find("KB/s"), std::string::npos) << quiet.output;
+    EXPECT_NE(quiet.output.find("image: ok"), std::string::npos) << quiet.output;
+}
+
 // The window builds a disk and saves its answers; the command builds from
 // that file, and both disks carry the same files.
 class SavedAnswersTest : public MkdiskTest {
@@ -281,6 +295,17 @@ TEST_F(SavedAnswersTest, CommandRebuildsTheDiskTheWindowBuilt) {
     EXPECT_NE(text.find("auth = $1$$" + MD5Crypt(" Pass word ")), std::string::npos) << text;
     EXPECT_EQ(text.find("Pass word"), std::string::npos) << text;
     EXPECT_FALSE(fs::exists(saved + ".part"));
+
+    // A folder that does not exist: the box says so and nothing is written; a cancelled dialog saves nothing.
+    SetSaveFileHandler([&](const SaveFileRequest&) { return QString::fromStdString(scratch + "none/router.ini"); });
+    save->click();
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].Icon, QMessageBox::Warning);
+    EXPECT_TRUE(boxes.boxes[1].Text.startsWith("Cannot create file")) << boxes.boxes[1].Text.toStdString();
+    SetSaveFileHandler([&](const SaveFileRequest&) { return QString(); });
+    save->click();
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_FALSE(fs::exists(scratch + "none"));
 
     const std::string commandFloppy = scratch + "command.img";
     const Outcome outcome = Run("--answers " + saved + " --drive " + commandFloppy + " --keep-temp " + scratch + "temp");
