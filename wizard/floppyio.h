@@ -1,12 +1,14 @@
-// Copies a raw floppy image onto a drive, sector 0 first, with progress.
+// Copies a raw floppy image onto a drive, sector 0 first, with progress,
+// then reads the whole disk back and compares it with the image.
 // Two ways reach the raw disk, chosen by the Windows platform family: on the
-// NT family the volume is opened, locked, written and dismounted; on
-// Windows 95/98/Me the VWIN32 device performs absolute-sector writes
-// (MS-DOS INT 26h).
+// NT family the volume is opened unbuffered, locked, written, read back and
+// dismounted; on Windows 95/98/Me the VWIN32 device performs absolute-sector
+// writes and reads (MS-DOS INT 26h and INT 25h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -20,12 +22,31 @@ public:
     virtual ~TDiskProgress() = default;
     virtual void SetPosition(int position) = 0;
     virtual void ProcessMessages() = 0;
+    // The image is on the disk and is now read back: the positions that
+    // follow run from 0 to 100 again.
+    virtual void VerifyStarted() {}
+};
+
+// What became of one write, for the caller to choose its message and for a
+// maintainers' log. The user never reads `Reason`.
+struct TDiskWriteReport {
+    bool Written = false;   // every chunk reached the medium, and the medium confirmed it
+    bool Verified = false;  // the whole disk read back the same as the image
+    // The first sector that reads back different or not at all, counted
+    // from 1 as in "sector N of 2880".
+    std::optional<std::uint32_t> DifferentSector;
+    std::string Reason;  // why it failed, or "" after a success
 };
 
 inline constexpr std::size_t kSectorSize = 512;
 inline constexpr std::size_t kNTChunkSize = 10240;     // 20 sectors per WriteFile
 inline constexpr std::uint16_t kChunkSectors9x = 144;  // sectors per INT 26h request
 inline constexpr std::size_t k9xChunkSize = kChunkSectors9x * kSectorSize;
+// The largest floppy (2.88 MB); a larger image belongs on no floppy.
+inline constexpr std::uint64_t kLargestImage = 2949120;
+// Unbuffered device I/O wants its buffers aligned to the sector, and some
+// devices to the page.
+inline constexpr std::size_t kBufferAlignment = 4096;
 
 #pragma pack(push, 1)
 // The packet of an INT 26h request with CX = FFFFh.
@@ -61,18 +82,28 @@ std::uint32_t DosAddress(const void* pointer);
 // address widens uniquely given any pointer into that block (`near`).
 const void* ResolveDosAddress(const void* near, std::uint32_t address);
 
-// The unit's entry: the image onto the drive ("A:"). False when a device
-// write was refused or came up short, or the image cannot be read or is
-// empty; std::runtime_error for a missing image or a drive that cannot be
-// opened or locked.
+// The unit's entry: the image onto the drive ("A:"), read back and
+// compared. True only when the whole image reached the medium and read back
+// the same. False when the image is larger than a floppy or than the disk,
+// cannot be read or is empty, a device write or flush was refused or came up
+// short, or the read-back differs (`report` tells which);
+// std::runtime_error for a missing image or a drive that cannot be opened or
+// locked, with `report.Reason` holding the error's text.
+bool WriteDiskImage(const std::string& imageFile, const std::string& drive, TDiskProgress& progress,
+                    TDiskWriteReport& report);
 bool WriteDiskImage(const std::string& imageFile, const std::string& drive, TDiskProgress& progress);
-bool WriteImageNT(const std::string& imageFile, const std::string& drive, TDiskProgress& progress);
-bool WriteImage9x(const std::string& imageFile, const std::string& drive, TDiskProgress& progress);
+bool WriteImageNT(const std::string& imageFile, const std::string& drive, TDiskProgress& progress,
+                  TDiskWriteReport& report);
+bool WriteImage9x(const std::string& imageFile, const std::string& drive, TDiskProgress& progress,
+                  TDiskWriteReport& report);
 
+// The volume opened for unbuffered, written-through I/O, so every write is
+// on the medium when it returns and every read comes from the medium.
 RawHandle OpenDriveDevice(const std::string& drive);
 RawHandle OpenVWin32Device();
 bool LockVolume(RawHandle handle);
 bool UnlockVolume(RawHandle handle);
-void DismountVolume(RawHandle handle);
+// False when the data could not be brought to stable storage.
+bool DismountVolume(RawHandle handle);
 
 }  // namespace tamrix

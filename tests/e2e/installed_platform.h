@@ -40,6 +40,11 @@ public:
     bool WriteFile(RawHandle handle, const void* data, std::uint32_t count, std::uint32_t* written) override {
         return real().WriteFile(handle, data, count, written);
     }
+    bool ReadFile(RawHandle handle, void* buffer, std::uint32_t count, std::uint32_t* read) override {
+        return real().ReadFile(handle, buffer, count, read);
+    }
+    bool SetFilePointer(RawHandle handle, std::uint64_t offset) override { return real().SetFilePointer(handle, offset); }
+    bool FlushFileBuffers(RawHandle handle) override { return real().FlushFileBuffers(handle); }
     bool CloseHandle(RawHandle handle) override { return real().CloseHandle(handle); }
     std::uint32_t GetLastError() override { return real().GetLastError(); }
 

@@ -20,7 +20,9 @@ std::string ControlName(std::uint32_t code) {
         case win::FSCTL_LOCK_VOLUME: return "FSCTL_LOCK_VOLUME";
         case win::FSCTL_UNLOCK_VOLUME: return "FSCTL_UNLOCK_VOLUME";
         case win::FSCTL_DISMOUNT_VOLUME: return "FSCTL_DISMOUNT_VOLUME";
+        case win::VWIN32_DIOC_DOS_INT25: return "VWIN32_DIOC_DOS_INT25";
         case win::VWIN32_DIOC_DOS_INT26: return "VWIN32_DIOC_DOS_INT26";
+        case win::IOCTL_DISK_GET_LENGTH_INFO: return "IOCTL_DISK_GET_LENGTH_INFO";
         default: return "code=" + Hex(code);
     }
 }
@@ -87,6 +89,35 @@ private:
     std::uint64_t done_ = 0;
 };
 
+// A file of the floppy, read from what the fake holds for it.
+class FloppyFile final : public PlatformFile {
+public:
+    FloppyFile(FakePlatform& fake, std::string path, std::string contents)
+        : fake_(fake), path_(std::move(path)), contents_(std::move(contents)) {}
+
+    std::int64_t Read(void* buffer, std::size_t count) override {
+        fake_.Record("Read " + path_ + " " + std::to_string(count));
+        const std::size_t n = std::min(count, contents_.size() - position_);
+        std::memcpy(buffer, contents_.data() + position_, n);
+        position_ += n;
+        return static_cast<std::int64_t>(n);
+    }
+    std::int64_t Write(const void*, std::size_t) override {
+        fake_.SetLastError(win::ERROR_ACCESS_DENIED);
+        return -1;
+    }
+    bool Close() override {
+        fake_.Record("Close " + path_);
+        return true;
+    }
+
+private:
+    FakePlatform& fake_;
+    std::string path_;
+    std::string contents_;
+    std::size_t position_ = 0;
+};
+
 }  // namespace
 
 FakePlatform::FakePlatform() = default;
@@ -101,7 +132,8 @@ std::vector<std::string> FakePlatform::CallsOf(const std::set<std::string>& func
 }
 
 std::vector<std::string> FakePlatform::DeviceCalls() const {
-    return CallsOf({"CreateFileA", "DeviceIoControl", "WriteFile", "CloseHandle", "GetLastError"});
+    return CallsOf({"CreateFileA", "DeviceIoControl", "WriteFile", "FlushFileBuffers", "SetFilePointer", "ReadFile",
+                    "CloseHandle", "GetLastError"});
 }
 
 void FakePlatform::CutDeviceWrite(std::size_t index, std::uint32_t written, std::uint32_t error) {
@@ -143,6 +175,16 @@ bool FakePlatform::FileExists(const std::string& path) {
 
 std::optional<FileInfo> FakePlatform::FileLookup(const std::string& path) {
     Record("FileLookup " + path);
+    if (IsFloppyTarget(path)) {
+        const auto* contents = Find(floppy_, path);
+        if (!contents) {
+            lastError_ = win::ERROR_FILE_NOT_FOUND;
+            return std::nullopt;
+        }
+        FileInfo info;
+        info.Length = contents->size();
+        return info;
+    }
     auto info = SystemPlatform().FileLookup(path);
     if (!info) TakeSystemError();
     return info;
@@ -153,6 +195,14 @@ std::unique_ptr<PlatformFile> FakePlatform::OpenRead(const std::string& path) {
     if (const auto* error = Find(openErrors_, path)) {
         lastError_ = *error;
         return nullptr;
+    }
+    if (IsFloppyTarget(path)) {
+        const auto* contents = Find(floppy_, path);
+        if (!contents) {
+            lastError_ = win::ERROR_FILE_NOT_FOUND;
+            return nullptr;
+        }
+        return std::make_unique<FloppyFile>(*this, path, *contents);
     }
     auto real = SystemPlatform().OpenRead(path);
     if (!real) {
@@ -271,9 +321,23 @@ bool FakePlatform::DeviceIoControl(RawHandle handle, std::uint32_t code, void* i
             if (!device.locked) return Fail(win::ERROR_NOT_LOCKED);
             device.locked = false;
             break;
-        case win::FSCTL_DISMOUNT_VOLUME: Record(line); break;
+        case win::FSCTL_DISMOUNT_VOLUME:
+            Record(line);
+            if (dismountError_) return Fail(*dismountError_);
+            break;
+        case win::IOCTL_DISK_GET_LENGTH_INFO:
+            Record(line);
+            if (!diskSize_) return Fail(win::ERROR_INVALID_FUNCTION);
+            if (!out || outSize < sizeof(std::int64_t)) return Fail(win::ERROR_INSUFFICIENT_BUFFER);
+            {
+                const auto length = static_cast<std::int64_t>(*diskSize_);
+                std::memcpy(out, &length, sizeof length);
+            }
+            if (bytesReturned) *bytesReturned = sizeof(std::int64_t);
+            break;
+        case win::VWIN32_DIOC_DOS_INT25:
         case win::VWIN32_DIOC_DOS_INT26:
-            if (!Int26(line, in, inSize, out, outSize)) return false;
+            if (!SectorService(code == win::VWIN32_DIOC_DOS_INT26, line, in, inSize, out, outSize)) return false;
             if (bytesReturned) *bytesReturned = sizeof(DIOC_REGISTERS);
             break;
         default: Record(line); return Fail(win::ERROR_INVALID_FUNCTION);
@@ -282,11 +346,12 @@ bool FakePlatform::DeviceIoControl(RawHandle handle, std::uint32_t code, void* i
     return true;
 }
 
-// An absolute-sector write as VWIN32 performs it: the register record names
-// the packet, the packet the sectors and the data.
-bool FakePlatform::Int26(const std::string& prefix, void* in, std::uint32_t inSize, void* out,
-                         std::uint32_t outSize) {
-    const std::size_t index = requests_++;
+// An absolute-sector write or read as VWIN32 performs it: the register
+// record names the packet, the packet the sectors and the data. Writes count
+// as the requests SetCarry and FailRequest name.
+bool FakePlatform::SectorService(bool write, const std::string& prefix, void* in, std::uint32_t inSize, void* out,
+                                 std::uint32_t outSize) {
+    const std::size_t index = write ? requests_++ : SIZE_MAX;
     if (!in || !out || inSize != sizeof(DIOC_REGISTERS) || outSize != sizeof(DIOC_REGISTERS)) {
         Record(prefix + " (bad record)");
         return Fail(win::ERROR_INVALID_PARAMETER);
@@ -301,12 +366,15 @@ bool FakePlatform::Int26(const std::string& prefix, void* in, std::uint32_t inSi
     if (registers.reg_ECX != 0xFFFF) line += " cx=" + Hex(registers.reg_ECX);
     Record(line);
     if (const auto* error = Find(requestErrors_, index)) return Fail(*error);
-    if (registers.reg_ECX == 0xFFFF && !carry_.count(index)) {
-        Store(std::uint64_t(packet.diStartSector) * kSectorSize, ResolveDosAddress(in, packet.diBuffer),
-              std::size_t(packet.diSectors) * kSectorSize);
+    bool carry = carry_.count(index) > 0 || registers.reg_ECX != 0xFFFF;
+    const std::uint64_t offset = std::uint64_t(packet.diStartSector) * kSectorSize;
+    const std::size_t bytes = std::size_t(packet.diSectors) * kSectorSize;
+    if (!carry && write) {
+        Store(offset, ResolveDosAddress(in, packet.diBuffer), bytes);
+    } else if (!carry) {
+        carry = Load(offset, const_cast<void*>(ResolveDosAddress(in, packet.diBuffer)), bytes) != 0;
     }
-    registers.reg_Flags = carry_.count(index) || registers.reg_ECX != 0xFFFF ? registers.reg_Flags | kCarryFlag
-                                                                            : registers.reg_Flags & ~kCarryFlag;
+    registers.reg_Flags = carry ? registers.reg_Flags | kCarryFlag : registers.reg_Flags & ~kCarryFlag;
     std::memcpy(out, &registers, sizeof registers);
     return true;
 }
@@ -333,6 +401,53 @@ bool FakePlatform::WriteFile(RawHandle handle, const void* data, std::uint32_t c
     device.position += done;
     if (written) *written = done;
     if (error) return Fail(error);
+    Succeed();
+    return true;
+}
+
+std::uint32_t FakePlatform::Load(std::uint64_t offset, void* into, std::size_t count) {
+    auto* bytes = static_cast<unsigned char*>(into);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t at = offset + i;
+        bytes[i] = at < disk_.size() ? disk_[static_cast<std::size_t>(at)] : 0;
+    }
+    for (std::uint64_t start = offset / kSectorSize * kSectorSize; start < offset + count; start += kSectorSize) {
+        const auto sector = static_cast<std::uint32_t>(start / kSectorSize);
+        if (const auto* error = Find(unreadableSectors_, sector)) return *error;
+        if (changedSectors_.count(sector) && start >= offset) bytes[start - offset] ^= 0x5A;
+    }
+    return 0;
+}
+
+bool FakePlatform::ReadFile(RawHandle handle, void* buffer, std::uint32_t count, std::uint32_t* read) {
+    std::string line = "ReadFile " + std::to_string(count);
+    if (read) *read = 0;
+    if (!KnownHandle(handle, line)) return false;
+    Record(line);
+    Handle& device = handles_[handle];
+    const std::uint64_t size = diskSize_ ? *diskSize_ : disk_.size();
+    const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, size - std::min(size, device.position)));
+    if (const std::uint32_t error = Load(device.position, buffer, n)) return Fail(error);
+    device.position += n;
+    if (read) *read = n;
+    Succeed();
+    return true;
+}
+
+bool FakePlatform::SetFilePointer(RawHandle handle, std::uint64_t offset) {
+    std::string line = "SetFilePointer " + std::to_string(offset);
+    if (!KnownHandle(handle, line)) return false;
+    Record(line);
+    handles_[handle].position = offset;
+    Succeed();
+    return true;
+}
+
+bool FakePlatform::FlushFileBuffers(RawHandle handle) {
+    std::string line = "FlushFileBuffers";
+    if (!KnownHandle(handle, line)) return false;
+    Record(line);
+    if (flushError_) return Fail(*flushError_);
     Succeed();
     return true;
 }

@@ -25,12 +25,15 @@ public:
     // "CreateFileA \\.\A: access=0xc0000000 share=3 disposition=3 flags=0x0",
     // "DeviceIoControl FSCTL_LOCK_VOLUME",
     // "DeviceIoControl VWIN32_DIOC_DOS_INT26 drive=0 sector=144 sectors=144",
-    // "WriteFile 10240", "CloseHandle", "GetLastError". A call on a handle the
+    // "WriteFile 10240", "FlushFileBuffers", "SetFilePointer 10240",
+    // "ReadFile 10240", "DeviceIoControl VWIN32_DIOC_DOS_INT25 drive=0 sector=0
+    // sectors=144", "CloseHandle", "GetLastError". A call on a handle the
     // fake never gave out or has closed ends in " (bad handle)".
     const std::vector<std::string>& Calls() const { return calls_; }
     // The calls whose first word is one of these names.
     std::vector<std::string> CallsOf(const std::set<std::string>& functions) const;
-    // CreateFileA, DeviceIoControl, WriteFile, CloseHandle and GetLastError.
+    // CreateFileA, DeviceIoControl, WriteFile, FlushFileBuffers,
+    // SetFilePointer, ReadFile, CloseHandle and GetLastError.
     std::vector<std::string> DeviceCalls() const;
     void ClearCalls() { calls_.clear(); }
     // Puts a line of the test's own into the record (say, a progress step).
@@ -41,7 +44,10 @@ public:
     const std::vector<unsigned char>& Disk() const { return disk_; }
     std::size_t OpenHandles() const { return handles_.size(); }
     // Files copied onto the floppy ("a:\..." targets), with their contents.
+    // OpenRead of such a path reads them back.
     const std::map<std::string, std::string>& FloppyFiles() const { return floppy_; }
+    // Puts a file on the floppy, or changes one there (as a bad disk would).
+    void SetFloppyFile(const std::string& path, std::string contents) { floppy_[path] = std::move(contents); }
 
     // --- how it answers ---
     // Every raw-disk call that succeeds sets the last error to ERROR_SUCCESS,
@@ -56,6 +62,18 @@ public:
     // Until set, the real one.
     void SetExecutablePath(std::string path) { executable_ = std::move(path); }
     void FailCreateFileA(std::uint32_t error) { createFileError_ = error; }
+    // What IOCTL_DISK_GET_LENGTH_INFO tells (a 1.44 MB floppy until set);
+    // nothing makes the request fail.
+    void SetDiskSize(std::optional<std::uint64_t> bytes) { diskSize_ = bytes; }
+    // FlushFileBuffers, or FSCTL_DISMOUNT_VOLUME, fails with this error.
+    void FailFlush(std::uint32_t error) { flushError_ = error; }
+    void FailDismount(std::uint32_t error) { dismountError_ = error; }
+    // The sector of this index (0 for the first) reads back with its first
+    // byte changed, as a medium that took the write badly.
+    void ChangeOnReadBack(std::uint32_t sector) { changedSectors_.insert(sector); }
+    // Every read that covers the sector of this index fails (ReadFile with
+    // the error, INT 25h with the carry flag).
+    void FailSectorRead(std::uint32_t sector, std::uint32_t error) { unreadableSectors_[sector] = error; }
     void RefuseLock(std::uint32_t error) { lockError_ = error; }
     void RefuseUnlock(std::uint32_t error) { unlockError_ = error; }
     // The WriteFile call of this index (0 for the first) reports `written`
@@ -93,6 +111,9 @@ public:
     bool DeviceIoControl(RawHandle handle, std::uint32_t code, void* in, std::uint32_t inSize, void* out,
                          std::uint32_t outSize, std::uint32_t* bytesReturned) override;
     bool WriteFile(RawHandle handle, const void* data, std::uint32_t count, std::uint32_t* written) override;
+    bool ReadFile(RawHandle handle, void* buffer, std::uint32_t count, std::uint32_t* read) override;
+    bool SetFilePointer(RawHandle handle, std::uint64_t offset) override;
+    bool FlushFileBuffers(RawHandle handle) override;
     bool CloseHandle(RawHandle handle) override;
     std::uint32_t GetLastError() override;
 
@@ -111,8 +132,12 @@ private:
     void Succeed() { lastError_ = win::ERROR_SUCCESS; }
     void TakeSystemError();
     bool KnownHandle(RawHandle handle, std::string& line);
-    bool Int26(const std::string& prefix, void* in, std::uint32_t inSize, void* out, std::uint32_t outSize);
+    bool SectorService(bool write, const std::string& prefix, void* in, std::uint32_t inSize, void* out,
+                       std::uint32_t outSize);
     void Store(std::uint64_t offset, const void* data, std::size_t count);
+    // Reads the disk as the medium gives it back; the error of the first
+    // unreadable sector in the range, or 0.
+    std::uint32_t Load(std::uint64_t offset, void* into, std::size_t count);
 
     std::vector<std::string> calls_;
     std::uint32_t lastError_ = 0;
@@ -129,6 +154,11 @@ private:
     std::map<std::string, std::string> floppy_;
 
     std::optional<std::uint32_t> createFileError_;
+    std::optional<std::uint64_t> diskSize_ = 1474560;
+    std::optional<std::uint32_t> flushError_;
+    std::optional<std::uint32_t> dismountError_;
+    std::set<std::uint32_t> changedSectors_;
+    std::map<std::uint32_t, std::uint32_t> unreadableSectors_;
     std::optional<std::uint32_t> lockError_;
     std::optional<std::uint32_t> unlockError_;
     std::map<std::size_t, std::pair<std::uint32_t, std::uint32_t>> cutWrites_;

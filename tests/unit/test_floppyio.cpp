@@ -2,6 +2,7 @@
 // order, the bytes that reach the drive, progress, and every failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -37,6 +38,7 @@ public:
         fake_.Note("ProcessMessages");
         if (++pumps == throwAtPump) throw std::runtime_error("from a handler");
     }
+    void VerifyStarted() override { fake_.Note("VerifyStarted"); }
     std::vector<int> positions;
     int pumps = 0;
     int throwAtPump = -1;
@@ -45,19 +47,35 @@ private:
     FakePlatform& fake_;
 };
 
-const std::string kOpenA = "CreateFileA \\\\.\\A: access=0xc0000000 share=3 disposition=3 flags=0x0";
+const std::string kOpenA = "CreateFileA \\\\.\\A: access=0xc0000000 share=3 disposition=3 flags=0xa0000000";
 const std::string kOpenVWin32 = "CreateFileA \\\\.\\vwin32 access=0x0 share=0 disposition=0 flags=0x4000000";
 const std::string kLock = "DeviceIoControl FSCTL_LOCK_VOLUME";
 const std::string kUnlock = "DeviceIoControl FSCTL_UNLOCK_VOLUME";
 const std::string kDismount = "DeviceIoControl FSCTL_DISMOUNT_VOLUME";
+const std::string kDiskSize = "DeviceIoControl IOCTL_DISK_GET_LENGTH_INFO";
 
 std::string Request(unsigned sector, unsigned sectors, unsigned drive = 0) {
     return "DeviceIoControl VWIN32_DIOC_DOS_INT26 drive=" + std::to_string(drive) +
            " sector=" + std::to_string(sector) + " sectors=" + std::to_string(sectors);
 }
 
+std::string ReadRequest(unsigned sector, unsigned sectors) {
+    return "DeviceIoControl VWIN32_DIOC_DOS_INT25 drive=0 sector=" + std::to_string(sector) +
+           " sectors=" + std::to_string(sectors);
+}
+
 std::vector<std::string> Repeat(const std::string& line, std::size_t times) {
     return std::vector<std::string>(times, line);
+}
+
+// The NT read-back of `bytes`: each chunk read where it lies.
+std::vector<std::string> ReadBack(std::size_t bytes) {
+    std::vector<std::string> calls;
+    for (std::size_t offset = 0; offset < bytes; offset += 10240) {
+        calls.push_back("SetFilePointer " + std::to_string(offset));
+        calls.push_back("ReadFile " + std::to_string(std::min<std::size_t>(10240, bytes - offset)));
+    }
+    return calls;
 }
 
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
@@ -102,25 +120,42 @@ protected:
     std::string contents_;
 };
 
-TEST_F(FloppyTest, NTPathLocksWritesEveryChunkThenUnlocksDismountsAndCloses) {
+TEST_F(FloppyTest, NTPathWritesEveryChunkFlushesReadsItAllBackThenUnlocksDismountsAndCloses) {
     const std::string image = MakeImage(kFloppyBytes);
-    ASSERT_TRUE(WriteDiskImage(image_, "A:", progress_));
-    EXPECT_EQ(fake_.DeviceCalls(), Join({{kOpenA, kLock}, Repeat("WriteFile 10240", 144), {kUnlock, kDismount, "CloseHandle"}}));
+    TDiskWriteReport report;
+    report.Reason = "left from before";
+    ASSERT_TRUE(WriteDiskImage(image_, "A:", progress_, report));
+    EXPECT_TRUE(report.Written && report.Verified);
+    EXPECT_EQ(report.DifferentSector, std::nullopt);
+    EXPECT_EQ(report.Reason, "");
+    EXPECT_EQ(fake_.DeviceCalls(), Join({{kOpenA, kLock, kDiskSize}, Repeat("WriteFile 10240", 144),
+                                         {"FlushFileBuffers"}, ReadBack(kFloppyBytes),
+                                         {kUnlock, kDismount, "CloseHandle"}}));
     EXPECT_EQ(Disk(), image);
     EXPECT_EQ(fake_.OpenHandles(), 0u);
-    ASSERT_EQ(progress_.positions.size(), 145u);
+    // The bar runs twice: once as the chunks go out, once as they come back.
+    ASSERT_EQ(progress_.positions.size(), 2 * 145u);
     for (std::size_t i = 1; i <= 144; ++i) {
         EXPECT_EQ(progress_.positions[i], static_cast<int>(i * 10240 * 100 / kFloppyBytes)) << i;
+        EXPECT_EQ(progress_.positions[145 + i], progress_.positions[i]) << i;
     }
+    EXPECT_EQ(progress_.positions[145], 0);
     EXPECT_EQ(progress_.positions.back(), 100);
 
-    // Progress and the pump come after each write; the image file is closed
-    // before the volume is let go.
+    // Progress and the pump come after each write and each read; the
+    // read-back is announced once every write is on the medium; the image
+    // file is closed before the volume is let go.
     const auto calls = fake_.CallsOf({"GetVersionExA", "CreateFileA", "DeviceIoControl", "WriteFile", "SetPosition",
-                                      "ProcessMessages", "Close", "CloseHandle"});
-    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 7),
-              (std::vector<std::string>{"GetVersionExA", "SetPosition 0", kOpenA, kLock, "WriteFile 10240",
-                                        "SetPosition 0", "ProcessMessages"}));
+                                      "ProcessMessages", "Close", "CloseHandle", "FlushFileBuffers", "VerifyStarted",
+                                      "ReadFile"});
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 8),
+              (std::vector<std::string>{"GetVersionExA", "SetPosition 0", kOpenA, kLock, kDiskSize,
+                                        "WriteFile 10240", "SetPosition 0", "ProcessMessages"}));
+    const auto flush = std::find(calls.begin(), calls.end(), "FlushFileBuffers");
+    ASSERT_NE(flush, calls.end());
+    EXPECT_EQ(std::vector<std::string>(flush - 3, flush + 5),
+              (std::vector<std::string>{"SetPosition 100", "ProcessMessages", "Close " + image_, "FlushFileBuffers",
+                                        "VerifyStarted", "SetPosition 0", "ReadFile 10240", "SetPosition 0"}));
     EXPECT_EQ(std::vector<std::string>(calls.end() - 6, calls.end()),
               (std::vector<std::string>{"SetPosition 100", "ProcessMessages", "Close " + image_, kUnlock, kDismount,
                                         "CloseHandle"}));
@@ -129,14 +164,19 @@ TEST_F(FloppyTest, NTPathLocksWritesEveryChunkThenUnlocksDismountsAndCloses) {
 TEST_F(FloppyTest, NinetyFivePathMakesTwentyRequestsOf144Sectors) {
     Use9x();
     const std::string image = MakeImage(kFloppyBytes);
-    ASSERT_TRUE(WriteDiskImage(image_, "A:", progress_));
+    TDiskWriteReport report;
+    ASSERT_TRUE(WriteDiskImage(image_, "A:", progress_, report));
+    EXPECT_TRUE(report.Written && report.Verified);
     std::vector<std::string> expected{kOpenVWin32};
     for (unsigned sector = 0; sector <= 2736; sector += 144) expected.push_back(Request(sector, 144));
+    for (unsigned sector = 0; sector <= 2736; sector += 144) expected.push_back(ReadRequest(sector, 144));
     expected.push_back("CloseHandle");
     EXPECT_EQ(fake_.DeviceCalls(), expected);
     EXPECT_EQ(Disk(), image);
-    EXPECT_EQ(progress_.positions, (std::vector<int>{0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75,
-                                                     80, 85, 90, 95, 100}));
+    const std::vector<int> run{0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 100};
+    std::vector<int> twice = run;
+    twice.insert(twice.end(), run.begin(), run.end());
+    EXPECT_EQ(progress_.positions, twice);
 }
 
 // An image that ends inside a chunk: the rest goes out as whole sectors.
@@ -153,8 +193,11 @@ TEST_P(TrailingPart, IsWrittenPaddedToWholeSectors) {
     if (tail.nineX) Use9x();
     const std::string image = MakeImage(tail.length);
     ASSERT_TRUE(WriteDiskImage(image_, "A:", progress_));
-    EXPECT_EQ(fake_.CallsOf({"WriteFile", "DeviceIoControl"}).size(), tail.writes.size() + (tail.nineX ? 0 : 3));
-    EXPECT_EQ(tail.nineX ? fake_.CallsOf({"DeviceIoControl"}) : fake_.CallsOf({"WriteFile"}), tail.writes);
+    const auto requests = fake_.CallsOf({"DeviceIoControl"});
+    EXPECT_EQ(tail.nineX ? std::vector<std::string>(requests.begin(), requests.begin() + tail.writes.size())
+                         : fake_.CallsOf({"WriteFile"}),
+              tail.writes);
+    EXPECT_EQ(fake_.CallsOf({"ReadFile", "DeviceIoControl"}).size(), tail.nineX ? 2 * tail.writes.size() : tail.writes.size() + 4);
     const std::size_t padded = (tail.length + 511) / 512 * 512;
     EXPECT_EQ(Disk(), image + std::string(padded - tail.length, '\0'));
     EXPECT_EQ(progress_.positions.back(), 100);
@@ -174,14 +217,17 @@ TEST_F(FloppyTest, NinetyFivePathWritesTheDriveTheLetterNames) {
     MakeImage(512);
     ASSERT_TRUE(WriteDiskImage(image_, "B:", progress_));
     ASSERT_TRUE(WriteDiskImage(image_, "a:", progress_));
-    EXPECT_EQ(fake_.CallsOf({"DeviceIoControl"}), (std::vector<std::string>{Request(0, 1, 1), Request(0, 1, 0)}));
+    EXPECT_EQ(fake_.CallsOf({"DeviceIoControl"}),
+              (std::vector<std::string>{Request(0, 1, 1),
+                                        "DeviceIoControl VWIN32_DIOC_DOS_INT25 drive=1 sector=0 sectors=1",
+                                        Request(0, 1, 0), ReadRequest(0, 1)}));
 }
 
 TEST_F(FloppyTest, NTPathOpensTheVolumeOfTheDriveGiven) {
     MakeImage(512);
     ASSERT_TRUE(WriteDiskImage(image_, "B:", progress_));
     EXPECT_EQ(fake_.CallsOf({"CreateFileA"}).front(),
-              "CreateFileA \\\\.\\B: access=0xc0000000 share=3 disposition=3 flags=0x0");
+              "CreateFileA \\\\.\\B: access=0xc0000000 share=3 disposition=3 flags=0xa0000000");
 }
 
 TEST_F(FloppyTest, MissingImageRaisesBeforeAnyDeviceIsOpened) {
@@ -220,9 +266,14 @@ TEST_F(FloppyTest, ShortOrFailedDeviceWriteGivesFalseAfterTheFullCleanUp) {
         RecordingProgress progress(fake);
         MakeImage(kFloppyBytes);
         fake.CutDeviceWrite(3, error ? 0 : 5000, error);
-        EXPECT_FALSE(WriteDiskImage(image_, "A:", progress));
-        EXPECT_EQ(fake.DeviceCalls(),
-                  Join({{kOpenA, kLock}, Repeat("WriteFile 10240", 4), {kUnlock, kDismount, "CloseHandle"}}));
+        TDiskWriteReport report;
+        EXPECT_FALSE(WriteDiskImage(image_, "A:", progress, report));
+        EXPECT_FALSE(report.Written);
+        EXPECT_EQ(report.Reason, "the write from sector 61 on came up short, " +
+                                     std::string(error ? "0" : "5000") + " of 10240 bytes (" + std::to_string(error) +
+                                     ")");
+        EXPECT_EQ(fake.DeviceCalls(), Join({{kOpenA, kLock, kDiskSize}, Repeat("WriteFile 10240", 4),
+                                            {"GetLastError", kUnlock, kDismount, "CloseHandle"}}));
         EXPECT_EQ(progress.positions.size(), 4u);  // 0 and the three chunks that went out whole
     }
 }
@@ -231,7 +282,10 @@ TEST_F(FloppyTest, RefusedRequestOrCarryGivesFalseAndClosesTheDevice) {
     Use9x();
     MakeImage(kFloppyBytes);
     fake_.SetCarry(2);
-    EXPECT_FALSE(WriteDiskImage(image_, "A:", progress_));
+    TDiskWriteReport report;
+    EXPECT_FALSE(WriteDiskImage(image_, "A:", progress_, report));
+    EXPECT_FALSE(report.Written);
+    EXPECT_EQ(report.Reason, "the absolute-sector write from sector 289 failed");
     EXPECT_EQ(fake_.DeviceCalls(),
               (std::vector<std::string>{kOpenVWin32, Request(0, 144), Request(144, 144), Request(288, 144), "CloseHandle"}));
     fake_.ClearCalls();
@@ -246,24 +300,30 @@ TEST_F(FloppyTest, RefusedRequestOrCarryGivesFalseAndClosesTheDevice) {
 TEST_F(FloppyTest, EmptyOrUnreadableImageGivesFalse) {
     for (bool nineX : {false, true}) {
         SCOPED_TRACE(nineX ? "9x" : "NT");
-        const std::vector<std::string> cleanUp =
+        const std::vector<std::string> emptyCalls =
             nineX ? std::vector<std::string>{kOpenVWin32, "CloseHandle"}
-                  : std::vector<std::string>{kOpenA, kLock, kUnlock, kDismount, "CloseHandle"};
+                  : std::vector<std::string>{kOpenA, kLock, kDiskSize, kUnlock, kDismount, "CloseHandle"};
+        const std::vector<std::string> unreadableCalls =
+            nineX ? std::vector<std::string>{kOpenVWin32, "GetLastError", "CloseHandle"}
+                  : std::vector<std::string>{kOpenA, kLock, "GetLastError", kUnlock, kDismount, "CloseHandle"};
         FakePlatform fake;
         ScopedPlatform scoped(fake);
         RecordingProgress progress(fake);
         if (nineX) fake.SetPlatformId(win::VER_PLATFORM_WIN32_WINDOWS);
 
         MakeImage(0);
-        EXPECT_FALSE(WriteDiskImage(image_, "A:", progress));
-        EXPECT_EQ(fake.DeviceCalls(), cleanUp);
+        TDiskWriteReport report;
+        EXPECT_FALSE(WriteDiskImage(image_, "A:", progress, report));
+        EXPECT_EQ(report.Reason, "the image is empty");
+        EXPECT_EQ(fake.DeviceCalls(), emptyCalls);
         EXPECT_EQ(progress.positions, std::vector<int>{0});
 
         fake.ClearCalls();
         MakeImage(kFloppyBytes);
         fake.FailOpenRead(image_, win::ERROR_ACCESS_DENIED);
-        EXPECT_FALSE(WriteDiskImage(image_, "A:", progress));
-        EXPECT_EQ(fake.DeviceCalls(), cleanUp);
+        EXPECT_FALSE(WriteDiskImage(image_, "A:", progress, report));
+        EXPECT_EQ(report.Reason, "the image could not be opened (5)");
+        EXPECT_EQ(fake.DeviceCalls(), unreadableCalls);
         EXPECT_EQ(fake.OpenHandles(), 0u);
     }
 }
@@ -272,7 +332,8 @@ TEST_F(FloppyTest, ReadErrorPartWayGivesFalseAfterTheCleanUp) {
     MakeImage(kFloppyBytes);
     fake_.FailFileReads(image_, 3 * 10240 + 100);
     EXPECT_FALSE(WriteDiskImage(image_, "A:", progress_));
-    EXPECT_EQ(fake_.DeviceCalls(), Join({{kOpenA, kLock}, Repeat("WriteFile 10240", 3), {kUnlock, kDismount, "CloseHandle"}}));
+    EXPECT_EQ(fake_.DeviceCalls(), Join({{kOpenA, kLock, kDiskSize}, Repeat("WriteFile 10240", 3),
+                                         {"GetLastError", kUnlock, kDismount, "CloseHandle"}}));
 }
 
 TEST_F(FloppyTest, ErrorOutOfTheMessagePumpEndsTheCopyAsAFailure) {
@@ -285,7 +346,7 @@ TEST_F(FloppyTest, ErrorOutOfTheMessagePumpEndsTheCopyAsAFailure) {
         MakeImage(kFloppyBytes);
         progress.throwAtPump = 2;
         EXPECT_FALSE(WriteDiskImage(image_, "A:", progress));
-        EXPECT_EQ(fake.CallsOf({"WriteFile", "DeviceIoControl"}).size(), nineX ? 2u : 2u + 3u);
+        EXPECT_EQ(fake.CallsOf({"WriteFile", "DeviceIoControl"}).size(), nineX ? 2u : 2u + 4u);
         EXPECT_EQ(fake.DeviceCalls().back(), "CloseHandle");
         EXPECT_EQ(fake.OpenHandles(), 0u);
     }

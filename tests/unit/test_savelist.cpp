@@ -48,6 +48,9 @@ public:
         return false;
     }
     bool WriteFile(RawHandle, const void*, std::uint32_t, std::uint32_t*) override { return false; }
+    bool ReadFile(RawHandle, void*, std::uint32_t, std::uint32_t*) override { return false; }
+    bool SetFilePointer(RawHandle, std::uint64_t) override { return false; }
+    bool FlushFileBuffers(RawHandle) override { return false; }
     bool CloseHandle(RawHandle) override { return false; }
     std::uint32_t GetLastError() override { return real().GetLastError(); }
 

@@ -22,10 +22,14 @@ inline constexpr std::uint32_t FILE_SHARE_READ = 1;
 inline constexpr std::uint32_t FILE_SHARE_WRITE = 2;
 inline constexpr std::uint32_t OPEN_EXISTING = 3;
 inline constexpr std::uint32_t FILE_FLAG_DELETE_ON_CLOSE = 0x04000000u;
+inline constexpr std::uint32_t FILE_FLAG_NO_BUFFERING = 0x20000000u;
+inline constexpr std::uint32_t FILE_FLAG_WRITE_THROUGH = 0x80000000u;
 
 inline constexpr std::uint32_t FSCTL_LOCK_VOLUME = 0x00090018u;
 inline constexpr std::uint32_t FSCTL_UNLOCK_VOLUME = 0x0009001Cu;
 inline constexpr std::uint32_t FSCTL_DISMOUNT_VOLUME = 0x00090020u;
+inline constexpr std::uint32_t IOCTL_DISK_GET_LENGTH_INFO = 0x0007405Cu;  // out: the size, signed 64-bit
+inline constexpr std::uint32_t VWIN32_DIOC_DOS_INT25 = 2;
 inline constexpr std::uint32_t VWIN32_DIOC_DOS_INT26 = 3;
 
 inline constexpr std::uint32_t VER_PLATFORM_WIN32_WINDOWS = 1;
@@ -41,11 +45,14 @@ inline constexpr std::uint32_t ERROR_INVALID_HANDLE = 6;
 inline constexpr std::uint32_t ERROR_NOT_ENOUGH_MEMORY = 8;
 inline constexpr std::uint32_t ERROR_WRITE_PROTECT = 19;
 inline constexpr std::uint32_t ERROR_NOT_READY = 21;
+inline constexpr std::uint32_t ERROR_CRC = 23;
 inline constexpr std::uint32_t ERROR_NOT_DOS_DISK = 26;
 inline constexpr std::uint32_t ERROR_WRITE_FAULT = 29;
+inline constexpr std::uint32_t ERROR_READ_FAULT = 30;
 inline constexpr std::uint32_t ERROR_GEN_FAILURE = 31;
 inline constexpr std::uint32_t ERROR_SHARING_VIOLATION = 32;
 inline constexpr std::uint32_t ERROR_LOCK_VIOLATION = 33;
+inline constexpr std::uint32_t ERROR_HANDLE_EOF = 38;
 inline constexpr std::uint32_t ERROR_NOT_SUPPORTED = 50;
 inline constexpr std::uint32_t ERROR_FILE_EXISTS = 80;
 inline constexpr std::uint32_t ERROR_INVALID_PARAMETER = 87;
@@ -111,7 +118,9 @@ public:
     // --- files ---
     virtual bool FileExists(const std::string& path) = 0;
     virtual std::optional<FileInfo> FileLookup(const std::string& path) = 0;
-    // Nothing when the file cannot be opened; GetLastError tells why.
+    // Nothing when the file cannot be opened; GetLastError tells why. A path
+    // on "a:\" is a file of the floppy's FAT volume, read from the disk
+    // itself rather than from what the system remembers of it.
     virtual std::unique_ptr<PlatformFile> OpenRead(const std::string& path) = 0;
     // Creates a file anew, replacing an existing one: the old file is removed
     // and the new one created exclusively (never through a link, never into a
@@ -130,6 +139,15 @@ public:
                                  void* out, std::uint32_t outSize, std::uint32_t* bytesReturned) = 0;
     virtual bool WriteFile(RawHandle handle, const void* data, std::uint32_t count,
                            std::uint32_t* written) = 0;
+    // Reads at the handle's position, which moves on by what was read; a read
+    // at the end succeeds with 0 bytes.
+    virtual bool ReadFile(RawHandle handle, void* buffer, std::uint32_t count, std::uint32_t* read) = 0;
+    // SetFilePointerEx from the start of the device.
+    virtual bool SetFilePointer(RawHandle handle, std::uint64_t offset) = 0;
+    // Brings everything written through the handle to stable storage, and
+    // fails when that fails. Afterwards a read of a handle opened with
+    // FILE_FLAG_NO_BUFFERING comes from the medium, never from a cache.
+    virtual bool FlushFileBuffers(RawHandle handle) = 0;
     virtual bool CloseHandle(RawHandle handle) = 0;
     // The Windows error number of the last failed call of this interface.
     virtual std::uint32_t GetLastError() = 0;

@@ -140,10 +140,7 @@ std::optional<FileInfo> PosixPlatform::FileLookup(const std::string& path) {
 }
 
 std::unique_ptr<PlatformFile> PosixPlatform::OpenRead(const std::string& path) {
-    if (IsFloppyPath(path)) {
-        SetLastError(win::ERROR_NOT_SUPPORTED);
-        return nullptr;
-    }
+    if (IsFloppyPath(path)) return OpenFloppyFile(path);
     int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         SetLastErrorFromErrno(errno);

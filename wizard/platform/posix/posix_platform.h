@@ -35,6 +35,9 @@ public:
     bool DeviceIoControl(RawHandle handle, std::uint32_t code, void* in, std::uint32_t inSize, void* out,
                          std::uint32_t outSize, std::uint32_t* bytesReturned) override;
     bool WriteFile(RawHandle handle, const void* data, std::uint32_t count, std::uint32_t* written) override;
+    bool ReadFile(RawHandle handle, void* buffer, std::uint32_t count, std::uint32_t* read) override;
+    bool SetFilePointer(RawHandle handle, std::uint64_t offset) override;
+    bool FlushFileBuffers(RawHandle handle) override;
     bool CloseHandle(RawHandle handle) override;
     std::uint32_t GetLastError() override;
 
@@ -48,11 +51,15 @@ private:
         int fd = -1;
         bool blockDevice = false;
         bool locked = false;
+        bool writeThrough = false;  // FILE_FLAG_WRITE_THROUGH: each write is on the medium when it returns
+        bool noBuffering = false;   // FILE_FLAG_NO_BUFFERING: reads after a flush come from the medium
+        bool direct = false;        // O_DIRECT is on for the reads
         std::string path;  // native path of the target
     };
 
     bool CopyPlain(const std::string& source, const std::string& target, bool failIfExists);
     bool CopyToFloppy(const std::string& source, const std::string& floppyPath, bool failIfExists);
+    std::unique_ptr<PlatformFile> OpenFloppyFile(const std::string& floppyPath);
     bool LockDrive(Drive& drive);
     bool UnlockDrive(Drive& drive);
     Drive* FindDrive(RawHandle handle);

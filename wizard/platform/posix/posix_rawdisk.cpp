@@ -1,13 +1,17 @@
 // Raw-disk calls of the POSIX platform: "\\.\A:" is the drive A: target, a
 // virtual floppy image file or a block device.
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/posix_target.h"
@@ -24,6 +28,20 @@ bool NamesDriveA(const std::string& name) {
 // user named becomes a fresh virtual floppy.
 bool MayCreate(const std::string& path) {
     return std::getenv("TAMRIX_DRIVE_A") != nullptr && path.rfind("/dev/", 0) != 0;
+}
+
+// How a written-through target brings each write to the medium: O_DSYNC on
+// the open, or fdatasync after each write.
+bool SyncOnOpen() {
+    const char* mode = std::getenv("TAMRIX_WRITE_SYNC");
+    return mode == nullptr || std::strcmp(mode, "fdatasync") != 0;
+}
+
+// Lets go of what the system keeps cached of the target, once it is on the
+// medium, so the next read has to come from the medium.
+void DropCache(int fd, bool blockDevice) {
+    if (blockDevice) ::ioctl(fd, BLKFLSBUF, 0);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
 }
 
 }  // namespace
@@ -47,16 +65,19 @@ bool PosixPlatform::GetVersionExA(OSVersionInfoA& info) {
 }
 
 RawHandle PosixPlatform::CreateFileA(const std::string& name, std::uint32_t, std::uint32_t, std::uint32_t,
-                                     std::uint32_t) {
+                                     std::uint32_t flagsAndAttributes) {
     if (!NamesDriveA(name)) {
         SetLastError(win::ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
     Drive drive;
     drive.path = DriveATarget();
-    drive.fd = ::open(drive.path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    drive.writeThrough = (flagsAndAttributes & win::FILE_FLAG_WRITE_THROUGH) != 0;
+    drive.noBuffering = (flagsAndAttributes & win::FILE_FLAG_NO_BUFFERING) != 0;
+    const int sync = drive.writeThrough && SyncOnOpen() ? O_DSYNC : 0;
+    drive.fd = ::open(drive.path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | sync);
     if (drive.fd < 0 && errno == ENOENT && MayCreate(drive.path)) {
-        drive.fd = ::open(drive.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        drive.fd = ::open(drive.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | sync, 0600);
     }
     if (drive.fd < 0) {
         SetLastErrorFromErrno(errno);
@@ -92,7 +113,8 @@ bool PosixPlatform::LockDrive(Drive& drive) {
     }
     if (drive.blockDevice) {
         // O_EXCL on a block device fails while anyone else holds or mounts it.
-        int exclusive = ::open(drive.path.c_str(), O_RDWR | O_EXCL | O_CLOEXEC | O_NOCTTY);
+        const int sync = drive.writeThrough && SyncOnOpen() ? O_DSYNC : 0;
+        int exclusive = ::open(drive.path.c_str(), O_RDWR | O_EXCL | O_CLOEXEC | O_NOCTTY | sync);
         if (exclusive < 0) {
             SetLastError(errno == EBUSY ? win::ERROR_SHARING_VIOLATION : WindowsErrorFromErrno(errno));
             return false;
@@ -118,8 +140,8 @@ bool PosixPlatform::UnlockDrive(Drive& drive) {
     return true;
 }
 
-bool PosixPlatform::DeviceIoControl(RawHandle handle, std::uint32_t code, void*, std::uint32_t, void*,
-                                    std::uint32_t, std::uint32_t* bytesReturned) {
+bool PosixPlatform::DeviceIoControl(RawHandle handle, std::uint32_t code, void*, std::uint32_t, void* out,
+                                    std::uint32_t outSize, std::uint32_t* bytesReturned) {
     if (bytesReturned) *bytesReturned = 0;
     Drive* drive = FindDrive(handle);
     if (!drive) return false;
@@ -133,6 +155,19 @@ bool PosixPlatform::DeviceIoControl(RawHandle handle, std::uint32_t code, void*,
                 return false;
             }
             return true;
+        case win::IOCTL_DISK_GET_LENGTH_INFO: {
+            // A new, empty virtual floppy takes any floppy's size.
+            const auto size = posix::TargetSize(drive->fd, drive->blockDevice);
+            if (!size || *size == 0 || out == nullptr || outSize < sizeof(std::int64_t)) {
+                SetLastError(size && *size != 0 ? win::ERROR_INSUFFICIENT_BUFFER : win::ERROR_INVALID_FUNCTION);
+                return false;
+            }
+            const auto length = static_cast<std::int64_t>(*size);
+            std::memcpy(out, &length, sizeof length);
+            if (bytesReturned) *bytesReturned = sizeof length;
+            return true;
+        }
+        case win::VWIN32_DIOC_DOS_INT25:
         case win::VWIN32_DIOC_DOS_INT26: SetLastError(win::ERROR_NOT_SUPPORTED); return false;
         default: SetLastError(win::ERROR_INVALID_FUNCTION); return false;
     }
@@ -159,7 +194,90 @@ bool PosixPlatform::WriteFile(RawHandle handle, const void* data, std::uint32_t 
         }
         done += static_cast<std::uint32_t>(n);
     }
+    // With O_DSYNC the write returned once the data was on the medium.
+    if (drive->writeThrough && !SyncOnOpen() && ::fdatasync(drive->fd) != 0) {
+        SetLastErrorFromErrno(errno);
+        if (written) *written = 0;
+        return false;
+    }
     if (written) *written = done;
+    return true;
+}
+
+bool PosixPlatform::FlushFileBuffers(RawHandle handle) {
+    Drive* drive = FindDrive(handle);
+    if (!drive) return false;
+    if (::fdatasync(drive->fd) != 0) {
+        SetLastErrorFromErrno(errno);
+        return false;
+    }
+    if (drive->noBuffering) {
+        DropCache(drive->fd, drive->blockDevice);
+        // O_DIRECT reads bypass the cache altogether where the target
+        // supports them; elsewhere the cache was just let go.
+        const int flags = ::fcntl(drive->fd, F_GETFL);
+        drive->direct = flags >= 0 && ::fcntl(drive->fd, F_SETFL, flags | O_DIRECT) == 0;
+    }
+    return true;
+}
+
+bool PosixPlatform::SetFilePointer(RawHandle handle, std::uint64_t offset) {
+    Drive* drive = FindDrive(handle);
+    if (!drive) return false;
+    if (::lseek(drive->fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
+        SetLastErrorFromErrno(errno);
+        return false;
+    }
+    return true;
+}
+
+bool PosixPlatform::ReadFile(RawHandle handle, void* buffer, std::uint32_t count, std::uint32_t* read) {
+    if (read) *read = 0;
+    Drive* drive = FindDrive(handle);
+    if (!drive) return false;
+    // O_DIRECT wants the buffer, the length and the position aligned to the
+    // device's block; reading whole blocks into our own buffer meets that
+    // whatever the caller passes.
+    constexpr std::size_t kAlign = 4096;
+    const off_t position = ::lseek(drive->fd, 0, SEEK_CUR);
+    if (position < 0) {
+        SetLastErrorFromErrno(errno);
+        return false;
+    }
+    const bool bounce = drive->direct && (position % kAlign != 0 || count % kAlign != 0 ||
+                                          reinterpret_cast<std::uintptr_t>(buffer) % kAlign != 0);
+    const std::size_t span = bounce ? (count + kAlign - 1) / kAlign * kAlign + kAlign : count;
+    unsigned char* into = static_cast<unsigned char*>(buffer);
+    unsigned char* own = nullptr;
+    off_t from = position;
+    if (bounce) {
+        own = static_cast<unsigned char*>(::operator new(span, std::align_val_t(kAlign)));
+        into = own;
+        from = position / static_cast<off_t>(kAlign) * static_cast<off_t>(kAlign);
+    }
+    std::size_t done = 0;
+    int err = 0;
+    const std::size_t want = bounce ? span : count;
+    while (done < want) {
+        const ssize_t n = ::pread(drive->fd, into + done, want - done, from + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    std::size_t got = done;
+    if (bounce) {
+        const auto skip = static_cast<std::size_t>(position - from);
+        got = done > skip ? std::min<std::size_t>(done - skip, count) : 0;
+        std::memcpy(buffer, own + skip, got);
+        ::operator delete(own, std::align_val_t(kAlign));
+    }
+    if (err != 0 && got < count) {
+        SetLastErrorFromErrno(err);
+        return false;
+    }
+    ::lseek(drive->fd, position + static_cast<off_t>(got), SEEK_SET);
+    if (read) *read = static_cast<std::uint32_t>(got);
     return true;
 }
 

@@ -168,6 +168,21 @@ bool Win32Platform::WriteFile(RawHandle handle, const void* data, std::uint32_t 
     return ok != 0;
 }
 
+bool Win32Platform::ReadFile(RawHandle handle, void* buffer, std::uint32_t count, std::uint32_t* read) {
+    DWORD got = 0;
+    const BOOL ok = ::ReadFile(ToHandle(handle), buffer, count, &got, nullptr);
+    if (read) *read = got;
+    return ok != 0;
+}
+
+bool Win32Platform::SetFilePointer(RawHandle handle, std::uint64_t offset) {
+    LARGE_INTEGER distance;
+    distance.QuadPart = static_cast<LONGLONG>(offset);
+    return ::SetFilePointerEx(ToHandle(handle), distance, nullptr, FILE_BEGIN) != 0;
+}
+
+bool Win32Platform::FlushFileBuffers(RawHandle handle) { return ::FlushFileBuffers(ToHandle(handle)) != 0; }
+
 bool Win32Platform::CloseHandle(RawHandle handle) { return ::CloseHandle(ToHandle(handle)) != 0; }
 
 std::uint32_t Win32Platform::GetLastError() { return ::GetLastError(); }

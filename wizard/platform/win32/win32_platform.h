@@ -25,6 +25,9 @@ public:
     bool DeviceIoControl(RawHandle handle, std::uint32_t code, void* in, std::uint32_t inSize, void* out,
                          std::uint32_t outSize, std::uint32_t* bytesReturned) override;
     bool WriteFile(RawHandle handle, const void* data, std::uint32_t count, std::uint32_t* written) override;
+    bool ReadFile(RawHandle handle, void* buffer, std::uint32_t count, std::uint32_t* read) override;
+    bool SetFilePointer(RawHandle handle, std::uint64_t offset) override;
+    bool FlushFileBuffers(RawHandle handle) override;
     bool CloseHandle(RawHandle handle) override;
     std::uint32_t GetLastError() override;
 };

@@ -1,0 +1,74 @@
+// The FAT12/FAT16 volume of a raw floppy image, read from its boot sector,
+// its first FAT and its folders, and the space a set of files would take on
+// it, counted the way the file system allocates it: whole clusters, and
+// folders that must grow to hold new entries.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tamrix {
+
+// One entry of a folder, as the budget needs it.
+struct TFatEntry {
+    std::string ShortName;  // "TAMRIX.CFG", upper case, the dot only before an extension
+    std::string LongName;   // the long name when one is stored, else ""
+    bool Folder = false;
+    std::uint32_t Size = 0;      // bytes (0 for a folder)
+    std::uint32_t Clusters = 0;  // clusters of its chain
+};
+
+struct TFatFolder {
+    std::vector<TFatEntry> Entries;
+    std::uint32_t FreeSlots = 0;  // unused 32-byte entries in the space it has now
+    bool FixedSize = false;       // the root folder of FAT12/16 never grows
+};
+
+struct TFatVolume {
+    int FatBits = 12;  // 12 or 16
+    std::uint32_t BytesPerSector = 512;
+    std::uint32_t SectorsPerCluster = 1;
+    std::uint32_t ClusterCount = 0;  // data clusters
+    std::uint32_t FreeClusters = 0;
+    // Folders by path in upper case without a trailing separator: "" is the
+    // root, "CONFIG" the folder a:\config.
+    std::map<std::string, TFatFolder> Folders;
+
+    std::uint32_t ClusterBytes() const { return BytesPerSector * SectorsPerCluster; }
+    std::uint64_t FreeBytes() const { return std::uint64_t(FreeClusters) * ClusterBytes(); }
+};
+
+// Nothing when the image cannot be read or holds no FAT12/16 volume that
+// makes sense. Read through the platform's OpenRead.
+std::optional<TFatVolume> ReadFatVolume(const std::string& imageFile);
+
+// A file to put on the floppy: its floppy path ("a:\config\tamrix.cfg") and
+// its size in bytes.
+struct TFloppyFile {
+    std::string FloppyPath;
+    std::uint64_t Size = 0;
+};
+
+struct TFloppyBudget {
+    // Clusters the files and the growth of their folders take, in bytes.
+    std::uint64_t NeededBytes = 0;
+    // Free clusters of the volume plus those the replaced files give back.
+    std::uint64_t FreeBytes = 0;
+    // As the message shows them: what is needed rounded up, what is free
+    // rounded down, so a refusal never reads as "need 5 KB, only 5 KB free".
+    std::uint64_t NeededKB = 0;
+    std::uint64_t FreeKB = 0;
+    // A fixed-size root folder has no entry left for a new file.
+    bool RootFolderFull = false;
+    bool Fits = false;  // NeededBytes <= FreeBytes and the root folder has room
+};
+
+// The space the files take once copied in order onto the volume, each one
+// replacing a file of the same name. A file in a folder the volume lacks is
+// counted with a new folder for it.
+TFloppyBudget FloppyBudget(const TFatVolume& volume, const std::vector<TFloppyFile>& files);
+
+}  // namespace tamrix

@@ -1,0 +1,44 @@
+#include "floppyverify.h"
+
+#include <cstring>
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace tamrix {
+namespace {
+
+// Reads as much as asked unless the file ends; negative on a read error.
+std::int64_t Fill(PlatformFile& file, char* buffer, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const std::int64_t got = file.Read(buffer + done, count - done);
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+}  // namespace
+
+TFileCheck VerifyFloppyFile(const std::string& source, const std::string& floppyPath) {
+    Platform& platform = CurrentPlatform();
+    const auto written = platform.OpenRead(source);
+    if (!written) return TFileCheck::Unreadable;
+    const auto copy = platform.OpenRead(floppyPath);
+    if (!copy) return TFileCheck::Unreadable;
+    constexpr std::size_t kChunk = 64 * 1024;
+    const auto expected = std::make_unique<char[]>(kChunk);
+    const auto actual = std::make_unique<char[]>(kChunk);
+    for (;;) {
+        const std::int64_t want = Fill(*written, expected.get(), kChunk);
+        const std::int64_t got = Fill(*copy, actual.get(), kChunk);
+        if (want < 0 || got < 0) return TFileCheck::Unreadable;
+        if (want != got || std::memcmp(expected.get(), actual.get(), static_cast<std::size_t>(want)) != 0)
+            return TFileCheck::Differs;
+        if (want == 0) return TFileCheck::Same;
+    }
+}
+
+}  // namespace tamrix

@@ -1,0 +1,112 @@
+// Reads a file of the floppy's FAT volume back with mtools, from the disk
+// itself: the target is flushed and its cached pages let go first, so a disk
+// that did not keep what was copied onto it shows it here.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/posix/posix_platform.h"
+#include "platform/posix/posix_tool.h"
+
+namespace tamrix {
+namespace {
+
+// A file held in memory, read like any other.
+class MemoryFile final : public PlatformFile {
+public:
+    explicit MemoryFile(std::string contents) : contents_(std::move(contents)) {}
+    std::int64_t Read(void* buffer, std::size_t count) override {
+        const std::size_t n = std::min(count, contents_.size() - position_);
+        std::memcpy(buffer, contents_.data() + position_, n);
+        position_ += n;
+        return static_cast<std::int64_t>(n);
+    }
+    std::int64_t Write(const void*, std::size_t) override { return -1; }
+    bool Close() override { return true; }
+
+private:
+    std::string contents_;
+    std::size_t position_ = 0;
+};
+
+// Owns a descriptor.
+struct Descriptor {
+    explicit Descriptor(int value) : fd(value) {}
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int fd;
+};
+
+std::string ReadWhole(int fd) {
+    std::string contents;
+    char buffer[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        contents.append(buffer, static_cast<std::size_t>(n));
+        at += n;
+    }
+    return contents;
+}
+
+}  // namespace
+
+std::unique_ptr<PlatformFile> PosixPlatform::OpenFloppyFile(const std::string& floppyPath) {
+    std::string volumePath = "::/" + floppyPath.substr(3);
+    for (char& c : volumePath)
+        if (c == '\\') c = '/';
+    if (volumePath.size() <= 3 || volumePath.back() == '/') {
+        SetLastError(win::ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const std::string target = DriveATarget();
+    Descriptor disk(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (disk.fd < 0) {
+        SetLastError(errno == ENOENT ? win::ERROR_NOT_READY : WindowsErrorFromErrno(errno));
+        return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(disk.fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
+        SetLastError(win::ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    if (::fdatasync(disk.fd) != 0) {
+        SetLastErrorFromErrno(errno);
+        return nullptr;
+    }
+    if (S_ISBLK(st.st_mode)) ::ioctl(disk.fd, BLKFLSBUF, 0);
+    ::posix_fadvise(disk.fd, 0, 0, POSIX_FADV_DONTNEED);
+
+    // mtools writes the file into an anonymous memory file handed to it by
+    // descriptor, so nothing lands in a folder and no name can be raced.
+    Descriptor copy(::memfd_create("floppy-file", 0));
+    if (copy.fd < 0) {
+        SetLastErrorFromErrno(errno);
+        return nullptr;
+    }
+    const std::string into = "/dev/fd/" + std::to_string(copy.fd);
+    auto result = posix::RunTool({"mcopy", "-i", target, "-n", "-o", volumePath, into}, {"MTOOLS_SKIP_CHECK=1"});
+    if (!result.started) {
+        SetLastError(win::ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    if (result.exitCode != 0) {
+        SetLastError(result.output.find("not found") != std::string::npos ? win::ERROR_FILE_NOT_FOUND
+                                                                          : win::ERROR_READ_FAULT);
+        return nullptr;
+    }
+    return std::make_unique<MemoryFile>(ReadWhole(copy.fd));
+}
+
+}  // namespace tamrix
