@@ -1,0 +1,50 @@
+/* Loaded with LD_PRELOAD into a process that writes a floppy: every read of
+ * the file or device named by TAMRIX_SHIM_TARGET that covers the byte offset
+ * TAMRIX_SHIM_FLIP comes back with that byte changed, as a medium would give
+ * back a sector it did not keep. Nothing else is touched. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+static int IsTarget(int fd) {
+    const char* target = getenv("TAMRIX_SHIM_TARGET");
+    struct stat a, b;
+    if (target == NULL || fstat(fd, &a) != 0 || stat(target, &b) != 0) return 0;
+    if (S_ISBLK(a.st_mode)) return S_ISBLK(b.st_mode) && a.st_rdev == b.st_rdev;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+static void Flip(int fd, void* buffer, ssize_t got, off_t offset) {
+    const char* flip = getenv("TAMRIX_SHIM_FLIP");
+    if (flip == NULL || got <= 0 || !IsTarget(fd)) return;
+    const off_t at = (off_t)strtoll(flip, NULL, 10);
+    if (at >= offset && at < offset + got) ((unsigned char*)buffer)[at - offset] ^= 0xFF;
+}
+
+ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
+    static ssize_t (*real)(int, void*, size_t, off_t);
+    if (real == NULL) real = (ssize_t(*)(int, void*, size_t, off_t))dlsym(RTLD_NEXT, "pread");
+    const ssize_t got = real(fd, buffer, count, offset);
+    Flip(fd, buffer, got, offset);
+    return got;
+}
+
+ssize_t pread64(int fd, void* buffer, size_t count, off_t offset) {
+    static ssize_t (*real)(int, void*, size_t, off_t);
+    if (real == NULL) real = (ssize_t(*)(int, void*, size_t, off_t))dlsym(RTLD_NEXT, "pread64");
+    const ssize_t got = real(fd, buffer, count, offset);
+    Flip(fd, buffer, got, offset);
+    return got;
+}
+
+ssize_t read(int fd, void* buffer, size_t count) {
+    static ssize_t (*real)(int, void*, size_t);
+    if (real == NULL) real = (ssize_t(*)(int, void*, size_t))dlsym(RTLD_NEXT, "read");
+    const off_t offset = lseek(fd, 0, SEEK_CUR);
+    const ssize_t got = real(fd, buffer, count);
+    if (offset >= 0) Flip(fd, buffer, got, offset);
+    return got;
+}
