@@ -1,6 +1,7 @@
 // The image writer against dd: both copy the same 1.44 MB image onto the same
-// floppy image file and flush it to stable storage (the writer's dismount
-// does), whole process against whole process.
+// floppy image file with every block on stable storage before the next
+// (oflag=dsync), whole process against whole process. The writer also reads
+// the whole disk back and compares it, so it races dd followed by cmp too.
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -20,11 +21,13 @@ int main(int argc, char** argv) {
 
     std::printf("1,474,560-byte image onto a floppy image file, %d runs each\n\n", runs);
     bench::Race("image writer (imagebench)", {imagebench, image},
-                {"dd", "if=" + image, "of=" + target, "bs=10240", "conv=notrunc,fsync", "status=none"},
-                "dd bs=10240 conv=fsync", runs);
+                {"dd", "if=" + image, "of=" + target, "bs=10240", "oflag=dsync", "conv=notrunc", "status=none"},
+                "dd bs=10240 oflag=dsync", runs);
     bench::Race("image writer (imagebench)", {imagebench, image},
-                {"dd", "if=" + image, "of=" + target, "conv=notrunc,fsync", "status=none"},
-                "dd (512-byte blocks) conv=fsync", runs);
+                {"sh", "-c",
+                 "dd if='" + image + "' of='" + target + "' bs=10240 oflag=dsync conv=notrunc status=none && cmp '" +
+                     image + "' '" + target + "'"},
+                "dd bs=10240 oflag=dsync + cmp", runs);
     std::system(("rm -rf " + dir).c_str());
     return 0;
 }
