@@ -51,9 +51,10 @@ std::optional<std::string> AskSilently(const char* prompt) {
     silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     std::fputs(prompt, stderr);
     std::fflush(stderr);
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    // TCSANOW, not TCSAFLUSH: what was typed ahead (the confirmation, too) must not be thrown away.
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &silent);
     std::optional<std::string> line = ReadLine();
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &before);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &before);
     std::fputc('\n', stderr);
     return line;
 }

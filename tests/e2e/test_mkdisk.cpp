@@ -191,6 +191,20 @@ TEST_F(MkdiskTest, OnATerminalTheImageWriteShowsItsProgress) {
     EXPECT_NE(quiet.output.find("image: ok"), std::string::npos) << quiet.output;
 }
 
+TEST_F(MkdiskTest, OnATerminalTheAdminPasswordIsAskedTwice) {
+    WriteFile(scratch + "router.ini", "[cards]\nlocal_driver = e100\ninternet_driver = e100\n");
+    const std::string run =
+        Mkdisk() + " --answers " + scratch + "router.ini --admin-password-stdin --dry-run --quiet";
+    const Outcome differ = Shell("printf 'one\\ntwo\\n' | script -qec " + Quote(run) + " /dev/null");
+    EXPECT_EQ(differ.status, 1) << differ.output;
+    EXPECT_NE(differ.output.find("Admin password: "), std::string::npos) << differ.output;
+    EXPECT_NE(differ.output.find("--admin-password-stdin: The supplied passwords do not match."), std::string::npos)
+        << differ.output;
+    const Outcome same = Shell("printf 'one\\none\\n' | script -qec " + Quote(run) + " /dev/null");
+    EXPECT_EQ(same.status, 0) << same.output;
+    EXPECT_NE(same.output.find("ADMIN_AUTH=" + MD5Crypt("one")), std::string::npos) << same.output;
+}
+
 // The window builds a disk and saves its answers; the command builds from
 // that file, and both disks carry the same files.
 class SavedAnswersTest : public MkdiskTest {
