@@ -1,9 +1,12 @@
 #include "buildpipeline.h"
 
 #include <exception>
+#include <functional>
+#include <utility>
 
 #include "floppyio.h"
 #include "floppyspace.h"
+#include "floppyverify.h"
 #include "gzmain.h"
 #include "minitar.h"
 #include "platform/platform.h"
@@ -15,15 +18,19 @@ namespace tamrix {
 
 namespace {
 
-// The image writer's view of the observer.
+// The image writer's view of the observer. The writer reads the disk back
+// within the same call; its turn to reading is the verification's start.
 class TObserverProgress final : public TDiskProgress {
 public:
-    explicit TObserverProgress(TBuildObserver& observer) : FObserver(observer) {}
+    TObserverProgress(TBuildObserver& observer, std::function<void()> verifyStarted)
+        : FObserver(observer), FVerifyStarted(std::move(verifyStarted)) {}
     void SetPosition(int position) override { FObserver.Progress(position); }
     void ProcessMessages() override { FObserver.ProcessMessages(); }
+    void VerifyStarted() override { FVerifyStarted(); }
 
 private:
     TBuildObserver& FObserver;
+    std::function<void()> FVerifyStarted;
 };
 
 std::uint64_t FileSize(const std::string& path) {
@@ -70,9 +77,13 @@ bool TBuildPipeline::RunStage(TBuildStage stage, bool (TBuildPipeline::*work)(),
     } catch (...) {
         FDetail = "unknown error";
     }
+    EndStage(stage, succeeded);
+    return succeeded;
+}
+
+void TBuildPipeline::EndStage(TBuildStage stage, bool succeeded) {
     FLog.Stage(StageName(stage), succeeded ? "ok" : "failed", FDetail);
     FObserver.StageEnded(stage, succeeded);
-    return succeeded;
 }
 
 TBuildResult TBuildPipeline::Fail(TBuildStage stage, const std::string& message) {
@@ -121,7 +132,7 @@ TBuildResult TBuildPipeline::Run() {
         return Fail(S::SpaceCheck, buildtext::NoSpaceText(FSpace ? FSpace->NeededKB : 0, FSpace ? FSpace->FreeKB : 0));
     if (FInput.DryRun) return Succeed();
 
-    if (!RunStage(S::Image, &TBuildPipeline::WriteImage)) return Fail(S::Image, buildtext::kImageFailed);
+    if (const std::optional<TBuildResult> failed = WriteAndVerifyImage()) return *failed;
 
     // The pauses pace the rows of a window that shows the run.
     if (!RunStage(S::CopyArchive, &TBuildPipeline::CopyArchive, 1000))
@@ -131,13 +142,40 @@ TBuildResult TBuildPipeline::Run() {
         return Fail(S::CopyConfig, buildtext::kConfigCopyFailed);
     if (!RunStage(S::CopyPackages, NeedPPP() ? &TBuildPipeline::CopyPackages : &TBuildPipeline::NothingToDo))
         return Fail(S::CopyPackages, buildtext::kPackagesCopyFailed);
+    if (!RunStage(S::VerifyFiles, &TBuildPipeline::VerifyFiles))
+        return Fail(S::VerifyFiles, buildtext::FileDiffersText(FDifferentFile));
     return Succeed();
 }
 
-bool TBuildPipeline::WriteImage() {
-    TObserverProgress progress(FObserver);
+std::optional<TBuildResult> TBuildPipeline::WriteAndVerifyImage() {
+    using S = TBuildStage;
+    bool verifying = false;
+    TObserverProgress progress(FObserver, [this, &verifying] {
+        FDetail.clear();
+        EndStage(S::Image, true);
+        FObserver.StageStarted(S::VerifyImage);
+        verifying = true;
+    });
+    FObserver.StageStarted(S::Image);
+
+    TDiskWriteReport report;
+    bool done = false;
+    FDetail.clear();
     // A writer that raises has written no usable disk either.
-    return WriteDiskImage(ImageFile(), "A:", progress);
+    try {
+        done = WriteDiskImage(ImageFile(), "A:", progress, report);
+    } catch (const std::exception& error) {
+        FDetail = error.what();
+    } catch (...) {
+        FDetail = "unknown error";
+    }
+    if (FDetail.empty()) FDetail = report.Reason;
+    EndStage(verifying ? S::VerifyImage : S::Image, done);
+    if (done) return std::nullopt;
+    if (verifying && report.Written && report.DifferentSector)
+        return Fail(S::VerifyImage, buildtext::SectorDiffersText(*report.DifferentSector));
+    // Nothing that names a place: the disk did not take the image.
+    return Fail(S::Image, buildtext::kImageFailed);
 }
 
 bool TBuildPipeline::WriteModuleList() {
@@ -201,7 +239,7 @@ bool TBuildPipeline::Copy(const std::string& source, const char* target) {
 }
 
 bool TBuildPipeline::CheckSpace() {
-    std::vector<TFloppyFileSize> files{{kFloppyArchive, FileSize(Temp(kArchiveFile))},
+    std::vector<TFloppyFile> files{{kFloppyArchive, FileSize(Temp(kArchiveFile))},
                                        {kFloppyConfig, FileSize(Temp(kConfigFile))}};
     if (NeedPPP()) files.push_back({kFloppyPackages, FileSize(Temp(kPackagesFile))});
     FSpace = MeasureFloppySpace(ImageFile(), files);
@@ -213,6 +251,20 @@ bool TBuildPipeline::CheckSpace() {
     FDetail = "need " + std::to_string(FSpace->NeededBytes) + " bytes, " + std::to_string(FSpace->FreeBytes) +
               " bytes free";
     return FSpace->Fits;
+}
+
+bool TBuildPipeline::VerifyFiles() {
+    std::vector<std::pair<std::string, const char*>> copies{{Temp(kArchiveFile), kFloppyArchive},
+                                                           {Temp(kConfigFile), kFloppyConfig}};
+    if (NeedPPP()) copies.emplace_back(Temp(kPackagesFile), kFloppyPackages);
+    for (const auto& [source, floppyPath] : copies) {
+        const TFileCheck check = VerifyFloppyFile(source, floppyPath);
+        if (check == TFileCheck::Same) continue;
+        FDifferentFile = floppyPath;
+        FDetail = std::string(floppyPath) + (check == TFileCheck::Differs ? " differs" : " cannot be read back");
+        return false;
+    }
+    return true;
 }
 
 bool TBuildPipeline::CopyArchive() { return Copy(Temp(kArchiveFile), kFloppyArchive); }

@@ -99,8 +99,8 @@ struct TBuildSpace {
 
 struct TBuildResult {
     bool Succeeded = false;
-    // The stage the run ended at: Finished after a success, the failed stage
-    // otherwise.
+    // Finished after a success; otherwise the stage whose failure the
+    // message tells (VerifyImage only when the read-back named a sector).
     TBuildStage Stage = TBuildStage::Finished;
     std::string Message;  // the text the observer was given; empty when none was
     std::optional<TBuildSpace> Space;  // once the space check has run
@@ -123,6 +123,9 @@ public:
 
 private:
     bool RunStage(TBuildStage stage, bool (TBuildPipeline::*work)(), std::uint32_t pause = 0);
+    void EndStage(TBuildStage stage, bool succeeded);
+    // The image and its read-back; the failure when either failed.
+    std::optional<TBuildResult> WriteAndVerifyImage();
     TBuildResult Fail(TBuildStage stage, const std::string& message);
     TBuildResult Succeed();
 
@@ -132,11 +135,11 @@ private:
     bool CompressArchive();
     bool WriteConfig();
     bool WritePackages();
-    bool WriteImage();
     bool CheckSpace();
     bool CopyArchive();
     bool CopyConfig();
     bool CopyPackages();
+    bool VerifyFiles();
     bool NothingToDo();
     bool Save(const std::string& fileName, const std::vector<std::string>& lines);
     bool Copy(const std::string& source, const char* target);
@@ -150,6 +153,7 @@ private:
     std::optional<TBuildSpace> FSpace;
     TBuildLog FLog;
     std::string FDetail;  // what became of the running stage, for the log
+    std::string FDifferentFile;  // the floppy file that did not read back as written
 };
 
 }  // namespace tamrix

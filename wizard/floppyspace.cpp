@@ -10,23 +10,6 @@ namespace {
 
 constexpr std::uint64_t kKB = 1024;
 
-struct TVolumeSpace {
-    std::uint64_t TotalBytes = 0;
-    std::uint64_t FreeBytes = 0;
-    std::uint64_t ClusterBytes = 512;
-};
-
-std::optional<TVolumeSpace> ReadVolumeSpace(const std::string&) { return std::nullopt; }
-
-std::uint64_t WholeClusters(std::uint64_t bytes, std::uint64_t clusterBytes) {
-    return (bytes + clusterBytes - 1) / clusterBytes * clusterBytes;
-}
-
-std::uint64_t SizeOf(const std::string& path) {
-    const std::optional<FileInfo> info = CurrentPlatform().FileLookup(path);
-    return info ? info->Length : 0;
-}
-
 bool IsAbsoluteSource(const std::string& source) {
     return source.size() >= 2 && (source[1] == ':' || source[0] == '\\');
 }
@@ -44,32 +27,50 @@ std::uint64_t ArchiveEstimate(const TBuildInput& input) {
     for (const std::string& line : ManifestLines(base, input.Modules, input.TempDir)) text += line + "\n";
 
     constexpr std::uint64_t kBlock = 512;
-    std::uint64_t bytes = 2 * kBlock;
+    std::uint64_t bytes = 0;
     for (const ManifestSection& section : ParseManifest(text)) {
-        bytes += kBlock;
-        if (section.Value("type") != "file") continue;
+        if (section.Value("type") != "file") {
+            bytes += kBlock;
+            continue;
+        }
         const std::string source = section.Value("source");
         const std::string path =
             (IsAbsoluteSource(source) ? source : input.AppDir + source) + section.Value("filename");
-        bytes += (SizeOf(path) + kBlock - 1) / kBlock * kBlock;
+        // A driver not chosen yet (or not known) brings nothing.
+        if (const std::optional<FileInfo> file = CurrentPlatform().FileLookup(path))
+            bytes += kBlock + (file->Length + kBlock - 1) / kBlock * kBlock;
     }
     return bytes;
 }
 
 }  // namespace
 
-std::optional<TBuildSpace> MeasureFloppySpace(const std::string&, const std::vector<TFloppyFileSize>&) {
-    return std::nullopt;
+std::optional<TBuildSpace> MeasureFloppySpace(const std::string& imageFile, const std::vector<TFloppyFile>& files) {
+    const std::optional<TFatVolume> volume = ReadFatVolume(imageFile);
+    if (!volume) return std::nullopt;
+    const TFloppyBudget budget = FloppyBudget(*volume, files);
+    TBuildSpace space;
+    space.NeededBytes = budget.NeededBytes;
+    space.FreeBytes = budget.FreeBytes;
+    space.NeededKB = budget.NeededKB;
+    space.FreeKB = budget.FreeKB;
+    space.Fits = budget.Fits;
+    return space;
 }
 
 std::optional<TFloppyUse> EstimateFloppyUse(const TBuildInput& input) {
-    const std::optional<TVolumeSpace> volume = ReadVolumeSpace(input.AppDir + "images\\tamrix.img");
+    const std::optional<TFatVolume> volume = ReadFatVolume(input.AppDir + "images\\tamrix.img");
     if (!volume) return std::nullopt;
-    // The configuration file is a few hundred bytes; one cluster holds it.
-    const std::uint64_t added = WholeClusters(ArchiveEstimate(input), volume->ClusterBytes) + volume->ClusterBytes;
+    // The configuration file is a few hundred bytes, the package list empty.
+    std::vector<TFloppyFile> files{{kFloppyArchive, ArchiveEstimate(input)}, {kFloppyConfig, 1024}};
+    if (NeedsPPP(input.Config.InetType)) files.push_back({kFloppyPackages, 0});
+    const TFloppyBudget budget = FloppyBudget(*volume, files);
+    const std::uint64_t total = std::uint64_t(volume->ClusterCount) * volume->ClusterBytes();
+    // What is taken now, less what the replaced files give back, plus what the new ones take.
+    const std::uint64_t used = total > budget.FreeBytes ? total - budget.FreeBytes : 0;
     TFloppyUse use;
-    use.TotalKB = volume->TotalBytes / kKB;
-    use.UsedKB = (volume->TotalBytes - volume->FreeBytes + added + kKB - 1) / kKB;
+    use.TotalKB = total / kKB;
+    use.UsedKB = (used + budget.NeededBytes + kKB - 1) / kKB;
     return use;
 }
 

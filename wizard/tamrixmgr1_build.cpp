@@ -146,6 +146,8 @@ private:
     void Record(TBuildStage stage, bool succeeded) {
         switch (stage) {
             case TBuildStage::Image: f.FImageWritten = succeeded; break;
+            // A disk that does not read back as written holds no usable image.
+            case TBuildStage::VerifyImage: f.FImageWritten = succeeded; break;
             case TBuildStage::ModuleList:
                 f.FModuleListWritten = succeeded;
                 ShowFilledCards();

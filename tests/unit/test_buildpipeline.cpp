@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "fake_platform.h"
 #include "files.h"
 #include "paths.h"
+#include "shell.h"
 
 namespace tamrix::test {
 namespace {
@@ -20,7 +23,10 @@ namespace fs = std::filesystem;
 // Every call as one line: "+image", "-image ok", "pause 250", "warning <text>".
 class RecordingObserver final : public TBuildObserver {
 public:
-    void StageStarted(TBuildStage stage) override { events.push_back(std::string("+") + StageName(stage)); }
+    void StageStarted(TBuildStage stage) override {
+        events.push_back(std::string("+") + StageName(stage));
+        if (onStart) onStart(stage);
+    }
     void StageEnded(TBuildStage stage, bool succeeded) override {
         events.push_back(std::string("-") + StageName(stage) + (succeeded ? " ok" : " failed"));
     }
@@ -32,6 +38,7 @@ public:
 
     std::vector<std::string> events;
     int lastPercent = -1;
+    std::function<void(TBuildStage)> onStart;  // what the test does as a stage begins
 };
 
 class BuildPipelineTest : public ::testing::Test {
@@ -78,13 +85,13 @@ TEST_F(BuildPipelineTest, AnEthernetRunPassesItsStagesInOrder) {
     EXPECT_EQ(observer.lastPercent, 100);
     // Every file is made in TEMP before the first byte goes to drive A:.
     const std::vector<std::string> expected{
-        "pause 250",         "+module-list",  "-module-list ok", "+manifest",       "-manifest ok",
-        "+archive",          "-archive ok",   "+compress",       "-compress ok",    "+config",
-        "-config ok",        "+packages",     "-packages ok",    "+space-check",    "-space-check ok",
-        "+image",            "-image ok",     "+copy-archive",   "pause 1000",      "-copy-archive ok",
-        "pause 1000",        "+copy-config",  "pause 1000",      "-copy-config ok", "+copy-packages",
-        "-copy-packages ok", "+finished",     "pause 500",       "information " + buildtext::kSucceeded,
-        "-finished ok"};
+        "pause 250",       "+module-list",    "-module-list ok",  "+manifest",         "-manifest ok",
+        "+archive",        "-archive ok",     "+compress",        "-compress ok",      "+config",
+        "-config ok",      "+packages",       "-packages ok",     "+space-check",      "-space-check ok",
+        "+image",          "-image ok",       "+verify-image",    "-verify-image ok",  "+copy-archive",
+        "pause 1000",      "-copy-archive ok", "pause 1000",      "+copy-config",      "pause 1000",
+        "-copy-config ok", "+copy-packages",  "-copy-packages ok", "+verify-files",    "-verify-files ok",
+        "+finished",       "pause 500",       "information " + buildtext::kSucceeded, "-finished ok"};
     EXPECT_EQ(observer.events, expected);
     EXPECT_EQ(platform.FloppyFiles().count(kFloppyPackages), 0u);
     EXPECT_EQ(platform.FloppyFiles().at(kFloppyConfig), ReadAll(temp + kConfigFile));
@@ -114,6 +121,108 @@ TEST_F(BuildPipelineTest, AFailedStageEndsTheRunWithItsMessage) {
     ASSERT_GE(observer.events.size(), 2u);
     EXPECT_EQ(observer.events[observer.events.size() - 2], "-copy-archive failed");
     EXPECT_EQ(observer.events.back(), "warning " + buildtext::kArchiveCopyFailed);
+}
+
+bool Saw(const RecordingObserver& observer, const std::string& event) {
+    return std::find(observer.events.begin(), observer.events.end(), event) != observer.events.end();
+}
+
+TEST_F(BuildPipelineTest, ASectorThatReadsBackDifferentIsNamedAndNothingIsCopied) {
+    platform.ChangeOnReadBack(7);
+    const TBuildResult result = Run();
+    EXPECT_FALSE(result.Succeeded);
+    EXPECT_TRUE(result.VerificationFailed());
+    EXPECT_EQ(result.Stage, TBuildStage::VerifyImage);
+    EXPECT_EQ(result.Message,
+              "Verification failed: sector 8 of 2880 on the floppy reads back different from the image. The disk may "
+              "be damaged; try another floppy disk.");
+    EXPECT_TRUE(Saw(observer, "-image ok"));
+    EXPECT_TRUE(Saw(observer, "-verify-image failed"));
+    EXPECT_TRUE(platform.FloppyFiles().empty());
+}
+
+TEST_F(BuildPipelineTest, AFileThatReadsBackDifferentIsNamed) {
+    input.Config.InetType = TInetType::PPPoE;
+    input.Config.PPPoE.UserName = "user";
+    input.Config.PPPoE.Password = "pw";
+    // Each case spoils one copy on the floppy after it was written.
+    for (const char* spoilt : {kFloppyArchive, kFloppyConfig, kFloppyPackages}) {
+        observer.events.clear();
+        observer.onStart = [&](TBuildStage stage) {
+            if (stage == TBuildStage::VerifyFiles) platform.SetFloppyFile(spoilt, "?");
+        };
+        const TBuildResult result = Run();
+        EXPECT_TRUE(result.VerificationFailed()) << spoilt;
+        EXPECT_EQ(result.Stage, TBuildStage::VerifyFiles);
+        EXPECT_EQ(result.Message, "Verification failed: " + std::string(spoilt) +
+                                      " on the floppy differs from what was written. The disk may be damaged; try "
+                                      "another floppy disk.");
+        EXPECT_FALSE(Saw(observer, "+finished"));
+    }
+    // A copy that cannot be read back is no better.
+    observer.onStart = nullptr;
+    platform.FailOpenRead(kFloppyConfig, win::ERROR_GEN_FAILURE);
+    EXPECT_EQ(Run().Message, buildtext::FileDiffersText(kFloppyConfig));
+}
+
+// The base image as a real FAT volume (mformat's 1.44 MB floppy with the
+// "config" folder), and a filler file that leaves it `free` bytes.
+class SpaceCheckTest : public BuildPipelineTest {
+protected:
+    std::string Image() { return app + "images/tamrix.img"; }
+    void Format(std::uint64_t fillerBytes) {
+        fs::remove(Image());
+        ASSERT_EQ(Shell("mformat -i " + Image() + " -C -f 1440 ::").first, 0);
+        ASSERT_EQ(Shell("mmd -i " + Image() + " ::/config").first, 0);
+        if (fillerBytes == 0) return;
+        WriteAll(temp + "FILLER", std::string(fillerBytes, 'f'));
+        const auto copied = Shell("mcopy -i " + Image() + " " + temp + "FILLER ::/FILLER");
+        ASSERT_EQ(copied.first, 0) << copied.second;
+        fs::remove(temp + "FILLER");
+    }
+    // Copies the build's files as the floppy gets them; true when all went on.
+    bool McopyFits(const std::string& image) {
+        for (const auto& [file, target] : {std::pair{kArchiveFile, "::/modules.tgz"},
+                                           std::pair{kConfigFile, "::/config/tamrix.cfg"}})
+            if (Shell("mcopy -o -i " + image + " " + temp + file + " " + target).first != 0) return false;
+        return true;
+    }
+};
+
+TEST_F(SpaceCheckTest, ADiskFilledToItsLastClusterIsBuiltAndOneClusterMoreIsRefused) {
+    Format(0);
+    input.DryRun = true;
+    const TBuildResult dry = Run();
+    ASSERT_TRUE(dry.Succeeded);
+    ASSERT_TRUE(dry.Space && dry.Space->Fits);
+    const std::uint64_t spare = dry.Space->FreeBytes - dry.Space->NeededBytes;
+    ASSERT_EQ(spare % 512, 0u);
+    input.DryRun = false;
+
+    // Exactly full: mcopy agrees the files fit, and the build goes through.
+    Format(spare);
+    fs::copy_file(Image(), temp + "oracle.img");
+    EXPECT_TRUE(McopyFits(temp + "oracle.img"));
+    const TBuildResult full = Run();
+    EXPECT_TRUE(full.Succeeded) << full.Message;
+    ASSERT_TRUE(full.Space);
+    EXPECT_EQ(full.Space->NeededBytes, full.Space->FreeBytes);
+
+    // One cluster short: mcopy finds the disk full, and the build writes nothing.
+    Format(spare + 512);
+    fs::copy_file(Image(), temp + "oracle2.img");
+    EXPECT_FALSE(McopyFits(temp + "oracle2.img"));
+    platform.ClearCalls();
+    const TBuildResult refused = Run();
+    EXPECT_FALSE(refused.Succeeded);
+    EXPECT_EQ(refused.Stage, TBuildStage::SpaceCheck);
+    ASSERT_TRUE(refused.Space);
+    EXPECT_EQ(refused.Message, "The chosen drivers and settings need " + std::to_string(refused.Space->NeededKB) +
+                                   " KB, but the disk image has only " + std::to_string(refused.Space->FreeKB) +
+                                   " KB free. Choose fewer network drivers and try again.");
+    EXPECT_LT(refused.Space->FreeKB, refused.Space->NeededKB);
+    EXPECT_TRUE(platform.DeviceCalls().empty());
+    EXPECT_TRUE(platform.CallsOf({"CopyFile"}).empty());
 }
 
 // TAMRIX_LOG for the length of a test.

@@ -1,21 +1,9 @@
 // The disk build on the fake platform: every stage's outcome with its
 // message, status labels and buttons, the temporary files, and FNeedPPP
 // across builds.
-#include "wizard_fixture.h"
-#include "files.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QStackedWidget>
+#include "build_fixture.h"
 
 #include <cctype>
-#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -23,133 +11,6 @@ namespace tamrix::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-const QString kCaption = "Tamrix Disk Creator";
-const QString kImageFailed =
-    "Failed to properly write disk image. Make sure the floppy is not in use and contains a blank floppy disk, then "
-    "try again.";
-const QString kTempFilesFailed =
-    "Failed to create the configuration temporary files, make sure your hard drive is not full and try again.";
-const QString kArchiveFailed =
-    "Failed to create the driver archive, make sure the installation folder is complete and your hard drive is not "
-    "full, then try again.";
-const QString kArchiveCopyFailed =
-    "Failed to write configuration file to floppy drive, make sure it is not in use and try again";
-const QString kConfigCopyFailed =
-    "Failed to write configuration file to floppy, make sure it is not in use and try again";
-const QString kPackagesCopyFailed =
-    "Failed to write package definition file to floppy, make sure it is not in use and try again";
-const QString kSucceeded = "Tamrix boot disk successfully created.";
-
-const char* const kModules[] = {"af_packet", "ne2k-pci", "3c59x", "e100", "8390", "slhc", "ppp_generic",
-                                "ppp_synctty", "ppp_async", "zlib_inflate", "zlib_deflate", "bsd_comp",
-                                "ppp_deflate"};
-
-using test::ReadAll;
-
-enum class Connection { Dhcp, Static, PPPoE, Dialup };
-
-// The status labels as the page shows them: hidden, or their caption.
-struct Labels {
-    std::string archive, packages, config;
-    bool operator==(const Labels&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Labels& l) {
-    return out << "{" << l.archive << ", " << l.packages << ", " << l.config << "}";
-}
-
-class BuildTest : public WizardTest {
-public:
-    void SetUp() override {
-        WizardTest::SetUp();
-        app = installation_->appDir;
-        temp = installation_->tempDir;
-        tempDir = tamrix::test::ProgramPath(temp);
-        fs::create_directories(app + "images");
-        fs::create_directories(app + "files/modules");
-        image.resize(3 * 10240 + 512);
-        for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 7 + i / 512);
-        WriteTextFile(app + "images/tamrix.img", image);
-        WriteTextFile(app + "data/reqmods.txt", "af_packet\r\n");
-        WriteTextFile(app + "data/modules.inf",
-                      "[af_packet]\r\ndestination=lib/modules/\r\nfilename=af_packet.o\r\nsource=files\\modules\\\r\n"
-                      "perms=0644\r\ntype=file\r\n");
-        for (const char* module : kModules) WriteTextFile(app + "files/modules/" + module + ".o", module);
-    }
-
-    FakePlatform& Fake() { return platform; }
-    QLineEdit* Box(const char* name) { return Find<QLineEdit>(name); }
-    QPushButton* Button(const char* name) { return Find<QPushButton>(name); }
-
-    // Answers the pages for a connection and two drivers, then passes the
-    // card page so that the form looks the drivers up.
-    void Answer(Connection connection, const char* driver1 = "e100", const char* driver2 = "3c59x") {
-        Box("edtRootPass1")->setText("secret");
-        Box("edtRootPass2")->setText("secret");
-        switch (connection) {
-            case Connection::Dhcp: Find<QRadioButton>("rbUseDHCP")->setChecked(true); break;
-            case Connection::Static: Find<QRadioButton>("rbUseStaticIP")->setChecked(true); break;
-            case Connection::PPPoE:
-                Find<QRadioButton>("rbUsePPPoEIP")->setChecked(true);
-                Box("edtPPPoEUsername")->setText("user");
-                Box("edtPPPoEPasswd1")->setText("pw");
-                break;
-            case Connection::Dialup:
-                Find<QRadioButton>("rbUsePPPDialup")->setChecked(true);
-                Box("edtPPPUserName")->setText("user");
-                Box("edtPPPPassword")->setText("pw");
-                Box("edtPPPDeviceName")->setText("/dev/ttyS0");
-                break;
-        }
-        Find<QComboBox>("cbCardType1")->setEditText(driver1);
-        Find<QComboBox>("cbCardType2")->setEditText(driver2);
-        Find<QStackedWidget>("WizBook1")->setCurrentIndex(6);
-        Button("btnStep6Next")->click();
-        ASSERT_EQ(Find<QStackedWidget>("WizBook1")->currentIndex(), 7);
-        boxes.boxes.clear();
-    }
-
-    void CreateDisk() {
-        platform.ClearCalls();
-        boxes.boxes.clear();
-        Button("btnCreateDisk1")->click();
-    }
-
-    std::string Label(const char* name) {
-        QLabel* label = Find<QLabel>(name);
-        return label->isHidden() ? "hidden" : label->text().toStdString();
-    }
-    Labels Status() { return {Label("lblCreateDrvTar"), Label("lblCreatePkg"), Label("lblCreateConf")}; }
-
-    bool ButtonsEnabled() {
-        return Button("btnCreateDisk1")->isEnabled() && Button("btnBuildDiskNext")->isEnabled() &&
-               Button("btnBuildDiskBack")->isEnabled();
-    }
-
-    // The one box of the run: its text, with the caption and icon checked.
-    QString OnlyBox(QMessageBox::Icon icon) {
-        EXPECT_EQ(boxes.boxes.size(), 1u);
-        if (boxes.boxes.empty()) return {};
-        EXPECT_EQ(boxes.boxes[0].Caption, kCaption);
-        EXPECT_EQ(boxes.boxes[0].Icon, icon);
-        EXPECT_EQ(boxes.boxes[0].Buttons, QMessageBox::Ok);
-        return boxes.boxes[0].Text;
-    }
-
-    bool Created(const std::string& name) {
-        const auto calls = platform.CallsOf({"CreateNew"});
-        return std::find(calls.begin(), calls.end(), "CreateNew " + tempDir + name) != calls.end();
-    }
-    bool Copied(const std::string& target) {
-        for (const auto& call : platform.CallsOf({"CopyFile"}))
-            if (call.size() >= target.size() && call.compare(call.size() - target.size(), target.size(), target) == 0)
-                return true;
-        return false;
-    }
-
-    std::string app, temp, tempDir;
-    std::string image;
-};
 
 TEST_F(BuildTest, EthernetBuildWritesTheImageArchiveAndConfiguration) {
     Answer(Connection::Dhcp);
