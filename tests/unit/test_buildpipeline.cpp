@@ -258,7 +258,9 @@ TEST_F(BuildPipelineTest, TheLogHasALinePerStageAndNoSecret) {
         if (event[0] == '+') started.push_back(event.substr(1));
     EXPECT_EQ(logged, started);
     for (const std::string& line : lines) {
-        if (line.find(" compress ") != std::string::npos) EXPECT_EQ(WithoutTime(line), "compress ok: gzmain status 0");
+        if (line.find(" compress ") != std::string::npos) {
+            EXPECT_EQ(WithoutTime(line), "compress ok: gzmain status 0");
+        }
         EXPECT_EQ(line.find(" failed"), std::string::npos) << line;
     }
     const std::string config = ReadAll(temp + kConfigFile);
