@@ -18,6 +18,8 @@ PACKAGES=(
   mtools dosfstools gzip tar libarchive-tools openssl
   # the man pages are checked with groff; script(1) gives tamrix-mkdisk a terminal in its tests
   groff-base man-db bsdutils
+  # a mounted file system on a loop device, which drive A: must refuse
+  e2fsprogs mount
   # Windows cross-build of the Qt-free units
   g++-mingw-w64-x86-64 libz-mingw-w64-dev
   # 32-bit build of mkauth

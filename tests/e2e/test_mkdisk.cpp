@@ -132,6 +132,44 @@ TEST_F(MkdiskTest, ExitStatuses) {
     EXPECT_TRUE(fs::is_empty(temp));
 }
 
+// A floppy image mounted through a loop device of the test's own; the
+// guard detaches exactly what it attached, also when the test fails.
+class MountedImage {
+public:
+    explicit MountedImage(const std::string& image, const std::string& mountPoint) : FMountPoint(mountPoint) {
+        // ext2: the kernels this runs on need not have vfat, and any file system in use must be refused.
+        if (Shell("truncate -s 1474560 " + Quote(image) + " && mkfs.ext2 -q -F " + Quote(image)).status != 0) return;
+        const Outcome loop = Shell("losetup --find --show " + Quote(image));
+        if (loop.status != 0) return;
+        FDevice = loop.output.substr(0, loop.output.find('\n'));
+        fs::create_directories(mountPoint);
+        FMounted = Shell("mount " + Quote(FDevice) + " " + Quote(mountPoint)).status == 0;
+    }
+    ~MountedImage() {
+        if (FMounted) Shell("umount " + Quote(FMountPoint));
+        if (!FDevice.empty()) Shell("losetup -d " + Quote(FDevice));
+    }
+    bool Mounted() const { return FMounted; }
+
+private:
+    std::string FMountPoint;
+    std::string FDevice;
+    bool FMounted = false;
+};
+
+TEST_F(MkdiskTest, AMountedDriveIsRefusedAsTheWindowRefusesIt) {
+    WriteFile(scratch + "router.ini", kPPPoEAnswers);
+    const std::string image = scratch + "mounted.img";
+    MountedImage mounted(image, scratch + "mnt");
+    ASSERT_TRUE(mounted.Mounted());
+    WriteFile(scratch + "mnt/keep.txt", "a file system in use");
+    const Outcome outcome = Run("--answers " + scratch + "router.ini --quiet --drive " + image);
+    EXPECT_EQ(outcome.status, 2) << outcome.output;
+    EXPECT_NE(outcome.output.find("tamrix-mkdisk: Failed to properly write disk image."), std::string::npos)
+        << outcome.output;
+    EXPECT_EQ(ReadFile(scratch + "mnt/keep.txt"), "a file system in use");
+}
+
 TEST_F(MkdiskTest, DryRunShowsTheFilesWithoutTheISPPassword) {
     WriteFile(scratch + "router.ini", kPPPoEAnswers, 0644);
     const Outcome outcome = Run("--answers " + scratch + "router.ini --dry-run --quiet");
