@@ -120,8 +120,7 @@ protected:
 };
 
 TEST_F(MediumTest, LoopDeviceOnAFullTmpfsFailsTheWriteAndNeverReportsSuccess) {
-    for (const std::string mode : {"", "TAMRIX_WRITE_SYNC=fdatasync"}) {
-        SCOPED_TRACE(mode.empty() ? "O_DSYNC" : mode);
+    {
         TmpfsMount tmpfs(dir_ + "full", "1m");
         ASSERT_TRUE(tmpfs.Mounted()) << tmpfs.Error();
         // Fill it, then place a sparse floppy on it: the file takes no
@@ -145,11 +144,11 @@ TEST_F(MediumTest, LoopDeviceOnAFullTmpfsFailsTheWriteAndNeverReportsSuccess) {
         LoopDevice loop(backing);
         ASSERT_FALSE(loop.Device().empty()) << loop.Error();
 
-        auto report = RunWriter(image_, loop.Device(), mode);
+        auto report = RunWriter(image_, loop.Device());
         EXPECT_EQ(report["result"], "0");
         EXPECT_EQ(report["written"], "0");
         EXPECT_EQ(report["verified"], "0");
-        EXPECT_FALSE(report["reason"].empty());
+        EXPECT_NE(report["reason"].find("(1117)"), std::string::npos) << report["reason"];
         // The medium is no better than the writer said: nothing of the image reached it whole.
         EXPECT_FALSE(ReadAll(backing) == ReadAll(image_));
     }
@@ -160,12 +159,10 @@ TEST_F(MediumTest, LoopDeviceThatTakesTheImageVerifiesFromTheMedium) {
     WriteAll(backing, std::string(kFloppyBytes, '\xF6'));
     LoopDevice loop(backing);
     ASSERT_FALSE(loop.Device().empty()) << loop.Error();
-    for (const std::string mode : {"", "TAMRIX_WRITE_SYNC=fdatasync"}) {
-        auto report = RunWriter(image_, loop.Device(), mode);
-        EXPECT_EQ(report["result"], "1") << report["reason"];
-        EXPECT_EQ(report["verified"], "1");
-        EXPECT_TRUE(ReadAll(backing) == ReadAll(image_));
-    }
+    auto report = RunWriter(image_, loop.Device());
+    EXPECT_EQ(report["result"], "1") << report["reason"];
+    EXPECT_EQ(report["verified"], "1");
+    EXPECT_TRUE(ReadAll(backing) == ReadAll(image_));
 }
 
 TEST_F(MediumTest, ReadBackThatDiffersNamesItsSectorOnAFileAndOnALoopDevice) {

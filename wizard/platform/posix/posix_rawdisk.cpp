@@ -30,13 +30,6 @@ bool MayCreate(const std::string& path) {
     return std::getenv("TAMRIX_DRIVE_A") != nullptr && path.rfind("/dev/", 0) != 0;
 }
 
-// How a written-through target brings each write to the medium: O_DSYNC on
-// the open, or fdatasync after each write.
-bool SyncOnOpen() {
-    const char* mode = std::getenv("TAMRIX_WRITE_SYNC");
-    return mode == nullptr || std::strcmp(mode, "fdatasync") != 0;
-}
-
 // Lets go of what the system keeps cached of the target, once it is on the
 // medium, so the next read has to come from the medium.
 void DropCache(int fd, bool blockDevice) {
@@ -74,10 +67,9 @@ RawHandle PosixPlatform::CreateFileA(const std::string& name, std::uint32_t, std
     drive.path = DriveATarget();
     drive.writeThrough = (flagsAndAttributes & win::FILE_FLAG_WRITE_THROUGH) != 0;
     drive.noBuffering = (flagsAndAttributes & win::FILE_FLAG_NO_BUFFERING) != 0;
-    const int sync = drive.writeThrough && SyncOnOpen() ? O_DSYNC : 0;
-    drive.fd = ::open(drive.path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | sync);
+    drive.fd = ::open(drive.path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (drive.fd < 0 && errno == ENOENT && MayCreate(drive.path)) {
-        drive.fd = ::open(drive.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | sync, 0600);
+        drive.fd = ::open(drive.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     }
     if (drive.fd < 0) {
         SetLastErrorFromErrno(errno);
@@ -113,8 +105,7 @@ bool PosixPlatform::LockDrive(Drive& drive) {
     }
     if (drive.blockDevice) {
         // O_EXCL on a block device fails while anyone else holds or mounts it.
-        const int sync = drive.writeThrough && SyncOnOpen() ? O_DSYNC : 0;
-        int exclusive = ::open(drive.path.c_str(), O_RDWR | O_EXCL | O_CLOEXEC | O_NOCTTY | sync);
+        int exclusive = ::open(drive.path.c_str(), O_RDWR | O_EXCL | O_CLOEXEC | O_NOCTTY);
         if (exclusive < 0) {
             SetLastError(errno == EBUSY ? win::ERROR_SHARING_VIOLATION : WindowsErrorFromErrno(errno));
             return false;
@@ -194,8 +185,10 @@ bool PosixPlatform::WriteFile(RawHandle handle, const void* data, std::uint32_t 
         }
         done += static_cast<std::uint32_t>(n);
     }
-    // With O_DSYNC the write returned once the data was on the medium.
-    if (drive->writeThrough && !SyncOnOpen() && ::fdatasync(drive->fd) != 0) {
+    // Each chunk is on the medium before the caller moves on (this measured
+    // no slower than O_DSYNC on the open). The user waits here with the bar
+    // standing still while the drive is still working.
+    if (drive->writeThrough && ::fdatasync(drive->fd) != 0) {
         SetLastErrorFromErrno(errno);
         if (written) *written = 0;
         return false;
