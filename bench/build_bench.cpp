@@ -1,6 +1,7 @@
 // A whole disk build through the real form, pauses at zero, against a shell
-// pipeline of standard tools doing the same work: dd of the base image,
-// tar -czf of the same files, and mcopy of the three files onto the floppy.
+// pipeline of standard tools doing the same work: dd of the base image with
+// every block synced, cmp of it, tar -czf of the same files, mcopy of the
+// three files onto the floppy, and each one copied back out and compared.
 // Also the size of gzmain's archive against gzip -9 of the same tar file.
 #include <QApplication>
 #include <QComboBox>
@@ -126,10 +127,21 @@ int main(int argc, char** argv) {
     for (const auto& name : files.modules) tar += " '" + name + "'";
     tar += " -C '" + temp + "' modules";
     const std::string mcopy = "mcopy -i '" + floppy + "' -o -D o ";
+    const std::string image = appDir + "images/tamrix.img";
+    // Each copy read back out of the volume and compared, as the build verifies.
+    const std::string back = theirs + "back/";
+    fs::create_directories(back);
+    auto readBack = [&](const std::string& source, const std::string& onFloppy, const std::string& name) {
+        return " && mcopy -n -i '" + floppy + "' " + onFloppy + " '" + back + name + "' && cmp '" + source + "' '" +
+               back + name + "'";
+    };
     const std::string pipeline =
-        "dd if='" + appDir + "images/tamrix.img' of='" + floppy + "' bs=10240 conv=notrunc,fsync status=none && " +
-        tar + " && " + mcopy + "'" + theirs + "modules.tgz' ::/modules.tgz && " + mcopy + "'" + temp +
-        "tamrix.cfg' ::/config/tamrix.cfg && " + mcopy + "'" + temp + "packages' ::/packages";
+        "dd if='" + image + "' of='" + floppy + "' bs=10240 oflag=dsync conv=notrunc status=none && cmp '" + image +
+        "' '" + floppy + "' && " + tar + " && " + mcopy + "'" + theirs + "modules.tgz' ::/modules.tgz && " + mcopy +
+        "'" + temp + "tamrix.cfg' ::/config/tamrix.cfg && " + mcopy + "'" + temp + "packages' ::/packages" +
+        readBack(theirs + "modules.tgz", "::/modules.tgz", "modules.tgz") +
+        readBack(temp + "tamrix.cfg", "::/config/tamrix.cfg", "tamrix.cfg") +
+        readBack(temp + "packages", "::/packages", "packages");
 
     std::vector<double> ours, shell;
     bench::TimeProcess({"sh", "-c", pipeline});
@@ -137,11 +149,11 @@ int main(int argc, char** argv) {
         ours.push_back(build());
         shell.push_back(bench::TimeProcess({"sh", "-c", pipeline}));
     }
-    std::printf("whole build, PPPoE with two cards, %d runs each\n\n", runs);
+    std::printf("whole build with verification, PPPoE with two cards, %d runs each\n\n", runs);
     std::printf("%-34s %10s %10s\n", "", "median ms", "best ms");
     std::printf("%-34s %10.3f %10.3f\n", "  build (pauses at zero)", bench::Median(ours) * 1e3,
                 bench::Best(ours) * 1e3);
-    std::printf("%-34s %10.3f %10.3f\n", "  dd + tar -czf + 3 x mcopy", bench::Median(shell) * 1e3,
+    std::printf("%-34s %10.3f %10.3f\n", "  dd+cmp, tar -czf, mcopy, back, cmp", bench::Median(shell) * 1e3,
                 bench::Best(shell) * 1e3);
     std::printf("%-34s %10.2f %10.2f   (ours / theirs; below 1 is faster)\n\n", "  ratio",
                 bench::Median(ours) / bench::Median(shell), bench::Best(ours) / bench::Best(shell));

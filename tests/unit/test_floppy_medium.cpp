@@ -165,6 +165,19 @@ TEST_F(MediumTest, LoopDeviceThatTakesTheImageVerifiesFromTheMedium) {
     EXPECT_TRUE(ReadAll(backing) == ReadAll(image_));
 }
 
+TEST_F(MediumTest, LoopDeviceSmallerThanTheImageIsRefusedBeforeWriting) {
+    const std::string backing = dir_ + "floppy720.img";
+    const std::string before(737280, '\xF6');
+    WriteAll(backing, before);
+    LoopDevice loop(backing);
+    ASSERT_FALSE(loop.Device().empty()) << loop.Error();
+    auto report = RunWriter(image_, loop.Device());
+    EXPECT_EQ(report["result"], "0");
+    EXPECT_EQ(report["written"], "0");
+    EXPECT_EQ(report["reason"], "the image holds 1474560 bytes, the disk only 737280");
+    EXPECT_TRUE(ReadAll(backing) == before);
+}
+
 TEST_F(MediumTest, ReadBackThatDiffersNamesItsSectorOnAFileAndOnALoopDevice) {
     const std::string file = dir_ + "floppy.img";
     WriteAll(file, std::string(kFloppyBytes, '\0'));

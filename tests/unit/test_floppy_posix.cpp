@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -94,6 +95,36 @@ TEST_F(PosixFloppyTest, TargetLargerThanAFloppyIsNeverWritten) {
                   "Failed to lock destination drive (" + std::to_string(win::ERROR_FILE_TOO_LARGE) + ")");
     }
     EXPECT_EQ(ReadAll(drive_), disk);
+}
+
+// An image that cannot be meant for this disk is refused before a byte is
+// written: larger than any floppy, larger than the floppy file already
+// there, or a device file that never ends.
+TEST_F(PosixFloppyTest, ImageTooLargeForTheTargetOrEndlessIsRefusedBeforeWriting) {
+    const std::string disk(1474560, '\x55');
+    const std::string big = dir_ + "big.img";
+    const std::string zero = dir_ + "zero.img";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    struct Case {
+        std::string image;
+        std::size_t imageBytes;  // 0: the link to /dev/zero
+        std::string reason;
+    } cases[] = {
+        {big, 10 * 1024 * 1024, "the image holds 10485760 bytes, more than any floppy"},
+        {big, 1474560 + 512, "the image holds 1475072 bytes, the disk only 1474560"},
+        {zero, 0, "the image is empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        WriteAll(drive_, disk);
+        if (c.imageBytes) WriteAll(c.image, std::string(c.imageBytes, '\x11'));
+        PositionLog progress;
+        TDiskWriteReport report;
+        EXPECT_FALSE(WriteDiskImage(ProgramPath(c.image), "A:", progress, report));
+        EXPECT_EQ(report.Reason, c.reason);
+        EXPECT_FALSE(report.Written);
+        EXPECT_TRUE(ReadAll(drive_) == disk);
+    }
 }
 
 }  // namespace
