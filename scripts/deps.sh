@@ -20,8 +20,8 @@ PACKAGES=(
   groff-base man-db bsdutils
   # a mounted file system on a loop device, which drive A: must refuse
   e2fsprogs mount
-  # Windows cross-build of the Qt-free units
-  g++-mingw-w64-x86-64 libz-mingw-w64-dev
+  # Windows cross-build of the Qt-free units, and Wine to run its tests
+  g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64
   # 32-bit build of mkauth
   gcc-multilib g++-multilib libcrypt-dev:i386
 )

@@ -3,7 +3,8 @@
 #   1. the native build (program, gzip library, mkauth and its 32-bit form) and all its tests;
 #   2. everything again under AddressSanitizer and UBSan: the Qt-free units, the forms and
 #      a whole build, with leak checks;
-#   3. the Qt-free units with the Win32 platform layer cross-compiled for Windows.
+#   3. the Qt-free units with the Win32 platform layer cross-compiled for Windows, and
+#      their tests, gzip.dll and the NT floppy writer run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -44,9 +45,9 @@ scripts/build.sh build-asan -DTAMRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   run_tests build-asan
 
-echo "== Windows cross-build"
+echo "== Windows cross-build and tests under Wine"
 scripts/build.sh build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DTAMRIX_GUI=OFF -DTAMRIX_TESTS=OFF -DTAMRIX_MKAUTH=OFF -DTAMRIX_INSTALL_FOLDER=OFF
+  -DTAMRIX_GUI=OFF -DTAMRIX_MKAUTH=OFF
 # gzip.dll must export gzmain and need nothing beyond what every Windows has.
 x86_64-w64-mingw32-objdump -p build-mingw/app/gzip.dll > build-mingw/gzip-dll.txt
 grep -q '\] gzmain$' build-mingw/gzip-dll.txt
@@ -54,5 +55,6 @@ if grep 'DLL Name:' build-mingw/gzip-dll.txt | grep -viE 'kernel32|msvcrt'; then
   echo "gzip.dll needs the DLLs above" >&2
   exit 1
 fi
+run_tests build-mingw
 
 echo "== all tests passed"

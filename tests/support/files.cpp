@@ -1,6 +1,7 @@
 #include "files.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -13,6 +14,19 @@ std::string ReadAll(const std::string& path) {
 
 void WriteAll(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void PlantLink(const std::string& target, const std::string& link) {
+#if defined(_WIN32)
+    std::filesystem::create_hard_link(target, link);
+#else
+    std::filesystem::create_symlink(target, link);
+#endif
+}
+
+bool StillLinked(const std::string& target, const std::string& link) {
+    std::error_code error;
+    return std::filesystem::equivalent(target, link, error);
 }
 
 std::string ProgramPath(std::string native) {

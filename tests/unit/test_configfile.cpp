@@ -1,23 +1,33 @@
 // The configuration file's lines for every Internet type, checked line by
 // line; the administration hash against the C library's crypt.
-#include <crypt.h>
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
+#include <crypt.h>
+#endif
 
 #include <string>
 #include <vector>
 
 #include "configfile.h"
 #include "ipcalcs.h"
+#include "md5crypt_known_answers.h"
 
 namespace tamrix {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-// The 22 characters crypt(3) gives after "$1$$".
+// The 22 characters crypt(3) gives after "$1$$"; without crypt(3), its
+// frozen answer.
 std::string CryptHash(const std::string& password) {
+#if defined(_WIN32)
+    const std::string known = test::KnownCryptOf(password);
+    EXPECT_EQ(known.size(), 22u) << "no frozen answer for \"" << password << '"';
+    return known;
+#else
     const std::string full = crypt(password.c_str(), "$1$$");
     return full.substr(full.size() - 22);
+#endif
 }
 
 TConfigAnswers LanOnly() {

@@ -2,7 +2,9 @@
 // program reads it and checked with outside tools where one exists.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "minitar.h"
 #include "netmods.h"
 #include "paths.h"
+#include "tarread.h"
 #include "platform/platform.h"
 #include "textlines.h"
 
@@ -178,6 +181,7 @@ TEST(InstallData, BaseManifestNamesEntriesTheArchiveCanHold) {
     EXPECT_EQ(types, (std::set<std::string>{"dir", "file", "link"}));
 }
 
+#if !defined(_WIN32)
 struct CommandResult {
     int status = -1;
     std::string output;
@@ -193,6 +197,7 @@ CommandResult RunCommand(const std::string& command) {
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return result;
 }
+#endif
 
 TEST(InstallData, BaseManifestPacksIntoAnArchiveGnuTarReads) {
     std::string archive = test::MakeScratchDir("base_manifest") + "base.tar";
@@ -202,13 +207,27 @@ TEST(InstallData, BaseManifestPacksIntoAnArchiveGnuTarReads) {
         ASSERT_TRUE(tar.AddManifest(ProgramAppDir(), ProgramAppDir() + "data\\modules.inf"));
         ASSERT_TRUE(tar.Close());
     }
+#if defined(_WIN32)
+    // No tar program here: the tests' own reader lists it as "tar -tv" ends its lines.
+    const auto entries = test::ReadTar(archive);
+    ASSERT_TRUE(entries.has_value());
+    struct {
+        std::string output;
+    } listing;
+    for (const auto& entry : *entries)
+        listing.output += entry.name + (entry.type == '2' ? " -> " + entry.link : std::string()) + "\n";
+#else
     const auto listing = RunCommand("tar -tvf '" + CurrentPlatform().NativePath(archive) + "'");
     ASSERT_EQ(listing.status, 0) << listing.output;
+#endif
     EXPECT_NE(listing.output.find("lib/modules/\n"), std::string::npos) << listing.output;
     EXPECT_NE(listing.output.find("lib/modules/2.4.25 -> .\n"), std::string::npos) << listing.output;
     EXPECT_NE(listing.output.find("lib/modules/af_packet.o\n"), std::string::npos) << listing.output;
 }
 
+#if !defined(_WIN32)
+// The image is the build host's, made with its mtools; the Windows run writes
+// it onto a drive and the Linux side reads that back (tests/windows).
 TEST(InstallData, BaseImageIsAnEmptyFat12FloppyWithAConfigFolder) {
     const std::string image = test::AppDir() + "images/tamrix.img";
     ASSERT_TRUE(fs::is_regular_file(image));
@@ -229,6 +248,7 @@ TEST(InstallData, BaseImageIsAnEmptyFat12FloppyWithAConfigFolder) {
     const auto check = RunCommand("fsck.fat -n '" + image + "'");
     EXPECT_EQ(check.status, 0) << check.output;
 }
+#endif
 
 }  // namespace
 }  // namespace tamrix

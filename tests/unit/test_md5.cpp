@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <openssl/evp.h>
+#endif
 
 #include <cstdio>
 #include <string>
@@ -36,13 +38,6 @@ std::string Digest(const std::string& data, std::size_t piece = 0) {
     std::uint8_t digest[16];
     MD5FinishDigest(context, digest);
     return Hex(digest, 16);
-}
-
-std::string OpenSSLDigest(const std::string& data) {
-    std::uint8_t digest[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    EXPECT_EQ(1, EVP_Digest(data.data(), data.size(), digest, &n, EVP_md5(), nullptr));
-    return Hex(digest, n);
 }
 
 std::string Pattern(std::size_t n, unsigned seed) {
@@ -92,23 +87,56 @@ TEST(MD5, AddingNothingChangesNothing) {
     EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", Hex(digest, 16));
 }
 
-TEST(MD5, PaddingBoundariesMatchOpenSSL) {
-    for (std::size_t n : {55, 56, 57, 63, 64, 65, 119, 120, 127, 128, 129}) {
-        const std::string data = Pattern(n, unsigned(n));
-        const std::string expected = OpenSSLDigest(data);
-        EXPECT_EQ(expected, Digest(data)) << n << " bytes";
-        EXPECT_EQ(expected, Digest(data, 1)) << n << " bytes, byte by byte";
-    }
+// OpenSSL's digests of Pattern(length, seed), frozen so that a run without
+// OpenSSL (the Windows build) checks the same answers; the Linux run derives
+// every one anew. The padding boundaries, then prefixes of one long input.
+struct KnownDigest {
+    std::size_t length;
+    unsigned seed;
+    const char* digest;
+};
+
+const KnownDigest kOpenSSLDigests[] = {
+    {55, 55, "08226483fbf4b6d30b85cbc4abe6562b"},
+    {56, 56, "2a9aeb2accb94d87f12e32e9cbd76cf8"},
+    {57, 57, "95baa04f024144ddc7e3da07a31c2494"},
+    {63, 63, "a65751e9fdbfe139a57cb7441110c93c"},
+    {64, 64, "e5f9c2bbcb8268310f9e42201ddb6ca9"},
+    {65, 65, "d7faec6b905add302ec33194154b8607"},
+    {119, 119, "dfdf1f382f0e7ab5755696fcab51d2c6"},
+    {120, 120, "22e5ada5daa0a5c162debdbc4cfb671d"},
+    {127, 127, "941081f9708a189fcdf332461af64b5f"},
+    {128, 128, "ba59530ff4896fc54a4fefad755d65cd"},
+    {129, 129, "4c5ae7cc7656a6148df38780e148b745"},
+    {1000, 7, "815e2a53e8cebb5f0ef885db4a839bed"},
+    {4095, 7, "3d6ada2a185455bb68ea854d1dbecd5c"},
+    {65537, 7, "dd64b1127cd7ed74f7c1c5383c1ccdbc"},
+    {300001, 7, "faf61f00e99825099f9dd3dffb7d5641"},
+    {1 << 20, 7, "f7986370db63af55802c1b7408f73923"},
+};
+
+#if !defined(_WIN32)
+std::string OpenSSLDigest(const std::string& data) {
+    std::uint8_t digest[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    EXPECT_EQ(1, EVP_Digest(data.data(), data.size(), digest, &n, EVP_md5(), nullptr));
+    return Hex(digest, n);
 }
 
-TEST(MD5, LongInputsInUnevenPiecesMatchOpenSSL) {
-    const std::string data = Pattern(1 << 20, 7);
-    const std::string expected = OpenSSLDigest(data);
-    for (std::size_t piece : {0, 1, 7, 63, 64, 65, 1000, 4096 + 3})
-        EXPECT_EQ(expected, Digest(data, piece)) << "pieces of " << piece;
-    for (std::size_t n : {1000, 4095, 65537, 300001}) {
-        const std::string part = data.substr(0, n);
-        EXPECT_EQ(OpenSSLDigest(part), Digest(part, 61)) << n << " bytes";
+TEST(MD5, FrozenDigestsAreOpenSSLs) {
+    for (const auto& k : kOpenSSLDigests)
+        EXPECT_EQ(OpenSSLDigest(Pattern(k.length, k.seed)), k.digest)
+            << "{" << k.length << ", " << k.seed << ", \"" << OpenSSLDigest(Pattern(k.length, k.seed)) << "\"},";
+}
+#endif
+
+TEST(MD5, PaddingBoundariesAndLongInputsInUnevenPiecesMatchOpenSSL) {
+    for (const auto& k : kOpenSSLDigests) {
+        const std::string data = Pattern(k.length, k.seed);
+        EXPECT_EQ(k.digest, Digest(data)) << k.length << " bytes";
+        // Pieces that straddle the 64-byte blocks every way.
+        for (std::size_t piece : {1, 7, 61, 63, 64, 65, 1000, 4096 + 3})
+            EXPECT_EQ(k.digest, Digest(data, piece)) << k.length << " bytes in pieces of " << piece;
     }
 }
 

@@ -1,15 +1,20 @@
-#include <crypt.h>
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
+#include <crypt.h>
+#endif
 
+#include <iterator>
 #include <string>
 
 #include "md5crypt.h"
+#include "md5crypt_known_answers.h"
 
 namespace {
 
 using tamrix::EncodeCrypt64;
 using tamrix::MD5Crypt;
 
+#if !defined(_WIN32)
 // The C library's MD5-crypt string with an empty salt: "$1$$" + 22 characters.
 std::string LibcMD5Crypt(const std::string& password) {
     crypt_data data{};
@@ -17,48 +22,33 @@ std::string LibcMD5Crypt(const std::string& password) {
     return r ? r : "";
 }
 
-std::string Repeat(const std::string& unit, std::size_t n) {
-    std::string s;
-    while (s.size() < n) s += unit;
-    return s.substr(0, n);
-}
-
-TEST(MD5Crypt, MatchesTheCLibraryForATableOfPasswords) {
-    const std::string passwords[] = {
-        "",
-        "x",
-        Repeat("abc", 15),
-        Repeat("0123456789", 16),
-        Repeat("Q", 17),
-        Repeat("pass", 31),
-        Repeat("pass", 32),
-        Repeat("word", 33),
-        Repeat("hunter2", 48),
-        Repeat("hunter2", 63),
-        Repeat("hunter2", 64),
-        Repeat("hunter2", 65),
-        Repeat("The quick brown fox. ", 500),
-        "password",
-        "  blanks around  ",
-        "\t tab and blank",
-        "caf\xe9 \xff\x80\xa0",
-        "\xc3\xa9t\xc3\xa9",
-    };
-    for (const auto& pw : passwords) {
-        const std::string expected = LibcMD5Crypt(pw);
+TEST(MD5Crypt, FrozenAnswersAreTheCLibrarys) {
+    for (const auto& k : tamrix::test::kCryptPasswords) {
+        const std::string expected = LibcMD5Crypt(tamrix::test::PasswordOf(k));
         ASSERT_EQ(26u, expected.size()) << "crypt gave no MD5 result";
         ASSERT_EQ("$1$$", expected.substr(0, 4));
+        EXPECT_EQ(expected.substr(4), k.hash) << "{\"" << k.unit << "\", " << k.length << ", \"" << expected.substr(4) << "\"},";
+    }
+    for (std::size_t n = 0; n < std::size(tamrix::test::kCryptByLength); ++n) {
+        const std::string expected = LibcMD5Crypt(tamrix::test::LengthPassword(n)).substr(4);
+        EXPECT_STREQ(expected.c_str(), tamrix::test::kCryptByLength[n]) << "\"" << expected << "\",  // " << n;
+    }
+}
+#endif
+
+TEST(MD5Crypt, MatchesTheCLibraryForATableOfPasswords) {
+    for (const auto& k : tamrix::test::kCryptPasswords) {
+        const std::string pw = tamrix::test::PasswordOf(k);
         const std::string ours = MD5Crypt(pw);
-        EXPECT_EQ(expected.substr(4), ours) << pw.size() << "-byte password \"" << pw << '"';
+        EXPECT_EQ(k.hash, ours) << pw.size() << "-byte password \"" << pw << '"';
         EXPECT_EQ(ours, MD5Crypt(pw)) << "not repeatable";
     }
 }
 
 TEST(MD5Crypt, EveryLengthUpTo140MatchesTheCLibrary) {
     // Covers the switch between the laid-out rounds and the general ones.
-    std::string pw;
-    for (int n = 0; n <= 140; ++n, pw += char('a' + n % 26))
-        EXPECT_EQ(LibcMD5Crypt(pw).substr(4), MD5Crypt(pw)) << n << " bytes";
+    for (std::size_t n = 0; n < std::size(tamrix::test::kCryptByLength); ++n)
+        EXPECT_EQ(tamrix::test::kCryptByLength[n], MD5Crypt(tamrix::test::LengthPassword(n))) << n << " bytes";
 }
 
 TEST(MD5Crypt, ResultIsTwentyTwoCryptAlphabetCharacters) {

@@ -1,14 +1,17 @@
 // The driver archive writer, checked header byte by header byte and read
-// back by GNU tar and bsdtar.
+// back by GNU tar and bsdtar (on Windows, which has neither, by the tests'
+// own reader).
 #include <gtest/gtest.h>
-#include <fcntl.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -18,6 +21,7 @@
 #include "minitar.h"
 #include "files.h"
 #include "paths.h"
+#include "tarread.h"
 
 namespace tamrix {
 namespace {
@@ -33,11 +37,12 @@ std::string Pattern(std::size_t length) {
     return bytes;
 }
 
-void SetMtime(const std::string& path, std::int64_t seconds) {
-    timespec times[2] = {{seconds, 0}, {seconds, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+void SetMtime(const std::string& path, std::int64_t unixTime) {
+    using namespace std::chrono;
+    std::filesystem::last_write_time(path, file_clock::from_sys(sys_seconds(seconds(unixTime))));
 }
 
+#if !defined(_WIN32)
 struct ToolRun {
     int status;
     std::string out;
@@ -50,6 +55,7 @@ ToolRun RunTool(const std::string& command, const std::string& scratch) {
     const int status = std::system((command + " >" + out + " 2>" + err).c_str());
     return {status, ReadAll(out), ReadAll(err)};
 }
+#endif
 
 // One 512-byte header, its fields as the bytes stand.
 struct Header {
@@ -98,26 +104,38 @@ protected:
 
     Header HeaderAt(std::size_t offset) const { return {ReadAll(archive_).substr(offset, 512)}; }
 
-    // GNU tar and bsdtar list and extract the archive without a word on stderr.
-    void ExpectTarsRead(const std::string& into) {
+    // GNU tar and bsdtar list and extract the archive without a word on
+    // stderr; without them, the archive parses to its end.
+    void ExpectTarsRead([[maybe_unused]] const std::string& into) {
+#if defined(_WIN32)
+        EXPECT_TRUE(test::ReadTar(archive_).has_value());
+#else
         for (const std::string tool : {"tar", "bsdtar"}) {
             SCOPED_TRACE(tool);
             const ToolRun list = RunTool(tool + " -tvf " + archive_, dir_);
             EXPECT_EQ(list.status, 0);
             EXPECT_EQ(list.err, "");
             const std::string target = into + tool + "/";
-            ASSERT_EQ(std::system(("mkdir -p " + target).c_str()), 0);
+            std::filesystem::create_directories(target);
             const ToolRun extract = RunTool(tool + " -xpf " + archive_ + " -C " + target, dir_);
             EXPECT_EQ(extract.status, 0);
             EXPECT_EQ(extract.err, "");
         }
+#endif
     }
 
     std::vector<std::string> Listing() {
-        const ToolRun list = RunTool("tar -tf " + archive_, dir_);
         std::vector<std::string> names;
+#if defined(_WIN32)
+        const auto entries = test::ReadTar(archive_);
+        EXPECT_TRUE(entries.has_value());
+        if (entries)
+            for (const auto& entry : *entries) names.push_back(entry.name);
+#else
+        const ToolRun list = RunTool("tar -tf " + archive_, dir_);
         std::istringstream lines(list.out);
         for (std::string line; std::getline(lines, line);) names.push_back(line);
+#endif
         return names;
     }
 
@@ -160,6 +178,7 @@ TEST_P(FileSizes, HeaderAndDataBlocksAreByteExact) {
 
     if (length > 0) {
         ExpectTarsRead(dir_ + "x/");
+#if !defined(_WIN32)
         for (const std::string tool : {"tar", "bsdtar"}) {
             const std::string extracted = dir_ + "x/" + tool + "/lib/modules/data.o";
             EXPECT_EQ(ReadAll(extracted), bytes) << tool;
@@ -168,6 +187,7 @@ TEST_P(FileSizes, HeaderAndDataBlocksAreByteExact) {
             EXPECT_EQ(st.st_mtime, 1234567890) << tool;
             EXPECT_EQ(st.st_mode & 07777, 0644u) << tool;
         }
+#endif
     }
 }
 
@@ -175,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, FileSizes, ::testing::Values(0, 1, 511, 512, 5
 
 TEST_F(TarFileTest, ManifestSectionsBecomeEntriesInFileOrder) {
     const std::string mods = dir_ + "app/files/modules/";
-    ASSERT_EQ(std::system(("mkdir -p " + mods + " " + dir_ + "tmp").c_str()), 0);
+    std::filesystem::create_directories(mods);
+    std::filesystem::create_directories(dir_ + "tmp");
     WriteAll(mods + "ne2k-pci.o", Pattern(3000));
     WriteAll(mods + "8390.o", Pattern(700));
     WriteAll(dir_ + "tmp/modules", "ne2k-pci\n");
@@ -226,13 +247,22 @@ TEST_F(TarFileTest, ManifestSectionsBecomeEntriesInFileOrder) {
     EXPECT_EQ(HeaderAt(linkAt + 512).Mode(), std::string("0000600\0", 8));
 
     ExpectTarsRead(dir_ + "x/");
+#if defined(_WIN32)
+    const auto entries = test::ReadTar(archive_);
+    ASSERT_TRUE(entries.has_value());
+    std::map<std::string, test::TarEntry> byName;
+    for (const auto& entry : *entries) byName[entry.name] = entry;
+    EXPECT_EQ(byName["lib/modules/ne2k-pci.o"].data, Pattern(3000));
+    EXPECT_EQ(byName["lib/modules/8390.o"].data, Pattern(700));
+    EXPECT_EQ(byName["etcmodules"].data, "ne2k-pci\n");
+    EXPECT_EQ(byName["bin/sh"].link, "busybox");
+#else
     const std::string out = dir_ + "x/tar/";
     EXPECT_EQ(ReadAll(out + "lib/modules/ne2k-pci.o"), Pattern(3000));
     EXPECT_EQ(ReadAll(out + "lib/modules/8390.o"), Pattern(700));
     EXPECT_EQ(ReadAll(out + "etcmodules"), "ne2k-pci\n");
-    char target[64] = {};
-    ASSERT_GT(::readlink((out + "bin/sh").c_str(), target, sizeof target - 1), 0);
-    EXPECT_STREQ(target, "busybox");
+    EXPECT_EQ(std::filesystem::read_symlink(out + "bin/sh"), "busybox");
+#endif
 }
 
 TEST_F(TarFileTest, DriveLetterSourceIsUsedWithoutTheBaseFolder) {
@@ -331,7 +361,7 @@ TEST_F(TarFileTest, UnreadableSourceLeavesNoTrace) {
     fake_.FailOpenRead(source, win::ERROR_ACCESS_DENIED);
     EXPECT_FALSE(tar.AddFile(source, "a.o", 0, 0, "0644"));
     const std::string folder = dir_ + "sub";
-    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
     EXPECT_FALSE(tar.AddFile(folder, "sub", 0, 0, "0644"));  // a folder's read fails at once
     EXPECT_EQ(fake_.CallsOf({"Write"}), std::vector<std::string>{});
     EXPECT_TRUE(tar.AddDir("d/", 0, 0, "0755"));  // the writer is still sound

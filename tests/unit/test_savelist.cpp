@@ -1,7 +1,6 @@
 // Writing text files through the platform: LF endings, whole replacement,
 // and no cut-off file left behind when the disk fills up.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -82,9 +81,7 @@ TEST(SaveLines, EveryLineEndsInOneLfAndAnOldFileIsReplacedWhole) {
 
     ASSERT_TRUE(SaveLines(path, {"A=1", "", "B=\xe9 x"}));
     EXPECT_EQ(ReadAll(path), "A=1\n\nB=\xe9 x\n");
-    struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all, test::kPrivateFilePerms);
 
     ASSERT_TRUE(SaveLines(path, {}));
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
@@ -94,11 +91,11 @@ TEST(SaveLines, PlantedLinkIsReplacedAndItsTargetLeftAlone) {
     const std::string dir = test::MakeScratchDir("savelist_link");
     const std::string victim = dir + "victim";
     std::ofstream(victim) << "keep";
-    std::filesystem::create_symlink(victim, dir + "modules");
+    test::PlantLink(victim, dir + "modules");
 
     ASSERT_TRUE(SaveLines(dir + "modules", {"x"}));
     EXPECT_EQ(ReadAll(victim), "keep");
-    EXPECT_FALSE(std::filesystem::is_symlink(dir + "modules"));
+    EXPECT_FALSE(test::StillLinked(victim, dir + "modules"));
     EXPECT_EQ(ReadAll(dir + "modules"), "x\n");
 }
 

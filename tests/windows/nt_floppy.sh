@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Runs the Windows NT floppy test under Wine, one case a target: drive A: is
+# mapped in the prefix's dosdevices ("a::" the raw device, "a:" the folder),
+# and the target is checked here afterwards with cmp and mtools.
+# Usage: nt_floppy.sh <test program> <base image> <scratch folder>
+# Attaches loop devices of its own only, and detaches exactly those on every
+# way out; other loop devices on the machine are never touched.
+set -euo pipefail
+program=$1
+base=$2
+work=$3
+dosdevices=$WINEPREFIX/dosdevices
+export MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null
+
+loops=()
+cleanup() {
+  rm -f "$dosdevices/a::" "$dosdevices/a:"
+  for device in "${loops[@]}"; do losetup -d "$device" || echo "could not detach $device" >&2; done
+}
+trap cleanup EXIT
+
+rm -rf "$work"
+mkdir -p "$work"
+
+# attach <file> [losetup options]: sets $loop to the new device.
+attach() {
+  local file=$1
+  shift
+  loop=$(losetup --find --show "$@" "$file")
+  loops+=("$loop")
+}
+
+# Drive A: is the raw target $1 and, with $2, the folder $2; nothing else.
+map_a() {
+  rm -f "$dosdevices/a::" "$dosdevices/a:"
+  if [ -n "${1:-}" ]; then ln -s "$1" "$dosdevices/a::"; fi
+  if [ -n "${2:-}" ]; then ln -s "$2" "$dosdevices/a:"; fi
+}
+
+run_case() {
+  echo "-- $1"
+  "$TAMRIX_WINE" "$program" --gtest_filter="NTFloppy.$1" --gtest_brief=1
+}
+
+# A target full of bytes that are not the image's.
+target() {
+  head -c "$2" /dev/urandom >"$1"
+}
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+size=$(stat -c %s "$base")
+[ "$size" -eq 1474560 ] || fail "the base image has $size bytes"
+
+map_a
+run_case ThePlatformIsTheNTFamily
+
+# An image file as the raw device, then the build's files through the folder.
+target "$work/floppy.img" 1474560
+map_a "$work/floppy.img"
+run_case WritesTheWholeImage
+cmp "$base" "$work/floppy.img" || fail "the image file differs from the base image"
+
+mkdir -p "$work/a" "$work/files"
+mcopy -s -n -i "$work/floppy.img" '::/*' "$work/a/"
+[ -d "$work/a/config" ] || fail "the written floppy has no config folder"
+head -c 20000 /dev/urandom >"$work/files/modules.tgz"
+printf 'LOCAL_IPADDR=192.168.0.1\nADMIN_AUTH=x\n' >"$work/files/tamrix.cfg"
+: >"$work/files/packages"
+map_a "$work/floppy.img" "$work/a"
+TAMRIX_FLOPPY_FILES="Z:${work//\//\\}\\files" run_case CopiesTheBuildsFilesOntoTheFloppy
+mcopy -s -o -i "$work/floppy.img" "$work/a/"* ::/
+listing=$(mdir -b -i "$work/floppy.img" ::/ | sort | tr '\n' ' ')
+[ "$listing" = "::/config/ ::/modules.tgz ::/packages " ] || fail "the floppy holds: $listing"
+for file in modules.tgz config/tamrix.cfg packages; do
+  mtype -i "$work/floppy.img" "::/$file" | cmp -s - "$work/files/$(basename "$file")" ||
+    fail "a:\\$file differs from what was copied"
+done
+fsck.fat -n "$work/floppy.img" >/dev/null || fail "fsck.fat finds faults"
+
+# A loop device of a floppy's size.
+target "$work/loop.img" 1474560
+attach "$work/loop.img"
+map_a "$loop"
+run_case WritesTheWholeImage
+cmp "$base" "$loop" || fail "$loop differs from the base image"
+# (mtools asks a block device for its geometry and says so when it has none.)
+mdir -i "$loop" ::/ >"$work/mdir.out" 2>&1 || fail "mdir cannot read $loop: $(cat "$work/mdir.out")"
+
+# A loop device of half a floppy: the disk is full halfway.
+target "$work/small.img" 737280
+attach "$work/small.img"
+map_a "$loop"
+run_case AFullTargetFailsTheWrite
+
+# A read-only loop device: nothing may reach it.
+target "$work/readonly.img" 1474560
+cp "$work/readonly.img" "$work/readonly.before"
+attach "$work/readonly.img" --read-only
+map_a "$loop"
+run_case AWriteProtectedTargetRefusesTheWrite
+cmp -s "$work/readonly.before" "$work/readonly.img" || fail "the read-only target changed"
+
+# Nothing mapped as drive A:.
+map_a
+run_case NoDriveCannotBeOpened
+
+echo "NT floppy: 6 targets written and checked"

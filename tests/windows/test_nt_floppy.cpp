@@ -1,0 +1,99 @@
+// The NT floppy path on the real Win32 calls, run under Wine by nt_floppy.sh,
+// which maps drive A: to a target before each case and checks the target
+// afterwards: "a::" (the raw device) is an image file or a loop device, "a:"
+// (the folder) an mtools copy of the floppy's files.
+//
+// Wine answers FSCTL_LOCK_VOLUME with success whatever the state of the
+// volume, so a refused lock cannot happen here; the fake platform's tests
+// cover that branch (test_floppyio).
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "floppyio.h"
+#include "paths.h"
+#include "platform/platform.h"
+
+namespace tamrix {
+namespace {
+
+class Bar : public TDiskProgress {
+public:
+    void SetPosition(int position) override { positions.push_back(position); }
+    void ProcessMessages() override { ++pumps; }
+    std::vector<int> positions;
+    int pumps = 0;
+};
+
+std::string BaseImage() { return test::ProgramPath(test::AppDir() + "images/tamrix.img"); }
+
+// The files the build copies onto the floppy, from the folder named by
+// TAMRIX_FLOPPY_FILES (the Linux side compares them with the floppy's).
+std::string FilesDir() {
+    const char* dir = std::getenv("TAMRIX_FLOPPY_FILES");
+    return dir ? std::string(dir) + "\\" : std::string();
+}
+
+TEST(NTFloppy, ThePlatformIsTheNTFamily) {
+    OSVersionInfoA info;
+    info.dwOSVersionInfoSize = sizeof info;
+    ASSERT_TRUE(SystemPlatform().GetVersionExA(info));
+    EXPECT_EQ(info.dwPlatformId, win::VER_PLATFORM_WIN32_NT);
+}
+
+TEST(NTFloppy, WritesTheWholeImage) {
+    Bar bar;
+    EXPECT_TRUE(WriteDiskImage(BaseImage(), "A:", bar));
+    ASSERT_EQ(bar.positions.size(), 145u);  // 0, then one step a chunk
+    EXPECT_EQ(bar.positions.front(), 0);
+    EXPECT_EQ(bar.positions.back(), 100);
+    EXPECT_EQ(bar.pumps, 144);
+}
+
+TEST(NTFloppy, CopiesTheBuildsFilesOntoTheFloppy) {
+    ASSERT_FALSE(FilesDir().empty()) << "TAMRIX_FLOPPY_FILES is not set";
+    Platform& platform = SystemPlatform();
+    EXPECT_TRUE(platform.CopyFile(FilesDir() + "modules.tgz", "a:\\modules.tgz", false)) << platform.GetLastError();
+    EXPECT_TRUE(platform.CopyFile(FilesDir() + "tamrix.cfg", "a:\\config\\tamrix.cfg", false))
+        << platform.GetLastError();
+    EXPECT_TRUE(platform.CopyFile(FilesDir() + "packages", "a:\\packages", false)) << platform.GetLastError();
+    // Copying again replaces the file, as a second build does.
+    EXPECT_TRUE(platform.CopyFile(FilesDir() + "tamrix.cfg", "a:\\config\\tamrix.cfg", false));
+    // The base image has no such folder, and a copy never makes one.
+    EXPECT_FALSE(platform.CopyFile(FilesDir() + "packages", "a:\\none\\packages", false));
+}
+
+// A target smaller than the image: the write that runs past its end fails.
+TEST(NTFloppy, AFullTargetFailsTheWrite) {
+    Bar bar;
+    EXPECT_FALSE(WriteDiskImage(BaseImage(), "A:", bar));
+    EXPECT_LT(bar.positions.back(), 100);
+}
+
+// As with a write-protected floppy on Windows, the drive opens and its
+// first write is refused.
+TEST(NTFloppy, AWriteProtectedTargetRefusesTheWrite) {
+    Bar bar;
+    EXPECT_FALSE(WriteDiskImage(BaseImage(), "A:", bar));
+    EXPECT_EQ(bar.positions, std::vector<int>{0});
+}
+
+// No drive A: at all: the open fails, and the message carries the system's
+// error number.
+TEST(NTFloppy, NoDriveCannotBeOpened) {
+    Bar bar;
+    try {
+        WriteDiskImage(BaseImage(), "A:", bar);
+        FAIL() << "no error raised";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Unable to open the specified drive (" + std::to_string(win::ERROR_FILE_NOT_FOUND) + ")");
+    }
+    EXPECT_EQ(bar.positions, std::vector<int>{0});
+}
+
+}  // namespace
+}  // namespace tamrix
