@@ -57,4 +57,15 @@ if grep 'DLL Name:' build-mingw/gzip-dll.txt | grep -viE 'kernel32|msvcrt'; then
 fi
 run_tests build-mingw
 
+# Qt 6 for MinGW is not among Debian's packages: the forms and the program
+# entry are compiled (syntax only) by MinGW against Qt's headers and the
+# native build's generated form headers, so nothing that only a POSIX system
+# has slips into them.
+echo "== the forms, checked for Windows"
+qt=/usr/include/$(gcc -print-multiarch)/qt6
+ls wizard/main.cpp wizard/tamrixmgr1*.cpp wizard/choosecard*.cpp wizard/qt*.cpp |
+  xargs -P "$jobs" -I{} x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra \
+    -DQT_CORE_LIB -DQT_GUI_LIB -DQT_WIDGETS_LIB -isystem "$qt" -isystem "$qt/QtCore" -isystem "$qt/QtGui" \
+    -isystem "$qt/QtWidgets" -Iwizard -Igzip -Ibuild/wizard/tamrix_wizard_autogen/include {}
+
 echo "== all tests passed"
