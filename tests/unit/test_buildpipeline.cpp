@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "environment.h"
 #include "fake_platform.h"
 #include "files.h"
 #include "paths.h"
@@ -228,8 +229,8 @@ TEST_F(SpaceCheckTest, ADiskFilledToItsLastClusterIsBuiltAndOneClusterMoreIsRefu
 // TAMRIX_LOG for the length of a test.
 class ScopedLog {
 public:
-    explicit ScopedLog(const std::string& path) { ::setenv("TAMRIX_LOG", path.c_str(), 1); }
-    ~ScopedLog() { ::unsetenv("TAMRIX_LOG"); }
+    explicit ScopedLog(const std::string& path) { test::SetEnv("TAMRIX_LOG", path); }
+    ~ScopedLog() { test::UnsetEnv("TAMRIX_LOG"); }
 };
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -63,6 +63,7 @@ target "$work/floppy.img" 1474560
 map_a "$work/floppy.img"
 run_case WritesTheWholeImage
 cmp "$base" "$work/floppy.img" || fail "the image file differs from the base image"
+run_case WineGrantsEveryLock
 
 mkdir -p "$work/a" "$work/files"
 mcopy -s -n -i "$work/floppy.img" '::/*' "$work/a/"
@@ -108,4 +109,4 @@ cmp -s "$work/readonly.before" "$work/readonly.img" || fail "the read-only targe
 map_a
 run_case NoDriveCannotBeOpened
 
-echo "NT floppy: 6 targets written and checked"
+echo "NT floppy: 5 targets written and checked"

@@ -53,6 +53,22 @@ TEST(NTFloppy, WritesTheWholeImage) {
     EXPECT_EQ(bar.pumps, 144);
 }
 
+// Windows refuses a second lock of a volume that is locked already; Wine
+// grants both. Should Wine ever refuse, the refused-lock branch can be
+// tested here too, on the real calls.
+TEST(NTFloppy, WineGrantsEveryLock) {
+    const RawHandle first = OpenDriveDevice("A:");
+    const RawHandle second = OpenDriveDevice("A:");
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    ASSERT_NE(second, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(LockVolume(first));
+    EXPECT_TRUE(LockVolume(second));
+    UnlockVolume(second);
+    UnlockVolume(first);
+    SystemPlatform().CloseHandle(second);
+    SystemPlatform().CloseHandle(first);
+}
+
 TEST(NTFloppy, CopiesTheBuildsFilesOntoTheFloppy) {
     ASSERT_FALSE(FilesDir().empty()) << "TAMRIX_FLOPPY_FILES is not set";
     Platform& platform = SystemPlatform();
