@@ -168,6 +168,8 @@ TEST_F(ReadBackTest, ImageLargerThanAnyFloppyOrThanTheDiskIsRefusedBeforeWriting
 
 // A device file never ends; the writer reads the image only as far as its
 // length, so a link to /dev/zero writes nothing at all.
+#if !defined(_WIN32)
+// A device as the image, which only POSIX lets a file name stand for.
 TEST_F(ReadBackTest, ImageThatNeverEndsIsReadOnlyToItsLength) {
     std::filesystem::create_symlink("/dev/zero", image_);
     FakePlatform fake;
@@ -177,6 +179,7 @@ TEST_F(ReadBackTest, ImageThatNeverEndsIsReadOnlyToItsLength) {
     EXPECT_EQ(report.Reason, "the image is empty");
     EXPECT_TRUE(fake.Disk().empty());
 }
+#endif
 
 TEST_F(ReadBackTest, WriterThatRaisesLeavesItsMessageAsTheReason) {
     FakePlatform fake;

@@ -50,6 +50,9 @@ TEST(FloppyVerify, FakeFloppyFileThatChangesOrGoesMissingIsFound) {
     EXPECT_EQ(VerifyFloppyFile(ProgramPath(dir + "gone"), "a:\\config\\tamrix.cfg"), TFileCheck::Unreadable);
 }
 
+#if !defined(_WIN32)
+// The POSIX platform's floppy (a Windows build reads a:\ through the system;
+// tests/windows/test_nt_floppy.cpp checks that under Wine).
 class PosixFloppyVerify : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -88,6 +91,7 @@ TEST_F(PosixFloppyVerify, FileReadBackOutOfTheFatVolumeMatchesUntilTheDiskIsDama
     EXPECT_EQ(VerifyFloppyFile(source, "a:\\config\\tamrix.cfg"), TFileCheck::Unreadable);
     EXPECT_EQ(platform.GetLastError(), win::ERROR_NOT_READY);
 }
+#endif
 
 }  // namespace
 }  // namespace tamrix

@@ -61,7 +61,7 @@ run_case ThePlatformIsTheNTFamily
 # An image file as the raw device, then the build's files through the folder.
 target "$work/floppy.img" 1474560
 map_a "$work/floppy.img"
-run_case WritesTheWholeImage
+run_case AnImageFileIsWrittenButWineRefusesItsDismount
 cmp "$base" "$work/floppy.img" || fail "the image file differs from the base image"
 run_case WineGrantsEveryLock
 
@@ -86,7 +86,7 @@ fsck.fat -n "$work/floppy.img" >/dev/null || fail "fsck.fat finds faults"
 target "$work/loop.img" 1474560
 attach "$work/loop.img"
 map_a "$loop"
-run_case WritesTheWholeImage
+run_case WritesTheWholeImageAndReadsItBack
 cmp "$base" "$loop" || fail "$loop differs from the base image"
 # (mtools asks a block device for its geometry and says so when it has none.)
 mdir -i "$loop" ::/ >"$work/mdir.out" 2>&1 || fail "mdir cannot read $loop: $(cat "$work/mdir.out")"

@@ -14,6 +14,7 @@
 
 #include "files.h"
 #include "floppyio.h"
+#include "floppyverify.h"
 #include "paths.h"
 #include "platform/platform.h"
 
@@ -44,13 +45,35 @@ TEST(NTFloppy, ThePlatformIsTheNTFamily) {
     EXPECT_EQ(info.dwPlatformId, win::VER_PLATFORM_WIN32_NT);
 }
 
-TEST(NTFloppy, WritesTheWholeImage) {
-    Bar bar;
-    EXPECT_TRUE(WriteDiskImage(BaseImage(), "A:", bar));
-    ASSERT_EQ(bar.positions.size(), 145u);  // 0, then one step a chunk
-    EXPECT_EQ(bar.positions.front(), 0);
+// Written, brought to the medium and read back whole: the bar runs to 100
+// twice, once writing and once reading back.
+void ExpectWrittenAndReadBack(const Bar& bar) {
+    ASSERT_EQ(bar.positions.size(), 290u);  // 0, a step a chunk written, 0, a step a chunk read back
+    EXPECT_EQ(bar.positions[0], 0);
+    EXPECT_EQ(bar.positions[144], 100);
+    EXPECT_EQ(bar.positions[145], 0);
     EXPECT_EQ(bar.positions.back(), 100);
-    EXPECT_EQ(bar.pumps, 144);
+}
+
+TEST(NTFloppy, WritesTheWholeImageAndReadsItBack) {
+    Bar bar;
+    TDiskWriteReport report;
+    EXPECT_TRUE(WriteDiskImage(BaseImage(), "A:", bar, report)) << report.Reason;
+    EXPECT_TRUE(report.Written);
+    EXPECT_TRUE(report.Verified);
+    EXPECT_EQ(report.Reason, "");
+    ExpectWrittenAndReadBack(bar);
+}
+
+// Wine dismounts block devices only: for an image file as drive A: it
+// refuses FSCTL_DISMOUNT_VOLUME, and the writer takes a refused dismount for
+// an image that may not have reached the disk. The bytes are all there.
+TEST(NTFloppy, AnImageFileIsWrittenButWineRefusesItsDismount) {
+    Bar bar;
+    TDiskWriteReport report;
+    EXPECT_FALSE(WriteDiskImage(BaseImage(), "A:", bar, report));
+    EXPECT_EQ(report.Reason, "the dismount could not bring the image to the disk (87)");
+    ExpectWrittenAndReadBack(bar);
 }
 
 // Windows refuses a second lock of a volume that is locked already; Wine
@@ -78,22 +101,36 @@ TEST(NTFloppy, CopiesTheBuildsFilesOntoTheFloppy) {
     EXPECT_TRUE(platform.CopyFile(FilesDir() + "packages", "a:\\packages", false)) << platform.GetLastError();
     // Copying again replaces the file, as a second build does.
     EXPECT_TRUE(platform.CopyFile(FilesDir() + "tamrix.cfg", "a:\\config\\tamrix.cfg", false));
+    // What the build reads back from the floppy to verify it.
+    EXPECT_EQ(VerifyFloppyFile(FilesDir() + "tamrix.cfg", "a:\\config\\tamrix.cfg"), TFileCheck::Same);
+    EXPECT_EQ(VerifyFloppyFile(FilesDir() + "modules.tgz", "a:\\config\\tamrix.cfg"), TFileCheck::Differs);
+    EXPECT_EQ(VerifyFloppyFile(FilesDir() + "packages", "a:\\nothing"), TFileCheck::Unreadable);
     // The base image has no such folder, and a copy never makes one.
     EXPECT_FALSE(platform.CopyFile(FilesDir() + "packages", "a:\\none\\packages", false));
 }
 
-// A target smaller than the image: the write that runs past its end fails.
+// A target of half a floppy. Wine tells no disk length
+// (IOCTL_DISK_GET_LENGTH_INFO), so nothing is refused up front: the write
+// that runs past the end comes back short with a full disk.
 TEST(NTFloppy, AFullTargetFailsTheWrite) {
     Bar bar;
-    EXPECT_FALSE(WriteDiskImage(BaseImage(), "A:", bar));
-    EXPECT_LT(bar.positions.back(), 100);
+    TDiskWriteReport report;
+    EXPECT_FALSE(WriteDiskImage(BaseImage(), "A:", bar, report));
+    EXPECT_FALSE(report.Written);
+    EXPECT_FALSE(report.Verified);
+    EXPECT_EQ(report.Reason, "the write from sector 1441 on came up short, 0 of 10240 bytes (112)");
+    EXPECT_EQ(bar.positions.back(), 50);
 }
 
 // As with a write-protected floppy on Windows, the drive opens and its
-// first write is refused.
+// first write is refused (Windows says ERROR_WRITE_PROTECT, Wine access
+// denied).
 TEST(NTFloppy, AWriteProtectedTargetRefusesTheWrite) {
     Bar bar;
-    EXPECT_FALSE(WriteDiskImage(BaseImage(), "A:", bar));
+    TDiskWriteReport report;
+    EXPECT_FALSE(WriteDiskImage(BaseImage(), "A:", bar, report));
+    EXPECT_FALSE(report.Written);
+    EXPECT_EQ(report.Reason, "the write from sector 1 on came up short, 0 of 10240 bytes (5)");
     EXPECT_EQ(bar.positions, std::vector<int>{0});
 }
 
