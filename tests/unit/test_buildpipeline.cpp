@@ -14,7 +14,9 @@
 #include "fake_platform.h"
 #include "files.h"
 #include "paths.h"
+#if !defined(_WIN32)
 #include "shell.h"
+#endif
 
 namespace tamrix::test {
 namespace {
@@ -166,6 +168,8 @@ TEST_F(BuildPipelineTest, AFileThatReadsBackDifferentIsNamed) {
     EXPECT_EQ(Run().Message, buildtext::FileDiffersText(kFloppyConfig));
 }
 
+#if !defined(_WIN32)
+// mtools, which makes the volumes and judges them, runs on Linux only.
 // The base image as a real FAT volume (mformat's 1.44 MB floppy with the
 // "config" folder), and a filler file that leaves it `free` bytes.
 class SpaceCheckTest : public BuildPipelineTest {
@@ -225,6 +229,8 @@ TEST_F(SpaceCheckTest, ADiskFilledToItsLastClusterIsBuiltAndOneClusterMoreIsRefu
     EXPECT_TRUE(platform.DeviceCalls().empty());
     EXPECT_TRUE(platform.CallsOf({"CopyFile"}).empty());
 }
+
+#endif
 
 // TAMRIX_LOG for the length of a test.
 class ScopedLog {
