@@ -1,9 +1,11 @@
 /* Loaded with LD_PRELOAD into a process that writes a floppy: every read of
  * the file or device named by TAMRIX_SHIM_TARGET that covers the byte offset
  * TAMRIX_SHIM_FLIP comes back with that byte changed, as a medium would give
- * back a sector it did not keep. Nothing else is touched. */
+ * back a sector it did not keep; one that covers TAMRIX_SHIM_FAIL fails with
+ * EIO, as an unreadable sector does. Nothing else is touched. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <errno.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -24,9 +26,20 @@ static void Flip(int fd, void* buffer, ssize_t got, off_t offset) {
     if (at >= offset && at < offset + got) ((unsigned char*)buffer)[at - offset] ^= 0xFF;
 }
 
+// True when this read of the target covers the offset that cannot be read.
+static int Unreadable(int fd, size_t count, off_t offset) {
+    const char* fail = getenv("TAMRIX_SHIM_FAIL");
+    if (fail == NULL) return 0;
+    const off_t at = (off_t)strtoll(fail, NULL, 10);
+    if (at < offset || at >= offset + (off_t)count || !IsTarget(fd)) return 0;
+    errno = EIO;
+    return 1;
+}
+
 ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
     static ssize_t (*real)(int, void*, size_t, off_t);
     if (real == NULL) real = (ssize_t(*)(int, void*, size_t, off_t))dlsym(RTLD_NEXT, "pread");
+    if (Unreadable(fd, count, offset)) return -1;
     const ssize_t got = real(fd, buffer, count, offset);
     Flip(fd, buffer, got, offset);
     return got;
@@ -35,6 +48,7 @@ ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
 ssize_t pread64(int fd, void* buffer, size_t count, off_t offset) {
     static ssize_t (*real)(int, void*, size_t, off_t);
     if (real == NULL) real = (ssize_t(*)(int, void*, size_t, off_t))dlsym(RTLD_NEXT, "pread64");
+    if (Unreadable(fd, count, offset)) return -1;
     const ssize_t got = real(fd, buffer, count, offset);
     Flip(fd, buffer, got, offset);
     return got;

@@ -198,6 +198,23 @@ TEST_F(MediumTest, ReadBackThatDiffersNamesItsSectorOnAFileAndOnALoopDevice) {
             EXPECT_EQ(report["sector"], std::to_string(flip / 512 + 1)) << report["reason"];
         }
     }
+    // A sector that cannot be read is found within its chunk, read sector by
+    // sector. A device is read by its 512-byte sectors; a file by its file
+    // system's 4 KiB blocks, so there the first sector of the block is named.
+    const struct {
+        std::string target;
+        std::uint64_t badSector;
+        std::string named;
+    } unreadable[] = {{loop.Device(), 1001, "1002"}, {loop.Device(), 2879, "2880"}, {file, 1003, "1001"}};
+    for (const auto& c : unreadable) {
+        SCOPED_TRACE(c.target + " sector " + std::to_string(c.badSector));
+        auto report = RunWriter(image_, c.target, shim + " TAMRIX_SHIM_TARGET=" + c.target + " TAMRIX_SHIM_FAIL=" +
+                                                      std::to_string(c.badSector * 512 + 100));
+        EXPECT_EQ(report["result"], "0");
+        EXPECT_EQ(report["written"], "1");
+        EXPECT_EQ(report["sector"], c.named) << report["reason"];
+        EXPECT_EQ(report["reason"], "sector " + c.named + " of the disk could not be read back (1117)");
+    }
     // Without the shim the same targets verify: the differences were the shim's.
     EXPECT_EQ(RunWriter(image_, file)["result"], "1");
 }

@@ -54,6 +54,7 @@ private:
         bool writeThrough = false;  // FILE_FLAG_WRITE_THROUGH: each write is on the medium when it returns
         bool noBuffering = false;   // FILE_FLAG_NO_BUFFERING: reads after a flush come from the medium
         bool direct = false;        // O_DIRECT is on for the reads
+        std::size_t directAlign = 4096;  // what O_DIRECT reads must be aligned to
         std::string path;  // native path of the target
     };
 

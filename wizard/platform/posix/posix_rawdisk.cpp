@@ -30,6 +30,9 @@ bool MayCreate(const std::string& path) {
     return std::getenv("TAMRIX_DRIVE_A") != nullptr && path.rfind("/dev/", 0) != 0;
 }
 
+// Memory for unbuffered reads: aligned for any sector size up to a page.
+constexpr std::size_t kDirectBufferAlign = 4096;
+
 // Lets go of what the system keeps cached of the target, once it is on the
 // medium, so the next read has to come from the medium.
 void DropCache(int fd, bool blockDevice) {
@@ -210,6 +213,12 @@ bool PosixPlatform::FlushFileBuffers(RawHandle handle) {
         // supports them; elsewhere the cache was just let go.
         const int flags = ::fcntl(drive->fd, F_GETFL);
         drive->direct = flags >= 0 && ::fcntl(drive->fd, F_SETFL, flags | O_DIRECT) == 0;
+        // A file's medium is its file system's blocks; a device's, its sectors.
+        int sectorSize = 0;
+        drive->directAlign = 4096;
+        if (drive->blockDevice && ::ioctl(drive->fd, BLKSSZGET, &sectorSize) == 0 && sectorSize >= 512 &&
+            sectorSize <= 4096)
+            drive->directAlign = static_cast<std::size_t>(sectorSize);
     }
     return true;
 }
@@ -229,28 +238,29 @@ bool PosixPlatform::ReadFile(RawHandle handle, void* buffer, std::uint32_t count
     Drive* drive = FindDrive(handle);
     if (!drive) return false;
     // O_DIRECT wants the buffer, the length and the position aligned to the
-    // device's block; reading whole blocks into our own buffer meets that
-    // whatever the caller passes.
-    constexpr std::size_t kAlign = 4096;
+    // device's block; reading just the blocks that hold the range into our
+    // own buffer meets that whatever the caller passes, and never touches a
+    // block outside the range (a bad one there is not this read's).
     const off_t position = ::lseek(drive->fd, 0, SEEK_CUR);
     if (position < 0) {
         SetLastErrorFromErrno(errno);
         return false;
     }
-    const bool bounce = drive->direct && (position % kAlign != 0 || count % kAlign != 0 ||
-                                          reinterpret_cast<std::uintptr_t>(buffer) % kAlign != 0);
-    const std::size_t span = bounce ? (count + kAlign - 1) / kAlign * kAlign + kAlign : count;
+    const auto align = static_cast<off_t>(drive->directAlign);
+    const bool bounce = drive->direct && (position % align != 0 || count % align != 0 ||
+                                          reinterpret_cast<std::uintptr_t>(buffer) % kDirectBufferAlign != 0);
+    const off_t from = bounce ? position / align * align : position;
+    const off_t end = bounce ? (position + static_cast<off_t>(count) + align - 1) / align * align
+                             : position + static_cast<off_t>(count);
+    const auto want = static_cast<std::size_t>(end - from);
     unsigned char* into = static_cast<unsigned char*>(buffer);
     unsigned char* own = nullptr;
-    off_t from = position;
     if (bounce) {
-        own = static_cast<unsigned char*>(::operator new(span, std::align_val_t(kAlign)));
+        own = static_cast<unsigned char*>(::operator new(want, std::align_val_t(kDirectBufferAlign)));
         into = own;
-        from = position / static_cast<off_t>(kAlign) * static_cast<off_t>(kAlign);
     }
     std::size_t done = 0;
     int err = 0;
-    const std::size_t want = bounce ? span : count;
     while (done < want) {
         const ssize_t n = ::pread(drive->fd, into + done, want - done, from + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
@@ -263,7 +273,7 @@ bool PosixPlatform::ReadFile(RawHandle handle, void* buffer, std::uint32_t count
         const auto skip = static_cast<std::size_t>(position - from);
         got = done > skip ? std::min<std::size_t>(done - skip, count) : 0;
         std::memcpy(buffer, own + skip, got);
-        ::operator delete(own, std::align_val_t(kAlign));
+        ::operator delete(own, std::align_val_t(kDirectBufferAlign));
     }
     if (err != 0 && got < count) {
         SetLastErrorFromErrno(err);
