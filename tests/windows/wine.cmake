@@ -9,13 +9,14 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
 endif()
 
 set(TAMRIX_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-# No display, no debug channels, no Mono or Gecko set-up; gzip.dll is found
-# in the installation folder as beside the program.
+# No display, no debug channels, no Mono or Gecko set-up, no menu entries
+# in the home folder; gzip.dll is found in the installation folder as
+# beside the program.
 set(TAMRIX_WINE_ENV
   WINEPREFIX=${TAMRIX_WINEPREFIX}
   WINEARCH=win64
   WINEDEBUG=-all
-  "WINEDLLOVERRIDES=mscoree,mshtml="
+  "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d"
   "WINEPATH=Z:${TAMRIX_APP_DIR}")
 set(TAMRIX_WINE_ENV_MODIFICATION DISPLAY=unset: WAYLAND_DISPLAY=unset:)
 
