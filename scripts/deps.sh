@@ -24,6 +24,10 @@ PACKAGES=(
   g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64
   # 32-bit build of mkauth
   gcc-multilib g++-multilib libcrypt-dev:i386
+  # coverage-guided fuzzing: clang, its libFuzzer runtime, and libarchive as the tar oracle
+  clang libclang-rt-14-dev libarchive-dev
+  # booting the floppies as the router does: a PC, a kernel, a BusyBox initramfs packed with cpio
+  qemu-system-x86 linux-image-amd64 busybox-static cpio
 )
 
 SUDO=""

@@ -4,7 +4,8 @@
 #   2. everything again under AddressSanitizer and UBSan: the Qt-free units, the forms and
 #      a whole build, with leak checks;
 #   3. the Qt-free units with the Win32 platform layer cross-compiled for Windows, and
-#      their tests, gzip.dll and the NT floppy writer run under Wine.
+#      their tests, gzip.dll and the NT floppy writer run under Wine;
+#   4. every fuzz target for a fixed number of inputs, all at once (clang, libFuzzer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -67,5 +68,9 @@ ls wizard/main.cpp wizard/tamrixmgr1*.cpp wizard/choosecard*.cpp wizard/qt*.cpp 
   xargs -P "$jobs" -I{} x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra \
     -DQT_CORE_LIB -DQT_GUI_LIB -DQT_WIDGETS_LIB -isystem "$qt" -isystem "$qt/QtCore" -isystem "$qt/QtGui" \
     -isystem "$qt/QtWidgets" -Iwizard -Igzip -Ibuild/wizard/tamrix_wizard_autogen/include {}
+
+echo "== fuzz targets"
+scripts/build-fuzz.sh
+run_tests build-fuzz
 
 echo "== all tests passed"

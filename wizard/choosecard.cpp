@@ -1,5 +1,6 @@
 #include "choosecard.h"
 
+#include "cardsections.h"
 #include "netmods.h"
 #include "parse.h"
 #include "qtformscale.h"
@@ -17,13 +18,6 @@
 namespace tamrix {
 
 namespace {
-
-bool IsSectionHeader(const std::string& trimmedLine) { return !trimmedLine.empty() && trimmedLine.front() == '['; }
-
-// The driver named by a header: the header without its first and last characters.
-std::string SectionDriver(const std::string& trimmedHeader) {
-    return trimmedHeader.size() < 2 ? std::string() : trimmedHeader.substr(1, trimmedHeader.size() - 2);
-}
 
 // The selected row of a single-selection list, -1 when nothing is selected.
 int SelectedRow(const QListWidget& list) {
@@ -93,16 +87,7 @@ void TfrmChooseCard::FormCreate() {
 
 void TfrmChooseCard::BuildCardList() {
     using namespace tamrix;
-    std::string driver;
-    for (const std::string& line : FConf.CardLines()) {
-        const std::string text = tamrix::Trim(line);
-        if (text.empty()) continue;
-        if (IsSectionHeader(text)) {
-            driver = SectionDriver(text).substr(0, CardDriverLimit);
-            continue;
-        }
-        FCardList.push_back(TCardInfo{text.substr(0, CardDescriptionLimit), driver});
-    }
+    FCardList = CardsOfAllSections(FConf.CardLines());
     const QCollator collator = CardDescriptionCollator();
     std::stable_sort(FCardList.begin(), FCardList.end(), [&](const TCardInfo& a, const TCardInfo& b) {
         return CompareCardDescriptions(a, b, collator) < 0;
@@ -125,19 +110,8 @@ void TfrmChooseCard::lbAvailCardsClick() {
 void TfrmChooseCard::ShowSupportedCards(const std::string& driverName, const std::string& description) {
     using namespace tamrix;
     ui->lbSupportedCards->clear();
-    const auto& lines = FConf.CardLines();
-    // Only a header standing alone on its line, brackets and all, opens the section here.
-    const std::string header = "[" + driverName + "]";
-    auto section = std::find_if(lines.begin(), lines.end(),
-                                [&](const std::string& line) { return tamrix::SameTextIgnoringCase(line, header); });
-    if (section != lines.end()) {
-        for (auto it = std::next(section); it != lines.end(); ++it) {
-            const std::string text = tamrix::Trim(*it);
-            if (text.empty()) continue;
-            if (IsSectionHeader(text)) break;
-            ui->lbSupportedCards->addItem(tamrix::Text(text));
-        }
-    }
+    for (const std::string& card : CardsOfSection(FConf.CardLines(), driverName))
+        ui->lbSupportedCards->addItem(tamrix::Text(card));
     if (ui->lbSupportedCards->count() == 0) ui->lbSupportedCards->addItem(tamrix::Text(description));
 }
 

@@ -4,25 +4,17 @@
 
 #include <QDialog>
 
-#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "cardsections.h"
 
 class QCollator;
 
 namespace tamrix {
 
 class TModuleConf;
-
-// One card model line of netcards.txt and the driver of the section it sits in.
-struct TCardInfo {
-    std::string Description;  // at most CardDescriptionLimit bytes
-    std::string Driver;       // at most CardDriverLimit bytes; empty above every section
-};
-
-inline constexpr std::size_t CardDescriptionLimit = 250;
-inline constexpr std::size_t CardDriverLimit = 64;
 
 // Negative, zero or positive as a's description sorts before, equal to or
 // after b's, in the user's locale with letter case significant.
