@@ -3,6 +3,7 @@
 // and with the lines they come from.
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 
@@ -19,13 +20,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> lines = SplitLines(text);
     const std::vector<TCardInfo> all = CardsOfAllSections(lines);
 
+    // Card lines above each line, and the first line that opens each section
+    // by the chooser's rule (the whole line, letter case aside).
+    std::vector<std::size_t> cardsBefore;
+    std::map<std::string, std::size_t> firstHeader;
     std::size_t cardLines = 0;
     std::set<std::string> drivers;
-    for (const std::string& line : lines) {
-        const std::string trimmed = Trim(line);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        cardsBefore.push_back(cardLines);
+        const std::string trimmed = Trim(lines[i]);
         if (trimmed.empty()) continue;
         if (trimmed.front() == '[') {
             if (trimmed.size() >= 2) drivers.insert(trimmed.substr(1, trimmed.size() - 2));
+            if (lines[i].size() >= 2 && lines[i].front() == '[' && lines[i].back() == ']')
+                firstHeader.emplace(LowerCase(lines[i]), i);
         } else {
             ++cardLines;
         }
@@ -45,22 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& card : cards) {
             FUZZ_CHECK(!card.empty() && card.front() != '[' && card == Trim(card), Shown(text));
         }
-        const auto header = std::find_if(lines.begin(), lines.end(),
-                                         [&](const std::string& l) { return SameTextIgnoringCase(l, "[" + driver + "]"); });
-        if (header == lines.end()) {
+        const auto header = firstHeader.find(LowerCase("[" + driver + "]"));
+        if (header == firstHeader.end()) {
             FUZZ_CHECK(cards.empty(), Shown(text));
             continue;
         }
-        std::size_t before = 0;
-        for (auto it = lines.begin(); it != header; ++it) {
-            const std::string trimmed = Trim(*it);
-            if (!trimmed.empty() && trimmed.front() != '[') ++before;
-        }
+        const std::string& headerLine = lines[header->second];
+        const std::size_t before = cardsBefore[header->second];
         FUZZ_CHECK(before + cards.size() <= all.size(), Shown(text));
         for (std::size_t i = 0; i < cards.size(); ++i) {
             const TCardInfo& listed = all[before + i];
             FUZZ_CHECK(listed.Description == cards[i].substr(0, CardDescriptionLimit) &&
-                           listed.Driver == header->substr(1, header->size() - 2).substr(0, CardDriverLimit),
+                           listed.Driver == headerLine.substr(1, headerLine.size() - 2).substr(0, CardDriverLimit),
                        Shown(text));
         }
     }
