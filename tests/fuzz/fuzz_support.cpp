@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include <unistd.h>
 
@@ -62,6 +63,25 @@ std::string Shown(std::string_view text) {
         }
     }
     return shown + "\"";
+}
+
+namespace {
+bool IsConfigKey(const std::string& key) {
+    if (key.empty() || key.front() < 'A' || key.front() > 'Z') return false;
+    return std::all_of(key.begin(), key.end(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; });
+}
+}  // namespace
+
+void CheckConfigLines(const std::vector<std::string>& lines) {
+    std::set<std::string> keys;
+    for (const std::string& line : lines) {
+        const auto equals = line.find('=');
+        FUZZ_CHECK(equals != std::string::npos && IsConfigKey(line.substr(0, equals)), Shown(line));
+        FUZZ_CHECK(line.find_first_of("\r\n") == std::string::npos, "a value breaks its line: " + Shown(line));
+        FUZZ_CHECK(keys.insert(line.substr(0, equals)).second, "key written twice: " + Shown(line));
+    }
+    FUZZ_CHECK(lines.size() >= 8 && lines.front() == "USE_DNS_CACHE=YES", Shown(lines.empty() ? "" : lines.front()));
 }
 
 }  // namespace tamrix::fuzz

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tamrix::fuzz {
 
@@ -26,6 +27,11 @@ void WriteFile(const std::string& nativePath, std::string_view bytes);
 
 // A text shown byte for byte, with control and high bytes escaped.
 std::string Shown(std::string_view text);
+
+// What every configuration file must be: lines of KEY=VALUE, the key in
+// capitals, digits and "_", no value breaking its line, no key twice,
+// beginning with its fixed first line.
+void CheckConfigLines(const std::vector<std::string>& lines);
 
 }  // namespace tamrix::fuzz
 
