@@ -155,6 +155,7 @@ protected:
         for (const char* name : {"gbBuildDisk", "lblVerifyDisk", "lblCreateDrvTar", "lblCreatePkg", "lblCreateConf"})
             Find<QWidget>(name)->show();
         Find<QLabel>("lblStep")->setText("Finished");
+        Find<QLabel>("lblFloppySpace")->setText("Floppy space: about 2880 KB of 2880 KB used");
     }
 
 private:
