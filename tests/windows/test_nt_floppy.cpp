@@ -8,6 +8,7 @@
 // cover that branch (test_floppyio).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
