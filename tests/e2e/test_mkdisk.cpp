@@ -177,7 +177,7 @@ TEST_F(MkdiskTest, DryRunShowsTheFilesWithoutTheISPPassword) {
     // Readable by others while it holds an ISP password: a warning, as ssh gives for keys.
     EXPECT_NE(outcome.output.find("warning: " + scratch + "router.ini holds an ISP password"), std::string::npos);
     for (const char* shown : {"LOCAL_IPADDR=10.0.5.1", "PPPOE_PASSWORD=********", "DHCPD_START_IP=10.0.5.65",
-                              "== modules\n", "e100 io=0x300", "lib/modules/ne2k-pci.o", "etc/modules", "== space"})
+                              "== modules\n", "e100 io=0x300", "lib/modules/ne2k-pci.o", "etc/modules", "== space\n", " KB needed of ", " KB free\n"})
         EXPECT_NE(outcome.output.find(shown), std::string::npos) << shown << "\n" << outcome.output;
     EXPECT_EQ(outcome.output.find("PPPOE_PASSWORD=pw"), std::string::npos);
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <random>
+#include <sstream>
+
 #include "configfile.h"
 #include "files.h"
 #include "md5crypt.h"
@@ -159,6 +163,47 @@ TEST_F(AnswersFileTest, WrittenFileReadsBackToTheSameAnswers) {
     ASSERT_TRUE(CheckAnswers(a, catalogue, first, error)) << AnswersErrorText(error);
     ASSERT_TRUE(CheckAnswers(back, catalogue, second, error)) << AnswersErrorText(error);
     EXPECT_EQ(ConfigLines(first.Config), ConfigLines(second.Config));
+}
+
+// Damaged copies of the example file: each is refused with a message or
+// accepted, and an accepted one written out and read back builds the same
+// configuration file.
+TEST_F(AnswersFileTest, DamagedExampleIsRefusedOrRoundTrips) {
+    std::ifstream in(test::SourceDir() + "examples/router.ini", std::ios::binary);
+    std::stringstream example;
+    example << in.rdbuf();
+    const std::string original = example.str();
+    ASSERT_EQ(Fault(original), "");
+    const std::string bytes = "=[]#;\"\r\n \t\x01\xff0aZ$.";
+    std::mt19937 random(12);
+    int accepted = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = original;
+        for (int edits = 1 + static_cast<int>(random() % 4); edits > 0; --edits) {
+            const std::size_t at = random() % (text.size() + 1);
+            switch (random() % 3) {
+                case 0: text.insert(at, 1, bytes[random() % bytes.size()]); break;
+                case 1: if (at < text.size()) text.erase(at, 1); break;
+                default: if (at < text.size()) text[at] = bytes[random() % bytes.size()]; break;
+            }
+        }
+        TAnswers answers;
+        TAnswersError error;
+        TCheckedAnswers checked;
+        if (!ParseAnswers(text, answers, error) || !CheckAnswers(answers, catalogue, checked, error)) {
+            EXPECT_FALSE(error.Message.empty()) << text;
+            continue;
+        }
+        ++accepted;
+        TAnswers back;
+        TCheckedAnswers again;
+        ASSERT_TRUE(ParseAnswers(AnswersFileText(answers), back, error)) << AnswersErrorText(error) << "\n" << text;
+        ASSERT_TRUE(CheckAnswers(back, catalogue, again, error)) << AnswersErrorText(error) << "\n" << text;
+        EXPECT_EQ(ConfigLines(again.Config), ConfigLines(checked.Config)) << text;
+        EXPECT_EQ(again.Modules.Card2.IOAddress, checked.Modules.Card2.IOAddress) << text;
+    }
+    // Most damage lands in comments and values, which the file still accepts.
+    EXPECT_GT(accepted, 300);
 }
 
 }  // namespace
