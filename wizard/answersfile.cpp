@@ -41,7 +41,10 @@ std::string Unquoted(const std::string& value) {
     return value;
 }
 
-std::string Quoted(const std::string& value) {
+// A line break would end the value and start a line of its own; no box
+// holds one, so none is written.
+std::string Quoted(std::string value) {
+    value.erase(std::remove_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }), value.end());
     const bool needs = !value.empty() && (Trim(value) != value || value.front() == '"');
     return needs ? "\"" + value + "\"" : value;
 }

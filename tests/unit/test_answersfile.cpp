@@ -143,6 +143,7 @@ TEST_F(AnswersFileTest, WrittenFileReadsBackToTheSameAnswers) {
     a.Config.Dhcp.NeedHostname = true;
     a.Config.Dhcp.HostName = "   ";  // blanks still ask for the line
     a.Config.SyslogServer = "\"quoted\"";
+    a.Config.Static.HostName = "x\n[admin]\nauth = $1$$0123456789012345678901";  // never a line of its own
     a.Config.DHCPServer = true;
     a.DhcpPoolSize = "50";
     a.Card1 = {"e100", "0x300", "5"};
