@@ -143,13 +143,21 @@ TEST_F(AnswersFileTest, WrittenFileReadsBackToTheSameAnswers) {
     a.Config.Dhcp.NeedHostname = true;
     a.Config.Dhcp.HostName = "   ";  // blanks still ask for the line
     a.Config.SyslogServer = "\"quoted\"";
-    a.Config.Static.HostName = "x\n[admin]\nauth = $1$$0123456789012345678901";  // never a line of its own
+
     a.Config.DHCPServer = true;
     a.DhcpPoolSize = "50";
     a.Card1 = {"e100", "0x300", "5"};
     a.Card2 = {"e100", "", ""};
     const std::string text = AnswersFileText(a);
     EXPECT_EQ(text.find(" pass "), std::string::npos);
+    // A value with a line break (no box holds one) never becomes a line of its own.
+    TAnswers broken = a;
+    broken.Config.SyslogServer = "log\n[lan]\nip = 10.9.9.9";
+    TAnswers read;
+    TAnswersError readError;
+    ASSERT_TRUE(ParseAnswers(AnswersFileText(broken), read, readError)) << AnswersErrorText(readError);
+    EXPECT_EQ(read.Config.SyslogServer, "log[lan]ip = 10.9.9.9");
+    EXPECT_EQ(read.Config.LocalIP, a.Config.LocalIP);
 
     TAnswers back;
     TAnswersError error;
