@@ -18,8 +18,8 @@ PACKAGES=(
   mtools dosfstools gzip tar libarchive-tools openssl
   # the man pages are checked with groff; script(1) gives tamrix-mkdisk a terminal in its tests
   groff-base man-db bsdutils
-  # a mounted file system on a loop device, which drive A: must refuse
-  e2fsprogs mount
+  # mounted ext2 disks on loop devices, which drive A: must refuse (mkfs.ext2, losetup, mount)
+  e2fsprogs util-linux mount
   # Windows cross-build of the Qt-free units, and Wine to run its tests
   g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64
   # 32-bit build of mkauth

@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +19,6 @@
 #include "files.h"
 #include "paths.h"
 #include "platform/posix/posix_platform.h"
-#include "platform/posix/posix_target.h"
 
 namespace tamrix {
 namespace {
@@ -195,44 +193,6 @@ TEST_F(RawDiskTest, LockRefusesATargetLargerThanAFloppyOrHeldByAnother) {
     }
 }
 
-TEST(MountTable, NamesTheTargetByDeviceNumberPathOrLoopDevice) {
-    const std::string table =
-        "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
-        "30 28 2:0 / /media/floppy rw - vfat /dev/fd0 rw\n"
-        "31 28 7:3 / /mnt/img rw - vfat /dev/loop3 rw\n"
-        "32 28 0:50 / /mnt/fuse rw - fuse.fusefat /srv/my\\040disk.img rw\n";
-    struct Case {
-        bool block;
-        dev_t device;
-        std::string path;
-        std::string loops;
-        bool mounted;
-    } cases[] = {
-        {true, makedev(2, 0), "/dev/fd0", "", true},
-        {true, makedev(2, 1), "/dev/fd1", "", false},
-        {false, makedev(254, 1), "/srv/floppy.img", "7:3", true},
-        {false, makedev(254, 1), "/srv/floppy.img", "7:1 7:30", false},
-        {false, makedev(254, 1), "/srv/my disk.img", "", true},
-        {false, makedev(0, 21), "/srv/other.img", "", false},  // a file on a mounted volume is not itself mounted
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(posix::MountTableNames(table, c.block, c.device, c.path, c.loops), c.mounted) << c.path;
-}
-
-// Only mounts on a loop device, or on a partition of one (the extended
-// major), can carry a file; every other mount is never asked about.
-TEST(MountTable, LoopCandidatesAreTheMountsOnLoopOrExtendedMajors) {
-    const std::string table =
-        "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
-        "23 28 254:1 / / rw - ext4 /dev/vda1 rw\n"
-        "31 28 7:3 / /mnt/img rw - vfat /dev/loop3 rw\n"
-        "33 28 259:2 / /mnt/part rw shared:7 - ext2 /dev/loop0p1 rw\n"
-        "34 28 70:3 / /mnt/other rw - ext2 /dev/sdz3 rw\n"
-        "35 28 7:12 / /mnt/last rw - squashfs /dev/loop12 ro";
-    EXPECT_EQ(posix::MountedLoopCandidates(table), (std::vector<std::string>{"7:3", "259:2", "7:12"}));
-    EXPECT_EQ(posix::MountedLoopCandidates(""), std::vector<std::string>{});
-}
-
 TEST_F(RawDiskTest, VersionIsTheNtFamily) {
     OSVersionInfoA info;
     info.dwOSVersionInfoSize = sizeof info;
@@ -258,6 +218,56 @@ TEST_F(RawDiskTest, CopyToFloppyReplacesAFileInsideTheFatVolume) {
     EXPECT_FALSE(platform.CopyFile(Prog(cfg), "a:\\config\\tamrix.cfg", true));
     EXPECT_EQ(platform.GetLastError(), win::ERROR_FILE_EXISTS);
     EXPECT_EQ(Shell("fsck.fat -n " + floppy).first, 0);
+}
+
+// mtools reads "@@offset" and other marks into a name it is given, and
+// opens the name again: the copy must land in the very file that was checked.
+TEST_F(RawDiskTest, CopyLandsInTheCheckedFileWhateverItsName) {
+    const std::string neighbour = dir + "victim.img";
+    fs::copy_file(MakeBaseImage(), neighbour);
+    const std::string neighbourBefore = ReadAll(neighbour);
+    const std::string cfg = dir + "tamrix.cfg";
+    WriteAll(cfg, "HOSTNAME=tamrix\n");
+    for (const std::string name : {"victim.img@@0", "victim.img@@512", "$HOME.img", "~victim.img"}) {
+        const std::string target = dir + name;
+        fs::copy_file(dir + "base.img", target, fs::copy_options::overwrite_existing);
+        ::setenv("TAMRIX_DRIVE_A", target.c_str(), 1);
+        ASSERT_TRUE(platform.CopyFile(Prog(cfg), "a:\\config\\tamrix.cfg", false)) << name;
+        fs::copy_file(target, dir + "check.img", fs::copy_options::overwrite_existing);
+        EXPECT_EQ(Shell("mtype -i " + dir + "check.img ::/config/tamrix.cfg"),
+                  std::make_pair(0, std::string("HOSTNAME=tamrix\n")))
+            << name;
+        EXPECT_TRUE(ReadAll(neighbour) == neighbourBefore) << name;
+    }
+}
+
+// A link swapped after the check (here by the tool's own start) must not
+// redirect the copy: the tool writes through the descriptor that was checked.
+TEST_F(RawDiskTest, LinkSwappedAfterTheCheckDoesNotRedirectTheCopy) {
+    const std::string real = dir + "real.img", decoy = dir + "decoy.img";
+    fs::copy_file(MakeBaseImage(), real);
+    fs::copy_file(dir + "base.img", decoy);
+    const std::string decoyBefore = ReadAll(decoy);
+    fs::create_symlink(real, floppy);
+
+    const std::string bin = dir + "bin/";
+    fs::create_directory(bin);
+    WriteAll(bin + "mcopy", "#!/bin/sh\nln -sfn " + decoy + " " + floppy + "\nexec /usr/bin/mcopy \"$@\"\n");
+    fs::permissions(bin + "mcopy", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", (bin.substr(0, bin.size() - 1) + ":" + path).c_str(), 1);
+    struct RestorePath {
+        std::string path;
+        ~RestorePath() { ::setenv("PATH", path.c_str(), 1); }
+    } restore{path};
+
+    const std::string cfg = dir + "tamrix.cfg";
+    WriteAll(cfg, "HOSTNAME=tamrix\n");
+    ASSERT_TRUE(platform.CopyFile(Prog(cfg), "a:\\config\\tamrix.cfg", false)) << platform.GetLastError();
+    EXPECT_EQ(fs::read_symlink(floppy), decoy);  // the swap did happen
+    EXPECT_EQ(Shell("mtype -i " + real + " ::/config/tamrix.cfg"),
+              std::make_pair(0, std::string("HOSTNAME=tamrix\n")));
+    EXPECT_TRUE(ReadAll(decoy) == decoyBefore);
 }
 
 TEST_F(RawDiskTest, CopyToFloppyFailsWithAWindowsErrorAndWritesNothing) {

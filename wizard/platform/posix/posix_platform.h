@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix/posix_target.h"
 
 namespace tamrix {
 
@@ -56,6 +57,7 @@ private:
         bool direct = false;        // O_DIRECT is on for the reads
         std::size_t directAlign = 4096;  // what O_DIRECT reads must be aligned to
         std::string path;  // native path of the target
+        posix::TargetClaim claim;  // what we hold on it while it is locked
     };
 
     bool CopyPlain(const std::string& source, const std::string& target, bool failIfExists);

@@ -2,7 +2,6 @@
 // virtual floppy image file or a block device.
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,7 +86,7 @@ RawHandle PosixPlatform::CreateFileA(const std::string& name, std::uint32_t, std
     drive.blockDevice = S_ISBLK(st.st_mode);
     const RawHandle handle = nextHandle_;
     nextHandle_ += 4;
-    drives_.emplace(handle, drive);
+    drives_.emplace(handle, std::move(drive));
     return handle;
 }
 
@@ -102,22 +101,8 @@ PosixPlatform::Drive* PosixPlatform::FindDrive(RawHandle handle) {
 
 bool PosixPlatform::LockDrive(Drive& drive) {
     if (drive.locked) return true;
-    if (std::uint32_t refusal = posix::TargetRefusal(drive.fd, drive.path)) {
+    if (std::uint32_t refusal = drive.claim.Take(drive.fd, posix::TargetUse::RawWrite)) {
         SetLastError(refusal);
-        return false;
-    }
-    if (drive.blockDevice) {
-        // O_EXCL on a block device fails while anyone else holds or mounts it.
-        int exclusive = ::open(drive.path.c_str(), O_RDWR | O_EXCL | O_CLOEXEC | O_NOCTTY);
-        if (exclusive < 0) {
-            SetLastError(errno == EBUSY ? win::ERROR_SHARING_VIOLATION : WindowsErrorFromErrno(errno));
-            return false;
-        }
-        ::close(drive.fd);
-        drive.fd = exclusive;
-    }
-    if (::flock(drive.fd, LOCK_EX | LOCK_NB) != 0) {
-        SetLastError(errno == EWOULDBLOCK ? win::ERROR_LOCK_VIOLATION : WindowsErrorFromErrno(errno));
         return false;
     }
     drive.locked = true;
@@ -129,7 +114,7 @@ bool PosixPlatform::UnlockDrive(Drive& drive) {
         SetLastError(win::ERROR_NOT_LOCKED);
         return false;
     }
-    ::flock(drive.fd, LOCK_UN);
+    drive.claim.Release();
     drive.locked = false;
     return true;
 }

@@ -2,154 +2,171 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <linux/major.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <string_view>
-#include <vector>
+#include <string>
 
+#include "platform/posix/posix_inuse.h"
 #include "platform/posix/posix_platform.h"
 
 namespace tamrix::posix {
 namespace {
 
-// Kernel text files (mountinfo, sysfs) read with plain calls: the check runs
-// before every write and copy, and needs no stream machinery.
-std::string ReadText(const std::string& path) {
-    std::string text;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return text;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
+// Loop devices stacked deeper than this are refused rather than followed.
+constexpr int kDeepestStack = 8;
+
+std::uint32_t CheckDevice(dev_t device, const std::vector<LoopBinding>& loops, dev_t loopAbove,
+                          std::vector<int>& claims, int depth);
+
+// A file is free when no loop device other than the one above it reads it and
+// no other program has it open; one under a loop device, which this program
+// cannot lock itself, must also be free of every lock.
+std::uint32_t CheckFile(const FileIdentity& file, const std::vector<LoopBinding>& loops, dev_t loopAbove) {
+    for (const LoopBinding& binding : loops) {
+        if (binding.loop == loopAbove) continue;
+        if (!binding.known || binding.backing == file) return win::ERROR_SHARING_VIOLATION;
     }
-    ::close(fd);
-    return text;
+    if (OpenInAnotherProcess(file)) return win::ERROR_SHARING_VIOLATION;
+    if (loopAbove != 0 && LockedByAnyone(file)) return win::ERROR_LOCK_VIOLATION;
+    return 0;
 }
 
-std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    return text;
+// What a loop device stands on is written through it, so it must be as free
+// as the target itself; a device beneath is claimed for as long as we hold.
+std::uint32_t CheckBeneath(const LoopBinding& binding, const std::vector<LoopBinding>& loops,
+                           std::vector<int>& claims, int depth) {
+    if (!binding.backing.blockDevice) return CheckFile(binding.backing, loops, binding.loop);
+    const int claim = OpenExclusive(binding.backing.device, O_RDONLY);
+    if (claim < 0) return win::ERROR_SHARING_VIOLATION;
+    claims.push_back(claim);
+    return CheckDevice(binding.backing.device, loops, binding.loop, claims, depth + 1);
 }
 
-// mountinfo writes blanks, tabs, newlines and backslashes in names as \ooo.
-std::string Unescape(std::string_view field) {
-    std::string out;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3') {
-            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
-            i += 3;
-        } else {
-            out += field[i];
+std::uint32_t CheckDevice(dev_t device, const std::vector<LoopBinding>& loops, dev_t loopAbove,
+                          std::vector<int>& claims, int depth) {
+    if (depth > kDeepestStack) return win::ERROR_SHARING_VIOLATION;
+    for (dev_t overlapping : OverlappingDevices(device)) {
+        if (HasHolders(overlapping)) return win::ERROR_SHARING_VIOLATION;
+        // A loop device on it does not claim it, so only the list of loops tells.
+        for (const LoopBinding& binding : loops) {
+            if (binding.loop == loopAbove) continue;
+            if (!binding.known || (binding.backing.blockDevice && binding.backing.device == overlapping))
+                return win::ERROR_SHARING_VIOLATION;
         }
+        if (auto own = BindingOf(loops, overlapping))
+            if (std::uint32_t refusal = CheckBeneath(*own, loops, claims, depth)) return refusal;
     }
-    return out;
+    return 0;
 }
 
-std::string DeviceNumber(dev_t device) {
-    return std::to_string(major(device)) + ":" + std::to_string(minor(device));
+std::uint32_t LockError(int err) {
+    return err == EAGAIN || err == EACCES || err == EWOULDBLOCK ? win::ERROR_LOCK_VIOLATION
+                                                                : WindowsErrorFromErrno(err);
 }
 
-// The blank-separated fields of one mountinfo line.
-std::vector<std::string_view> Fields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (start < line.size()) {
-        while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
-        std::size_t end = start;
-        while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-        if (end > start) fields.push_back(line.substr(start, end - start));
-        start = end;
-    }
-    return fields;
-}
-
-template <typename Visit>
-void ForEachMountLine(const std::string& mountinfo, Visit visit) {
-    const std::string_view table(mountinfo);
-    std::size_t start = 0;
-    while (start < table.size()) {
-        std::size_t end = table.find('\n', start);
-        if (end == std::string_view::npos) end = table.size();
-        const auto fields = Fields(table.substr(start, end - start));
-        if (fields.size() >= 3) visit(fields);
-        start = end + 1;
-    }
-}
-
-// The file behind a loop device or a partition of one ("" when the device
-// is no loop device).
-std::string BackingFileOf(const std::string& deviceNumber) {
-    const std::string device = "/sys/dev/block/" + deviceNumber;
-    std::string backing = ReadText(device + "/loop/backing_file");
-    if (backing.empty()) backing = ReadText(device + "/../loop/backing_file");
-    return Trimmed(backing);
-}
-
-// The path of the open file itself, so the name checked is the file written.
-std::string CanonicalPath(int fd, const std::string& path) {
-    char buffer[PATH_MAX + 1];
-    const std::string link = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t n = ::readlink(link.c_str(), buffer, PATH_MAX);
-    if (n > 0 && buffer[0] == '/') return std::string(buffer, static_cast<std::size_t>(n));
-    if (::realpath(path.c_str(), buffer) != nullptr) return buffer;
-    return {};
+bool SetOfdLock(int fd, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
 }  // namespace
 
-bool MountTableNames(const std::string& mountinfo, bool blockDevice, dev_t device,
-                     const std::string& canonicalPath, const std::string& loopDevicesOfPath) {
-    const std::string number = DeviceNumber(device);
-    const std::string loops = " " + loopDevicesOfPath + " ";
-    bool named = false;
-    ForEachMountLine(mountinfo, [&](const std::vector<std::string_view>& parts) {
-        if (named) return;
-        std::string source;
-        for (std::size_t i = 0; i + 2 < parts.size(); ++i)
-            if (parts[i] == "-") source = Unescape(parts[i + 2]);
-        const std::string mounted(parts[2]);
-        if ((blockDevice && mounted == number) || (!canonicalPath.empty() && source == canonicalPath) ||
-            (!blockDevice && loops.find(" " + mounted + " ") != std::string::npos)) {
-            named = true;
-        }
-    });
-    return named;
+TargetClaim::~TargetClaim() {
+    // The locks go with the target's descriptor; only the claims beneath are ours to close.
+    for (int claim : lowerDevices_) ::close(claim);
 }
 
-std::vector<std::string> MountedLoopCandidates(const std::string& mountinfo) {
-    std::vector<std::string> candidates;
-    ForEachMountLine(mountinfo, [&](const std::vector<std::string_view>& parts) {
-        // Loop devices have their own major; partitions of one and loop
-        // devices past its minors take the extended one.
-        const std::string_view number = parts[2];
-        const std::string_view majorText = number.substr(0, number.find(':'));
-        if (majorText == std::to_string(LOOP_MAJOR) || majorText == std::to_string(BLOCK_EXT_MAJOR))
-            candidates.emplace_back(number);
-    });
-    return candidates;
+TargetClaim::TargetClaim(TargetClaim&& other) noexcept
+    : fd_(other.fd_), flocked_(other.flocked_), lowerDevices_(std::move(other.lowerDevices_)) {
+    other.fd_ = -1;
+    other.lowerDevices_.clear();
 }
 
-bool IsMounted(int fd, const std::string& path, bool blockDevice, dev_t device) {
-    const std::string mountinfo = ReadText("/proc/self/mountinfo");
-    const std::string canonical = CanonicalPath(fd, path);
-    // A file can only be mounted through a loop device that is itself
-    // mounted, so only those few are asked for their backing file.
-    std::string loops;
-    if (!blockDevice && !canonical.empty()) {
-        for (const std::string& candidate : MountedLoopCandidates(mountinfo))
-            if (BackingFileOf(candidate) == canonical) loops += candidate + " ";
+TargetClaim& TargetClaim::operator=(TargetClaim&& other) noexcept {
+    if (this != &other) {
+        for (int claim : lowerDevices_) ::close(claim);
+        fd_ = other.fd_;
+        flocked_ = other.flocked_;
+        lowerDevices_ = std::move(other.lowerDevices_);
+        other.fd_ = -1;
+        other.lowerDevices_.clear();
     }
-    return MountTableNames(mountinfo, blockDevice, device, canonical, loops);
+    return *this;
+}
+
+std::uint32_t TargetClaim::Take(int& fd, TargetUse use) {
+    Release();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return WindowsErrorFromErrno(errno);
+    const bool block = S_ISBLK(st.st_mode);
+    if (!block && !S_ISREG(st.st_mode)) return win::ERROR_NOT_SUPPORTED;
+    // A size beyond any floppy means the name points at some other disk.
+    const auto size = TargetSize(fd, block);
+    if (!size) return WindowsErrorFromErrno(errno);
+    if (*size > static_cast<std::uint64_t>(kLargestFloppyTarget)) return win::ERROR_FILE_TOO_LARGE;
+
+    if (block) {
+        // Opened again through our own descriptor, never by name: the same
+        // device, now exclusive, which the kernel refuses while it is mounted
+        // in any namespace or held by a driver.
+        // The new descriptor writes as the old one did (through to the medium, say).
+        const int kept = ::fcntl(fd, F_GETFL) & (O_ACCMODE | O_DSYNC | O_SYNC | O_DIRECT);
+        const int exclusive =
+            ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), kept | O_EXCL | O_CLOEXEC | O_NOCTTY);
+        if (exclusive < 0) return errno == EBUSY ? win::ERROR_SHARING_VIOLATION : WindowsErrorFromErrno(errno);
+        struct stat reopened {};
+        if (::fstat(exclusive, &reopened) != 0 || !S_ISBLK(reopened.st_mode) || reopened.st_rdev != st.st_rdev) {
+            ::close(exclusive);
+            return win::ERROR_SHARING_VIOLATION;
+        }
+        ::close(fd);
+        fd = exclusive;
+    }
+
+    // Our own lock first, so that a program that locks its disks (as QEMU
+    // does) cannot take the target while the rest is checked.
+    const bool reading = use == TargetUse::VolumeRead;
+    if (!SetOfdLock(fd, reading ? F_RDLCK : F_WRLCK)) return LockError(errno);
+    // A tool takes its own flock, so for a tool the flock is only tried.
+    const bool keepFlock = use == TargetUse::RawWrite;
+    if (::flock(fd, (reading ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+        const int err = errno;
+        SetOfdLock(fd, F_UNLCK);
+        return LockError(err);
+    }
+    if (!keepFlock) ::flock(fd, LOCK_UN);
+
+    std::vector<int> claims;
+    const std::vector<LoopBinding> loops = AttachedLoopDevices();
+    const std::uint32_t refusal =
+        block ? CheckDevice(st.st_rdev, loops, 0, claims, 0) : CheckFile(IdentityOf(st), loops, 0);
+    if (refusal != 0) {
+        for (int claim : claims) ::close(claim);
+        if (keepFlock) ::flock(fd, LOCK_UN);
+        SetOfdLock(fd, F_UNLCK);
+        return refusal;
+    }
+    fd_ = fd;
+    flocked_ = keepFlock;
+    lowerDevices_ = std::move(claims);
+    return 0;
+}
+
+void TargetClaim::Release() {
+    if (fd_ >= 0) {
+        if (flocked_) ::flock(fd_, LOCK_UN);
+        SetOfdLock(fd_, F_UNLCK);
+    }
+    for (int claim : lowerDevices_) ::close(claim);
+    lowerDevices_.clear();
+    fd_ = -1;
+    flocked_ = false;
 }
 
 std::optional<std::uint64_t> TargetSize(int fd, bool blockDevice) {
@@ -161,18 +178,6 @@ std::optional<std::uint64_t> TargetSize(int fd, bool blockDevice) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return std::nullopt;
     return static_cast<std::uint64_t>(st.st_size);
-}
-
-std::uint32_t TargetRefusal(int fd, const std::string& path) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return WindowsErrorFromErrno(errno);
-    const bool block = S_ISBLK(st.st_mode);
-    // A size beyond any floppy means the name points at some other disk.
-    auto size = TargetSize(fd, block);
-    if (!size) return WindowsErrorFromErrno(errno);
-    if (*size > static_cast<std::uint64_t>(kLargestFloppyTarget)) return win::ERROR_FILE_TOO_LARGE;
-    if (IsMounted(fd, path, block, block ? st.st_rdev : st.st_dev)) return win::ERROR_SHARING_VIOLATION;
-    return 0;
 }
 
 }  // namespace tamrix::posix

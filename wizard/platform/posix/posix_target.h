@@ -1,34 +1,50 @@
-// What the POSIX platform checks before it writes to the drive A: target.
+// What the POSIX platform checks and holds before it writes to, or reads
+// from, the drive A: target. The target is opened once by its name exactly as
+// given; every check and every later use goes through that descriptor.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace tamrix::posix {
 
-// True when a mount table in /proc/self/mountinfo form names the target:
-// a block device by its device number, a file by its path (a direct source
-// such as a FUSE mount) or by a loop device backed by it.
-bool MountTableNames(const std::string& mountinfo, bool blockDevice, dev_t device,
-                     const std::string& canonicalPath, const std::string& loopDevicesOfPath);
+// How the target is to be used while it is held.
+enum class TargetUse {
+    RawWrite,     // this program writes the whole device
+    VolumeWrite,  // a tool (mtools) writes files into its volume
+    VolumeRead,   // a tool reads files out of its volume
+};
 
-// The device numbers ("7:3") of the mounts whose device may be a loop
-// device or a partition of one: the only ones a file can be mounted through.
-std::vector<std::string> MountedLoopCandidates(const std::string& mountinfo);
+// What this program holds on the target: an OFD lock on the target itself
+// (and for a raw write its flock), and an exclusive claim on each device a
+// loop target stands on. Released when destroyed; the target stays open.
+class TargetClaim {
+public:
+    TargetClaim() = default;
+    ~TargetClaim();
+    TargetClaim(TargetClaim&& other) noexcept;
+    TargetClaim& operator=(TargetClaim&& other) noexcept;
+    TargetClaim(const TargetClaim&) = delete;
+    TargetClaim& operator=(const TargetClaim&) = delete;
 
-// The same for this system's mount table and loop devices, for the target
-// open as `fd` under `path`.
-bool IsMounted(int fd, const std::string& path, bool blockDevice, dev_t device);
+    // Checks that no one else uses the target open as `fd` and claims it for
+    // `use`; 0, or the Windows error why it may not be used now. A block
+    // device's descriptor is replaced by an exclusive one of the same device.
+    std::uint32_t Take(int& fd, TargetUse use);
+    // Gives up the locks and claims; the descriptor stays open.
+    void Release();
+    bool Held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+    bool flocked_ = false;
+    std::vector<int> lowerDevices_;
+};
 
 // Size in bytes of an open regular file or block device.
 std::optional<std::uint64_t> TargetSize(int fd, bool blockDevice);
-
-// Windows error why the target may not be written now (too large or
-// mounted), or 0.
-std::uint32_t TargetRefusal(int fd, const std::string& path);
 
 }  // namespace tamrix::posix

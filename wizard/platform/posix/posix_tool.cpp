@@ -12,8 +12,43 @@ extern char** environ;
 
 namespace tamrix::posix {
 
-ToolResult RunTool(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment) {
+namespace {
+
+// Copies of the descriptors above every number the tool is given, so that no
+// dup2 of the spawn lands on a descriptor still to be passed.
+std::vector<int> CopiesAboveChildNumbers(const std::vector<int>& fds) {
+    std::vector<int> copies;
+    const int lowest = 3 + static_cast<int>(fds.size());
+    for (int fd : fds) {
+        const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, lowest);
+        if (copy < 0) {
+            const int err = errno;
+            for (int c : copies) ::close(c);
+            errno = err;
+            return {};
+        }
+        copies.push_back(copy);
+    }
+    return copies;
+}
+
+}  // namespace
+
+ToolResult RunTool(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment,
+                   const std::vector<int>& passedFds) {
     ToolResult result;
+    const std::vector<int> passed = CopiesAboveChildNumbers(passedFds);
+    if (passed.size() != passedFds.size()) {
+        result.error = errno;
+        return result;
+    }
+    struct ClosePassed {
+        const std::vector<int>& fds;
+        ~ClosePassed() {
+            for (int fd : fds) ::close(fd);
+        }
+    } closePassed{passed};
+
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         bool replaced = false;
@@ -41,6 +76,8 @@ ToolResult RunTool(const std::vector<std::string>& argv, const std::vector<std::
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    for (std::size_t i = 0; i < passed.size(); ++i)
+        posix_spawn_file_actions_adddup2(&actions, passed[i], 3 + static_cast<int>(i));
     pid_t pid = 0;
     const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);

@@ -14,7 +14,10 @@ struct ToolResult {
 };
 
 // Runs `argv[0]` found on PATH with the rest as its arguments and the
-// environment extended by `extraEnvironment` ("NAME=value" entries).
-ToolResult RunTool(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment);
+// environment extended by `extraEnvironment` ("NAME=value" entries). The
+// descriptors in `passedFds` reach the tool as its descriptors 3, 4, ... in
+// that order; nothing else of ours is inherited.
+ToolResult RunTool(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment,
+                   const std::vector<int>& passedFds = {});
 
 }  // namespace tamrix::posix

@@ -1,0 +1,275 @@
+#include "platform/posix/posix_inuse.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/loop.h>
+#include <sys/ioctl.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <string_view>
+
+namespace tamrix::posix {
+namespace {
+
+std::string SysfsOf(dev_t device) {
+    return "/sys/dev/block/" + std::to_string(major(device)) + ":" + std::to_string(minor(device));
+}
+
+std::string WithoutNewline(std::string text) {
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+bool IsNumber(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Calls `visit` with each name in a folder but "." and ".."; false when the
+// folder cannot be read.
+bool ForEachEntry(const std::string& folder, const std::function<bool(const std::string&)>& visit) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (!visit(name)) break;
+    }
+    ::closedir(dir);
+    return true;
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t start = 0;
+    while (start < line.size()) {
+        while (start < line.size() && line[start] == ' ') ++start;
+        std::size_t end = line.find(' ', start);
+        if (end == std::string_view::npos) end = line.size();
+        if (end > start) words.push_back(line.substr(start, end - start));
+        start = end;
+    }
+    return words;
+}
+
+template <typename Visit>
+void ForEachLine(const std::string& text, Visit visit) {
+    const std::string_view all(text);
+    std::size_t start = 0;
+    while (start < all.size()) {
+        std::size_t end = all.find('\n', start);
+        if (end == std::string_view::npos) end = all.size();
+        if (visit(all.substr(start, end - start))) return;
+        start = end + 1;
+    }
+}
+
+// What a loop device reads and writes, asked of the device itself: the
+// kernel answers with the backing file's device and inode, however the file
+// has been renamed, linked or unlinked since.
+std::optional<LoopBinding> AskLoopDevice(const std::string& name, dev_t loop) {
+    const int fd = ::open(("/dev/" + name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    std::optional<LoopBinding> binding;
+    struct stat st {};
+    loop_info64 info {};
+    if (::fstat(fd, &st) == 0 && S_ISBLK(st.st_mode) && st.st_rdev == loop &&
+        ::ioctl(fd, LOOP_GET_STATUS64, &info) == 0) {
+        binding = LoopBinding{};
+        binding->loop = loop;
+        if (info.lo_rdevice != 0) {
+            binding->backing.blockDevice = true;
+            binding->backing.device = static_cast<dev_t>(info.lo_rdevice);
+        } else {
+            binding->backing.device = static_cast<dev_t>(info.lo_device);
+            binding->backing.inode = static_cast<ino_t>(info.lo_inode);
+        }
+    }
+    ::close(fd);
+    return binding;
+}
+
+bool Matches(const FileIdentity& file, const struct statx& sx) {
+    if (file.blockDevice)
+        return S_ISBLK(sx.stx_mode) && makedev(sx.stx_rdev_major, sx.stx_rdev_minor) == file.device;
+    return S_ISREG(sx.stx_mode) && makedev(sx.stx_dev_major, sx.stx_dev_minor) == file.device &&
+           sx.stx_ino == file.inode;
+}
+
+// "fd:01" and "5678" of a maps or lock-table line.
+bool SameFile(const FileIdentity& file, std::string_view deviceText, std::string_view inodeText) {
+    const auto device = ParseDeviceNumber(std::string(deviceText), 16);
+    return device && *device == file.device && IsNumber(inodeText) &&
+           std::strtoull(std::string(inodeText).c_str(), nullptr, 10) == file.inode;
+}
+
+bool OpenedBy(const std::string& process, const FileIdentity& file) {
+    bool found = false;
+    const std::string fds = "/proc/" + process + "/fd/";
+    ForEachEntry(fds, [&](const std::string& name) {
+        struct statx sx {};
+        // Cached attributes only: a hung network or FUSE file must not hang the check.
+        found = ::statx(AT_FDCWD, (fds + name).c_str(), AT_STATX_DONT_SYNC, STATX_TYPE | STATX_INO, &sx) == 0 &&
+                Matches(file, sx);
+        return !found;
+    });
+    if (found || file.blockDevice) return found;
+    // A mapping outlives the descriptor it was made from, and writes as well.
+    ForEachLine(ReadKernelText("/proc/" + process + "/maps"), [&](std::string_view line) {
+        const auto words = Words(line);
+        found = words.size() >= 5 && SameFile(file, words[3], words[4]);
+        return found;
+    });
+    return found;
+}
+
+}  // namespace
+
+std::string ReadKernelText(const std::string& path) {
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+std::optional<dev_t> ParseDeviceNumber(const std::string& text, int base) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return std::nullopt;
+    const std::string majorText = text.substr(0, colon), minorText = WithoutNewline(text.substr(colon + 1));
+    const char* digits = base == 16 ? "0123456789abcdefABCDEF" : "0123456789";
+    if (majorText.find_first_not_of(digits) != std::string::npos ||
+        minorText.empty() || minorText.find_first_not_of(digits) != std::string::npos)
+        return std::nullopt;
+    return makedev(std::strtoul(majorText.c_str(), nullptr, base), std::strtoul(minorText.c_str(), nullptr, base));
+}
+
+FileIdentity IdentityOf(const struct stat& st) {
+    FileIdentity identity;
+    identity.blockDevice = S_ISBLK(st.st_mode);
+    identity.device = identity.blockDevice ? st.st_rdev : st.st_dev;
+    identity.inode = identity.blockDevice ? 0 : st.st_ino;
+    return identity;
+}
+
+std::vector<LoopBinding> AttachedLoopDevices() {
+    std::vector<LoopBinding> loops;
+    ForEachEntry("/sys/block", [&](const std::string& name) {
+        if (name.rfind("loop", 0) != 0 || !IsNumber(std::string_view(name).substr(4))) return true;
+        const std::string sys = "/sys/block/" + name;
+        // Only a bound loop device has a backing file.
+        const std::string backingName = WithoutNewline(ReadKernelText(sys + "/loop/backing_file"));
+        const auto loop = ParseDeviceNumber(ReadKernelText(sys + "/dev"));
+        if (backingName.empty() || !loop) return true;
+        if (auto binding = AskLoopDevice(name, *loop)) {
+            loops.push_back(*binding);
+            return true;
+        }
+        // Without its device node the name the loop driver recorded is all
+        // there is; when even that leads nowhere, the binding is unknown.
+        LoopBinding binding;
+        binding.loop = *loop;
+        struct stat st {};
+        if (::stat(backingName.c_str(), &st) == 0)
+            binding.backing = IdentityOf(st);
+        else
+            binding.known = false;
+        loops.push_back(binding);
+        return true;
+    });
+    return loops;
+}
+
+std::optional<LoopBinding> BindingOf(const std::vector<LoopBinding>& loops, dev_t device) {
+    for (const LoopBinding& binding : loops)
+        if (binding.loop == device) return binding;
+    return std::nullopt;
+}
+
+std::vector<dev_t> OverlappingDevices(dev_t device) {
+    std::vector<dev_t> devices{device};
+    const std::string sys = SysfsOf(device);
+    ForEachEntry(sys, [&](const std::string& name) {
+        if (Exists(sys + "/" + name + "/partition"))
+            if (auto part = ParseDeviceNumber(ReadKernelText(sys + "/" + name + "/dev"))) devices.push_back(*part);
+        return true;
+    });
+    if (Exists(sys + "/partition"))
+        if (auto whole = ParseDeviceNumber(ReadKernelText(sys + "/../dev"))) devices.push_back(*whole);
+    return devices;
+}
+
+bool HasHolders(dev_t device) {
+    bool held = false;
+    ForEachEntry(SysfsOf(device) + "/holders", [&](const std::string&) {
+        held = true;
+        return false;
+    });
+    return held;
+}
+
+int OpenExclusive(dev_t device, int accessMode) {
+    std::string node;
+    ForEachLine(ReadKernelText(SysfsOf(device) + "/uevent"), [&](std::string_view line) {
+        if (line.rfind("DEVNAME=", 0) == 0) node = "/dev/" + std::string(line.substr(8));
+        return !node.empty();
+    });
+    if (node.empty()) {
+        errno = ENODEV;
+        return -1;
+    }
+    const int fd = ::open(node.c_str(), accessMode | O_EXCL | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    // The node is found by name, so what was opened must prove to be the device.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISBLK(st.st_mode) || st.st_rdev != device) {
+        ::close(fd);
+        errno = ENODEV;
+        return -1;
+    }
+    return fd;
+}
+
+bool OpenInAnotherProcess(const FileIdentity& file) {
+    const std::string self = std::to_string(::getpid());
+    bool found = false;
+    ForEachEntry("/proc", [&](const std::string& name) {
+        found = IsNumber(name) && name != self && OpenedBy(name, file);
+        return !found;
+    });
+    return found;
+}
+
+bool LockedByAnyone(const FileIdentity& file) {
+    if (file.blockDevice) return false;
+    bool found = false;
+    // "1: POSIX  ADVISORY  WRITE 1234 fd:01:5678 0 EOF"; a waiter's line holds "->".
+    ForEachLine(ReadKernelText("/proc/locks"), [&](std::string_view line) {
+        if (line.find("->") != std::string_view::npos) return false;
+        for (std::string_view word : Words(line)) {
+            const std::size_t last = word.rfind(':');
+            if (last == std::string_view::npos || word.find(':') == last) continue;
+            found = SameFile(file, word.substr(0, last), word.substr(last + 1));
+            if (found) return true;
+        }
+        return false;
+    });
+    return found;
+}
+
+}  // namespace tamrix::posix

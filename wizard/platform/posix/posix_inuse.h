@@ -1,0 +1,67 @@
+// Who else uses a file or a block device, as the kernel tells it: loop
+// devices, stacked drivers, the lock table and other processes' open files.
+// Files are named by device and inode, never by a path, so a hard link, a
+// bind mount or a renamed file cannot hide them.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tamrix::posix {
+
+// A regular file (its file system's device and its inode) or a block device
+// (its own device number; the node it was reached by does not matter).
+struct FileIdentity {
+    bool blockDevice = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of what `st` describes.
+FileIdentity IdentityOf(const struct stat& st);
+
+// A bound loop device and the file or device it reads and writes.
+struct LoopBinding {
+    dev_t loop = 0;
+    FileIdentity backing;
+    // False when the loop device could not be asked: it may be backed by anything.
+    bool known = true;
+};
+
+// Every bound loop device of the system, whichever mount namespace uses it.
+std::vector<LoopBinding> AttachedLoopDevices();
+
+// The binding of `device` when it is a bound loop device.
+std::optional<LoopBinding> BindingOf(const std::vector<LoopBinding>& loops, dev_t device);
+
+// The block devices whose contents overlap `device`: itself, its partitions,
+// and the disk it is a partition of.
+std::vector<dev_t> OverlappingDevices(dev_t device);
+
+// True when a stacked driver (device-mapper, md, bcache) holds the device.
+bool HasHolders(dev_t device);
+
+// A descriptor of the block device opened O_EXCL, which the kernel refuses
+// while the device is mounted in any namespace or claimed by a driver; -1
+// with errno set when it cannot be had.
+int OpenExclusive(dev_t device, int accessMode);
+
+// True when a process other than this one has the file open or mapped.
+bool OpenInAnotherProcess(const FileIdentity& file);
+
+// True when the kernel's lock table holds a lock of any kind on the file.
+bool LockedByAnyone(const FileIdentity& file);
+
+// The whole text of a kernel file (procfs, sysfs); empty when unreadable.
+std::string ReadKernelText(const std::string& path);
+
+// The device number of a "major:minor" text; nothing when it is none.
+std::optional<dev_t> ParseDeviceNumber(const std::string& text, int base = 10);
+
+}  // namespace tamrix::posix

@@ -1,0 +1,47 @@
+// The FAT volume of the drive A: target, reached with mtools through the
+// descriptor that was checked and claimed. mtools never sees the target's
+// name (it would give "@@offset", "$", "~" and "\" their own meanings and open
+// the name again after our checks): each command gets the descriptor, and an
+// mtools configuration of our own names it as drive "a:".
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/posix/posix_target.h"
+#include "platform/posix/posix_tool.h"
+
+namespace tamrix::posix {
+
+// How commands run by CheckedVolume::Run name the volume ("a:/config/tamrix.cfg").
+inline constexpr const char* kVolumeDrive = "a:";
+
+class CheckedVolume {
+public:
+    enum class Access { Read, Write };
+
+    // Opens the drive A: target once, by its name exactly as given, and
+    // checks and claims it; nothing, with the Windows error in `error`, when
+    // it is missing or may not be used now.
+    static std::unique_ptr<CheckedVolume> Open(Access access, std::uint32_t& error);
+    ~CheckedVolume();
+    CheckedVolume(const CheckedVolume&) = delete;
+    CheckedVolume& operator=(const CheckedVolume&) = delete;
+
+    // Runs an mtools command (argv[0] is the tool) on this volume.
+    ToolResult Run(const std::vector<std::string>& argv) const;
+
+    // Brings everything the commands wrote to stable storage; 0 or the
+    // Windows error why it did not get there.
+    std::uint32_t Flush() const;
+
+private:
+    CheckedVolume() = default;
+
+    int fd_ = -1;
+    TargetClaim claim_;
+};
+
+}  // namespace tamrix::posix
