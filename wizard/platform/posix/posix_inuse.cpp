@@ -123,7 +123,10 @@ bool OpenedBy(const std::string& process, const FileIdentity& file) {
     });
     if (found || file.blockDevice) return found;
     // A mapping outlives the descriptor it was made from, and writes as well.
-    ForEachLine(ReadKernelText("/proc/" + process + "/maps"), [&](std::string_view line) {
+    // Most processes map many files, so lines are read only where the inode shows.
+    const std::string maps = ReadKernelText("/proc/" + process + "/maps");
+    if (maps.find(" " + std::to_string(file.inode) + " ") == std::string::npos) return false;
+    ForEachLine(maps, [&](std::string_view line) {
         const auto words = Words(line);
         found = words.size() >= 5 && SameFile(file, words[3], words[4]);
         return found;

@@ -21,6 +21,7 @@ public:
     std::optional<std::string> TempFolder() override;
     std::string ExecutablePath() override;
     std::string NativePath(const std::string& path) override;
+    std::optional<std::string> UnusableFolderName(WorkingFolder folder) override;
 
     bool FileExists(const std::string& path) override;
     std::optional<FileInfo> FileLookup(const std::string& path) override;
@@ -56,10 +57,13 @@ private:
         bool noBuffering = false;   // FILE_FLAG_NO_BUFFERING: reads after a flush come from the medium
         bool direct = false;        // O_DIRECT is on for the reads
         std::size_t directAlign = 4096;  // what O_DIRECT reads must be aligned to
+        bool claimed = false;  // it was locked at least once, so it may hold our writes
         std::string path;  // native path of the target
         posix::TargetClaim claim;  // what we hold on it while it is locked
     };
 
+    std::optional<std::string> NativeTempFolder();
+    std::optional<std::string> NativeExecutablePath();
     bool CopyPlain(const std::string& source, const std::string& target, bool failIfExists);
     bool CopyToFloppy(const std::string& source, const std::string& floppyPath, bool failIfExists);
     std::unique_ptr<PlatformFile> OpenFloppyFile(const std::string& floppyPath);

@@ -106,6 +106,7 @@ bool PosixPlatform::LockDrive(Drive& drive) {
         return false;
     }
     drive.locked = true;
+    drive.claimed = true;
     return true;
 }
 
@@ -129,6 +130,9 @@ bool PosixPlatform::DeviceIoControl(RawHandle handle, std::uint32_t code, void*,
         case win::FSCTL_UNLOCK_VOLUME: return UnlockDrive(*drive);
         case win::FSCTL_DISMOUNT_VOLUME:
             // Nothing is mounted here; what dismount promises is that the data is on the disk.
+            // A handle that never held the target wrote nothing, and flushing a target in
+            // someone else's use would only push out what they keep in memory.
+            if (!drive->claimed) return true;
             if (::fsync(drive->fd) != 0) {
                 SetLastErrorFromErrno(errno);
                 return false;
