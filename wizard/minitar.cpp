@@ -74,7 +74,7 @@ bool IsAbsoluteSource(const std::string& source) { return source[1] == ':' || so
 TTarFile::TTarFile(const std::string& archiveName)
     : FName(archiveName), FStream(CurrentPlatform().CreateNew(archiveName)) {
     if (!FStream) {
-        throw std::runtime_error("Cannot create file \"" + archiveName + "\" (" +
+        throw std::runtime_error("Cannot create file \"" + CurrentPlatform().NativePath(archiveName) + "\" (" +
                                  std::to_string(CurrentPlatform().GetLastError()) + ")");
     }
     FRecord = std::make_unique<unsigned char[]>(kRecordSize);

@@ -68,7 +68,8 @@ bool SaveLines(const std::string& fileName, const std::vector<std::string>& line
 }
 
 std::string SaveErrorText(const std::string& fileName, std::uint32_t error) {
-    return "Cannot create file \"" + fileName + "\". " + Reason(error) + " (" + std::to_string(error) + ")";
+    return "Cannot create file \"" + CurrentPlatform().NativePath(fileName) + "\". " + Reason(error) + " (" +
+           std::to_string(error) + ")";
 }
 
 }  // namespace tamrix

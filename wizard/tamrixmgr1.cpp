@@ -11,6 +11,7 @@
 #include "qttext.h"
 #include "staletemp.h"
 #include "ui_tamrixmgr1.h"
+#include "workingfolders.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -216,6 +217,10 @@ void TfrmTamrixWizard::FormCreate() {
         return;
     }
     FTempDir = *temp + "\\";
+    if (const auto refusal = tamrix::WorkingFolderRefusal(platform)) {
+        FailStartup(tamrix::Text(*refusal));
+        return;
+    }
     // What a build that was killed half-way left behind.
     tamrix::RemoveStaleTempFiles(FTempDir);
 

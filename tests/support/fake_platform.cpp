@@ -163,6 +163,13 @@ std::string FakePlatform::ExecutablePath() {
 
 std::string FakePlatform::NativePath(const std::string& path) { return SystemPlatform().NativePath(path); }
 
+std::optional<std::string> FakePlatform::UnusableFolderName(WorkingFolder folder) {
+    Record("UnusableFolderName");
+    if (auto found = unusable_.find(folder); found != unusable_.end()) return found->second;
+    const bool faked = folder == WorkingFolder::Temporary ? tempSet_ : !executable_.empty();
+    return faked ? std::nullopt : SystemPlatform().UnusableFolderName(folder);
+}
+
 // --- files ---
 
 bool FakePlatform::FileExists(const std::string& path) {

@@ -61,6 +61,9 @@ public:
     }
     // Until set, the real one.
     void SetExecutablePath(std::string path) { executable_ = std::move(path); }
+    // The folder's name as a system would report one its path form cannot
+    // carry. Until set, none for a folder set above, else the real answer.
+    void SetUnusableFolder(WorkingFolder folder, std::string name) { unusable_[folder] = std::move(name); }
     void FailCreateFileA(std::uint32_t error) { createFileError_ = error; }
     // What IOCTL_DISK_GET_LENGTH_INFO tells (a 1.44 MB floppy until set);
     // nothing makes the request fail.
@@ -98,6 +101,7 @@ public:
     std::optional<std::string> TempFolder() override;
     std::string ExecutablePath() override;
     std::string NativePath(const std::string& path) override;
+    std::optional<std::string> UnusableFolderName(WorkingFolder folder) override;
     bool FileExists(const std::string& path) override;
     std::optional<FileInfo> FileLookup(const std::string& path) override;
     std::unique_ptr<PlatformFile> OpenRead(const std::string& path) override;
@@ -145,6 +149,7 @@ private:
     std::optional<std::string> temp_;
     bool tempSet_ = false;
     std::string executable_;
+    std::map<WorkingFolder, std::string> unusable_;
 
     std::map<RawHandle, Handle> handles_;
     RawHandle nextHandle_ = 100;

@@ -100,6 +100,29 @@ TEST(PosixPlatformEnv, ExecutablePathIsThisProgramInProgramForm) {
     EXPECT_EQ(platform.NativePath(path), std::filesystem::canonical("/proc/self/exe").string());
 }
 
+// A backslash inside a real folder name would read as a separator.
+TEST(PosixPlatformEnv, FolderWithABackslashIsUnusableAndNamedNatively) {
+    struct Case {
+        const char* temp;
+        const char* tmpdir;
+        std::optional<std::string> unusable;
+    } cases[] = {
+        {"/var/tmp/a\\b", nullptr, std::string("/var/tmp/a\\b")},
+        {"\\", nullptr, std::string("\\")},
+        {nullptr, "/srv/x\\", std::string("/srv/x\\")},
+        {"/var/tmp/a b", "/srv/x\\", std::nullopt},
+        {nullptr, nullptr, std::nullopt},
+        {"", nullptr, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EnvOverride temp("TEMP", c.temp);
+        EnvOverride tmpdir("TMPDIR", c.tmpdir);
+        EXPECT_EQ(PosixPlatform().UnusableFolderName(WorkingFolder::Temporary), c.unusable)
+            << (c.temp ? c.temp : "(unset)");
+    }
+    EXPECT_EQ(PosixPlatform().UnusableFolderName(WorkingFolder::Installation), std::nullopt);
+}
+
 TEST(PosixPlatformEnv, NativePathTurnsBackslashesIntoSlashes) {
     PosixPlatform platform;
     const std::pair<std::string, std::string> cases[] = {

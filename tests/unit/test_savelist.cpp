@@ -99,13 +99,15 @@ TEST(SaveLines, PlantedLinkIsReplacedAndItsTargetLeftAlone) {
     EXPECT_EQ(ReadAll(dir + "modules"), "x\n");
 }
 
+// The program names the file in its own path form; the message shows the system's.
 TEST(SaveLines, FileThatCannotBeCreatedFailsWithItsReason) {
-    const std::string path = test::MakeScratchDir("savelist_missing") + "no-such-folder/tamrix.cfg";
+    const std::string native = test::MakeScratchDir("savelist_missing") + "no-such-folder/tamrix.cfg";
+    const std::string path = test::ProgramPath(native);
     std::uint32_t error = 0;
     EXPECT_FALSE(SaveLines(path, {"A=1"}, error));
     EXPECT_TRUE(error == win::ERROR_PATH_NOT_FOUND || error == win::ERROR_FILE_NOT_FOUND) << error;
     const std::string text = SaveErrorText(path, error);
-    EXPECT_NE(text.find("\"" + path + "\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"" + native + "\""), std::string::npos) << text;
     EXPECT_EQ(text.substr(text.size() - 3), "(" + std::to_string(error) + ")");
 }
 

@@ -82,6 +82,9 @@ static_assert(sizeof(OSVersionInfoA) == 148, "OSVERSIONINFOA is 148 bytes");
 using RawHandle = std::intptr_t;
 inline constexpr RawHandle INVALID_HANDLE_VALUE = -1;
 
+// The two folders the program works in.
+enum class WorkingFolder { Installation, Temporary };
+
 // What a file lookup tells: any kind of file matches.
 struct FileInfo {
     std::uint64_t Length = 0;
@@ -112,8 +115,13 @@ public:
     // Full path of the running executable, in the program's path form.
     virtual std::string ExecutablePath() = 0;
     // The native form of a program path, for calls that leave the program
-    // (such as the gzip library). Identity on Windows.
+    // (such as the gzip library) and for messages. Identity on Windows.
     virtual std::string NativePath(const std::string& path) = 0;
+    // The system's own name of a working folder that the program's path form
+    // cannot carry (on POSIX a name holding a backslash, which would read as
+    // a separator and lead to another folder); nothing when it can, as
+    // always on Windows.
+    virtual std::optional<std::string> UnusableFolderName(WorkingFolder) { return std::nullopt; }
 
     // --- files ---
     virtual bool FileExists(const std::string& path) = 0;

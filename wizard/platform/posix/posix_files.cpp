@@ -77,7 +77,7 @@ bool IsFloppyPath(const std::string& path) {
     return path.size() >= 3 && (path[0] == 'a' || path[0] == 'A') && path[1] == ':' && path[2] == '\\';
 }
 
-std::optional<std::string> PosixPlatform::TempFolder() {
+std::optional<std::string> PosixPlatform::NativeTempFolder() {
     const char* value = std::getenv("TEMP");
     if (value == nullptr) {
         value = std::getenv("TMPDIR");
@@ -87,21 +87,40 @@ std::optional<std::string> PosixPlatform::TempFolder() {
         SetLastError(win::ERROR_FILE_NOT_FOUND);
         return std::nullopt;
     }
-    return ProgramForm(value);
+    return value;
 }
 
-std::string PosixPlatform::ExecutablePath() {
+std::optional<std::string> PosixPlatform::NativeExecutablePath() {
     std::vector<char> buffer(256);
     for (;;) {
         ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
         if (n < 0) {
             SetLastErrorFromErrno(errno);
-            return {};
+            return std::nullopt;
         }
-        if (static_cast<std::size_t>(n) < buffer.size())
-            return ProgramForm(std::string(buffer.data(), static_cast<std::size_t>(n)));
+        if (static_cast<std::size_t>(n) < buffer.size()) return std::string(buffer.data(), static_cast<std::size_t>(n));
         buffer.resize(buffer.size() * 2);
     }
+}
+
+std::optional<std::string> PosixPlatform::TempFolder() {
+    const auto folder = NativeTempFolder();
+    if (!folder) return std::nullopt;
+    return ProgramForm(*folder);
+}
+
+std::string PosixPlatform::ExecutablePath() { return ProgramForm(NativeExecutablePath().value_or("")); }
+
+std::optional<std::string> PosixPlatform::UnusableFolderName(WorkingFolder folder) {
+    std::optional<std::string> name;
+    if (folder == WorkingFolder::Temporary) {
+        name = NativeTempFolder();
+    } else if ((name = NativeExecutablePath())) {
+        name->erase(name->rfind('/') + 1);
+        if (name->size() > 1) name->pop_back();
+    }
+    if (name && name->find('\\') != std::string::npos) return name;
+    return std::nullopt;
 }
 
 std::string PosixPlatform::NativePath(const std::string& path) {
