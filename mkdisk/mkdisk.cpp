@@ -20,6 +20,7 @@
 #include "pagechecks.h"
 #include "platform/platform.h"
 #include "report.h"
+#include "workingfolders.h"
 
 namespace tamrix::mkdisk {
 namespace {
@@ -133,6 +134,10 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     const std::optional<std::string> temp = platform.TempFolder();
     if (!temp || temp->empty()) {
         Say(err, "Unable to determine this system's temporary directory!");
+        return kBuildFailed;
+    }
+    if (const auto refusal = WorkingFolderRefusal(platform)) {
+        Say(err, *refusal);
         return kBuildFailed;
     }
     std::unique_ptr<TModuleConf> catalogue;

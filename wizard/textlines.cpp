@@ -51,7 +51,8 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 
 std::vector<std::string> LoadLines(const std::string& path) {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) throw std::runtime_error("Cannot open file \"" + CurrentPlatform().NativePath(path) + "\"");
+    if (!ReadWholeFile(path, bytes))
+        throw std::runtime_error("Cannot open file \"" + CurrentPlatform().NativePath(path) + "\"");
     return SplitLines(bytes);
 }
 

@@ -170,6 +170,22 @@ TEST_F(MkdiskTest, AMountedDriveIsRefusedAsTheWindowRefusesIt) {
     EXPECT_EQ(ReadFile(scratch + "mnt/keep.txt"), "a file system in use");
 }
 
+// A backslash in the folder's name would lead the files into another folder.
+TEST_F(MkdiskTest, TemporaryFolderWithABackslashIsRefusedByName) {
+    WriteFile(scratch + "good.ini", kPPPoEAnswers);
+    const std::string folder = scratch + "a\\b";
+    fs::create_directories(folder);
+    fs::create_directories(scratch + "a/b");
+    ::setenv("TEMP", folder.c_str(), 1);
+    const Outcome outcome = Run("--answers " + scratch + "good.ini --drive " + scratch + "never.img");
+    EXPECT_EQ(outcome.status, 2) << outcome.output;
+    EXPECT_NE(outcome.output.find("The temporary folder \"" + folder + "\" has a backslash in its name"),
+              std::string::npos)
+        << outcome.output;
+    EXPECT_FALSE(fs::exists(scratch + "never.img"));
+    EXPECT_TRUE(fs::is_empty(scratch + "a/b"));
+}
+
 TEST_F(MkdiskTest, DryRunShowsTheFilesWithoutTheISPPassword) {
     WriteFile(scratch + "router.ini", kPPPoEAnswers, 0644);
     const Outcome outcome = Run("--answers " + scratch + "router.ini --dry-run --quiet");
