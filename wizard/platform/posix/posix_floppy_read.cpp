@@ -1,6 +1,7 @@
 // Reads a file of the floppy's FAT volume back with mtools, from the disk
-// itself: the target is flushed and its cached pages let go first, so a disk
-// that did not keep what was copied onto it shows it here.
+// itself: the target is checked and claimed as for a copy, then flushed and
+// its cached pages let go, so a disk that did not keep what was copied onto
+// it shows it here.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -13,7 +14,7 @@
 #include <cstring>
 
 #include "platform/posix/posix_platform.h"
-#include "platform/posix/posix_tool.h"
+#include "platform/posix/posix_volume.h"
 
 namespace tamrix {
 namespace {
@@ -63,40 +64,41 @@ std::string ReadWhole(int fd) {
 }  // namespace
 
 std::unique_ptr<PlatformFile> PosixPlatform::OpenFloppyFile(const std::string& floppyPath) {
-    std::string volumePath = "::/" + floppyPath.substr(3);
+    std::string volumePath = std::string(posix::kVolumeDrive) + "/" + floppyPath.substr(3);
     for (char& c : volumePath)
         if (c == '\\') c = '/';
     if (volumePath.size() <= 3 || volumePath.back() == '/') {
         SetLastError(win::ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    const std::string target = DriveATarget();
-    Descriptor disk(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (disk.fd < 0) {
-        SetLastError(errno == ENOENT ? win::ERROR_NOT_READY : WindowsErrorFromErrno(errno));
+    std::uint32_t refusal = 0;
+    const auto volume = posix::CheckedVolume::Open(posix::CheckedVolume::Access::Read, refusal);
+    if (!volume) {
+        SetLastError(refusal);
         return nullptr;
     }
+    const int disk = volume->Descriptor();
     struct stat st {};
-    if (::fstat(disk.fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
-        SetLastError(win::ERROR_NOT_SUPPORTED);
-        return nullptr;
-    }
-    if (::fdatasync(disk.fd) != 0) {
+    if (::fstat(disk, &st) != 0) {
         SetLastErrorFromErrno(errno);
         return nullptr;
     }
-    if (S_ISBLK(st.st_mode)) ::ioctl(disk.fd, BLKFLSBUF, 0);
-    ::posix_fadvise(disk.fd, 0, 0, POSIX_FADV_DONTNEED);
+    if (::fdatasync(disk) != 0) {
+        SetLastErrorFromErrno(errno);
+        return nullptr;
+    }
+    if (S_ISBLK(st.st_mode)) ::ioctl(disk, BLKFLSBUF, 0);
+    ::posix_fadvise(disk, 0, 0, POSIX_FADV_DONTNEED);
 
     // mtools writes the file into an anonymous memory file handed to it by
     // descriptor, so nothing lands in a folder and no name can be raced.
-    Descriptor copy(::memfd_create("floppy-file", 0));
+    Descriptor copy(::memfd_create("floppy-file", MFD_CLOEXEC));
     if (copy.fd < 0) {
         SetLastErrorFromErrno(errno);
         return nullptr;
     }
-    const std::string into = "/dev/fd/" + std::to_string(copy.fd);
-    auto result = posix::RunTool({"mcopy", "-i", target, "-n", "-o", volumePath, into}, {"MTOOLS_SKIP_CHECK=1"});
+    const std::string into = "/dev/fd/" + std::to_string(posix::CheckedVolume::kFirstPassedFd);
+    auto result = volume->Run({"mcopy", "-n", "-o", volumePath, into}, {copy.fd});
     if (!result.started) {
         SetLastError(win::ERROR_NOT_SUPPORTED);
         return nullptr;

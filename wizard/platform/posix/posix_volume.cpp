@@ -11,7 +11,8 @@
 namespace tamrix::posix {
 namespace {
 
-// The target reaches the tool as its descriptor 3 and the configuration as 4.
+// The target reaches the tool as its descriptor 3 and the configuration as 4
+// (kFirstPassedFd follows them).
 // Ours is read last, so its drive "a:" replaces any of the system's or the user's.
 const std::string kConfiguration = "mtools_skip_check=1\ndrive a: file=\"/dev/fd/3\"\n";
 const std::vector<std::string> kToolEnvironment = {"MTOOLS_SKIP_CHECK=1", "MTOOLSRC=/dev/fd/4"};
@@ -55,14 +56,16 @@ CheckedVolume::~CheckedVolume() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-ToolResult CheckedVolume::Run(const std::vector<std::string>& argv) const {
+ToolResult CheckedVolume::Run(const std::vector<std::string>& argv, const std::vector<int>& alsoPassed) const {
     const int configuration = ConfigurationFile();
     if (configuration < 0) {
         ToolResult failed;
         failed.error = errno;
         return failed;
     }
-    ToolResult result = RunTool(argv, kToolEnvironment, {fd_, configuration});
+    std::vector<int> passed{fd_, configuration};
+    passed.insert(passed.end(), alsoPassed.begin(), alsoPassed.end());
+    ToolResult result = RunTool(argv, kToolEnvironment, passed);
     ::close(configuration);
     return result;
 }

@@ -30,8 +30,14 @@ public:
     CheckedVolume(const CheckedVolume&) = delete;
     CheckedVolume& operator=(const CheckedVolume&) = delete;
 
-    // Runs an mtools command (argv[0] is the tool) on this volume.
-    ToolResult Run(const std::vector<std::string>& argv) const;
+    // Runs an mtools command (argv[0] is the tool) on this volume. The
+    // descriptors in `alsoPassed` reach it as kFirstPassedFd, the next one, ...
+    // (so "/dev/fd/5" names the first to the tool).
+    ToolResult Run(const std::vector<std::string>& argv, const std::vector<int>& alsoPassed = {}) const;
+    static constexpr int kFirstPassedFd = 5;
+
+    // The checked descriptor, for calls on the target itself (flush, cache).
+    int Descriptor() const { return fd_; }
 
     // Brings everything the commands wrote to stable storage; 0 or the
     // Windows error why it did not get there.
