@@ -172,7 +172,9 @@ TEST_F(CatalogueFolder, LoadLinesNamesTheFileItCannotRead) {
     } catch (const std::runtime_error& error) {
         // Shown in the system's own form, as the user finds the file.
         std::string native = path;
+#ifndef _WIN32
         std::replace(native.begin(), native.end(), '\\', '/');
+#endif
         EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + native + "\"");
     }
     Write("reqmods.txt", "af_packet\r\n\r\nip_tables");

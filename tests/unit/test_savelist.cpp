@@ -107,7 +107,12 @@ TEST(SaveLines, FileThatCannotBeCreatedFailsWithItsReason) {
     EXPECT_FALSE(SaveLines(path, {"A=1"}, error));
     EXPECT_TRUE(error == win::ERROR_PATH_NOT_FOUND || error == win::ERROR_FILE_NOT_FOUND) << error;
     const std::string text = SaveErrorText(path, error);
-    EXPECT_NE(text.find("\"" + native + "\""), std::string::npos) << text;
+#ifdef _WIN32
+    const std::string shown = path;
+#else
+    const std::string shown = native;
+#endif
+    EXPECT_NE(text.find("\"" + shown + "\""), std::string::npos) << text;
     EXPECT_EQ(text.substr(text.size() - 3), "(" + std::to_string(error) + ")");
 }
 
