@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "platform/platform.h"
@@ -96,6 +97,27 @@ bool WriteImageNT(const std::string& imageFile, const std::string& drive, TDiskP
                   TDiskWriteReport& report);
 bool WriteImage9x(const std::string& imageFile, const std::string& drive, TDiskProgress& progress,
                   TDiskWriteReport& report);
+
+// The NT path's refusal to open or to lock the drive; the message ends in
+// the system error number that Code() gives.
+class EDriveRefused : public std::runtime_error {
+public:
+    static EDriveRefused OpenRefused(std::uint32_t code);
+    static EDriveRefused LockRefused(std::uint32_t code);
+    std::uint32_t Code() const { return code_; }
+    // False when the drive could not even be opened.
+    bool LockWasRefused() const { return lockRefused_; }
+
+private:
+    EDriveRefused(const std::string& message, std::uint32_t code, bool lockRefused)
+        : std::runtime_error(message), code_(code), lockRefused_(lockRefused) {}
+    std::uint32_t code_;
+    bool lockRefused_;
+};
+
+// Opens and locks the drive as the NT path does before it writes, and lets
+// go again without writing: EDriveRefused when the write would be refused there.
+void ProbeDrive(const std::string& drive);
 
 // The volume opened for unbuffered, written-through I/O, so every write is
 // on the medium when it returns and every read comes from the medium.

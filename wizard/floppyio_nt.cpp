@@ -7,7 +7,33 @@
 #include "floppyio_internal.h"
 
 namespace tamrix {
+
+EDriveRefused EDriveRefused::OpenRefused(std::uint32_t code) {
+    return EDriveRefused(floppy::WithCode("Unable to open the specified drive", code), code, false);
+}
+
+EDriveRefused EDriveRefused::LockRefused(std::uint32_t code) {
+    return EDriveRefused(floppy::WithCode("Failed to lock destination drive", code), code, true);
+}
+
 namespace {
+
+// The device opened and its volume locked, or EDriveRefused.
+void RequireLockedVolume(const floppy::DeviceHandle& device) {
+    Platform& platform = CurrentPlatform();
+    if (!device.Valid()) {
+        // Read before anything else runs: building the message allocates,
+        // and on Windows that may touch the last error.
+        const std::uint32_t code = platform.GetLastError();
+        throw EDriveRefused::OpenRefused(code);
+    }
+    if (!LockVolume(device.Get())) {
+        const std::uint32_t code = platform.GetLastError();
+        DismountVolume(device.Get());
+        throw EDriveRefused::LockRefused(code);
+    }
+}
+
 
 // The disk's size in bytes, when the device tells it.
 std::optional<std::uint64_t> DiskSize(RawHandle device) {
@@ -93,6 +119,12 @@ bool CopyAndVerify(const std::string& imageFile, RawHandle device, TDiskProgress
 
 }  // namespace
 
+void ProbeDrive(const std::string& drive) {
+    floppy::DeviceHandle device(OpenDriveDevice(drive));
+    RequireLockedVolume(device);
+    floppy::VolumeLock lock(device.Get());
+}
+
 bool WriteImageNT(const std::string& imageFile, const std::string& drive, TDiskProgress& progress,
                   TDiskWriteReport& report) {
     Platform& platform = CurrentPlatform();
@@ -104,17 +136,7 @@ bool WriteImageNT(const std::string& imageFile, const std::string& drive, TDiskP
     }
 
     floppy::DeviceHandle device(OpenDriveDevice(drive));
-    if (!device.Valid()) {
-        // Read before anything else runs: building the message allocates,
-        // and on Windows that may touch the last error.
-        const std::uint32_t code = platform.GetLastError();
-        throw std::runtime_error(floppy::WithCode("Unable to open the specified drive", code));
-    }
-    if (!LockVolume(device.Get())) {
-        const std::uint32_t code = platform.GetLastError();
-        DismountVolume(device.Get());
-        throw std::runtime_error(floppy::WithCode("Failed to lock destination drive", code));
-    }
+    RequireLockedVolume(device);
     floppy::VolumeLock lock(device.Get());
 
     bool done = false;

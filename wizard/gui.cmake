@@ -12,9 +12,17 @@ file(GLOB TAMRIX_WIZARD_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/choosecard*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/choosecard*.h
   ${CMAKE_CURRENT_SOURCE_DIR}/choosecard*.ui
+  ${CMAKE_CURRENT_SOURCE_DIR}/choosedrive*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/choosedrive*.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/choosedrive*.ui
   ${CMAKE_CURRENT_SOURCE_DIR}/qt*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/qt*.h
   ${CMAKE_CURRENT_SOURCE_DIR}/resources/*.qrc)
+
+if(WIN32)
+  # Drive A: is the system's own there; the chooser is not needed.
+  list(FILTER TAMRIX_WIZARD_SOURCES EXCLUDE REGEX "/choosedrive[^/]*$")
+endif()
 
 add_library(tamrix_wizard STATIC ${TAMRIX_WIZARD_SOURCES})
 target_include_directories(tamrix_wizard PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

@@ -62,6 +62,7 @@ TfrmTamrixWizard::TfrmTamrixWizard(QWidget* parent)
     tamrix::ScaleForm(this, QSize(490, 442));
     PrepareBoxes();
     ConnectHandlers();
+    PrepareDriveRow();
     frmTamrixWizard = this;
     // Placed before the start-up runs, so that its error boxes also come up in the middle of the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -152,6 +153,7 @@ void TfrmTamrixWizard::ConnectHandlers() {
     click(ui->btnStep6Next, &T::btnStep6NextClick);
     click(ui->btnSelectCard1, &T::btnSelectCard1Click);
     click(ui->btnSelectCard2, &T::btnSelectCard2Click);
+    click(ui->btnChangeDrive, &T::btnChangeDriveClick);
     click(ui->btnCreateDisk1, &T::btnCreateDisk1Click);
     click(ui->btnBuildDiskBack, &T::btnBuildDiskBackClick);
     click(ui->btnBuildDiskNext, &T::btnBuildDiskNextClick);

@@ -122,6 +122,11 @@ private:
     // The floppy space line under the cards (tamrixmgr1_space.cpp).
     void UpdateFloppySpace();
 
+    // --- drive A: (tamrixmgr1_drive.cpp) ---
+    void PrepareDriveRow();
+    void ShowDriveTarget();
+    void btnChangeDriveClick();
+
     // --- disk build (tamrixmgr1_build.cpp) ---
     void btnCreateDisk1Click();
     bool BuildDisk();

@@ -79,6 +79,11 @@ public:
     void FailSectorRead(std::uint32_t sector, std::uint32_t error) { unreadableSectors_[sector] = error; }
     void RefuseLock(std::uint32_t error) { lockError_ = error; }
     void RefuseUnlock(std::uint32_t error) { unlockError_ = error; }
+    // Opens and locks the drive again after FailCreateFileA or RefuseLock.
+    void AcceptDrive() {
+        createFileError_.reset();
+        lockError_.reset();
+    }
     // The WriteFile call of this index (0 for the first) reports `written`
     // bytes; with an error it also fails and sets that last error.
     void CutDeviceWrite(std::size_t index, std::uint32_t written, std::uint32_t error = 0);

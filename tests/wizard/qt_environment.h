@@ -1,13 +1,15 @@
 // One application for a whole test program, with a fixed locale so that
-// sorted lists come out alike on every machine.
+// sorted lists come out alike on every machine, and settings of its own.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QLocale>
 
+#include <cstdlib>
 #include <memory>
 
+#include "paths.h"
 #include "qtapplication.h"
 
 namespace tamrix::test {
@@ -19,6 +21,8 @@ public:
         static char name[] = "wizard_test";
         static char* argv[] = {name, nullptr};
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        // The settings the window remembers (such as drive A:) stay with this test program.
+        ::setenv("XDG_CONFIG_HOME", MakeScratchDir("config").c_str(), 1);
         app_ = std::make_unique<TTamrixApplication>(argc, argv);
     }
     void TearDown() override { app_.reset(); }

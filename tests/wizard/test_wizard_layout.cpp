@@ -8,6 +8,7 @@
 #include "wizard_fixture.h"
 
 #include "choosecard.h"
+#include "platform/posix/posix_platform.h"
 #include "netmods.h"
 #include "qtformscale.h"
 
@@ -126,6 +127,7 @@ protected:
     void TearDown() override {
         WizardTest::TearDown();
         pointSize_.reset();
+        SetDriveATarget("");
     }
     // Shows every page and sub-page in turn and hands it to `visit`.
     template <class Visit>
@@ -156,6 +158,9 @@ protected:
             Find<QWidget>(name)->show();
         Find<QLabel>("lblStep")->setText("Finished");
         Find<QLabel>("lblFloppySpace")->setText("Floppy space: about 2880 KB of 2880 KB used");
+        // The drive A: row with a target longer than the row.
+        SetDriveATarget("/home/someone/Documents/" + std::string(60, 'x') + "/floppy.img");
+        Fields().ShowDriveTarget();
     }
 
 private:
@@ -209,6 +214,9 @@ TEST_P(LayoutAtSize, GrowsWithTheFontAndKeepsItsProportions) {
 TEST_F(LayoutTest, PicturesAreShipped) {
     for (const char* name : {"Image1", "Image2"}) EXPECT_FALSE(Find<QLabel>(name)->pixmap().isNull()) << name;
     EXPECT_FALSE(Find<QPushButton>("btnCreateDisk1")->icon().isNull());
+    // The window's icon, in the small size of a title bar and the large one of a task switcher.
+    const QList<QSize> sizes = form->windowIcon().availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(256, 256)));
 }
 
 // Pictures of every page for a person (scripts/screenshots.sh).

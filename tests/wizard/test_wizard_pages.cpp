@@ -202,7 +202,7 @@ const std::map<QString, QStringList> kKeyboardOrder{
     {"NetCards",
      {"cbCardType1", "btnSelectCard1", "edtCardAddr1", "edtCardIRQ1", "cbCardType2", "btnSelectCard2", "edtCardAddr2",
       "edtCardIRQ2", "btnStep6Next", "btnStep6Back"}},
-    {"CreateDisk", {"btnCreateDisk1", "btnBuildDiskNext", "btnBuildDiskBack"}},
+    {"CreateDisk", {"btnChangeDrive", "btnCreateDisk1", "btnBuildDiskNext", "btnBuildDiskBack"}},
     {"Finished", {"btnFinish", "btnSaveSettings"}}};
 
 class KeyboardOrderTest : public WizardTest {};

@@ -48,6 +48,7 @@ public:
     const std::string& DhcpStartIP() const { return f.FDhcpStartIP; }
     const std::string& DhcpEndIP() const { return f.FDhcpEndIP; }
     const std::vector<std::string>& Packages() const { return f.FPackages; }
+    void ShowDriveTarget() { f.ShowDriveTarget(); }
 
 private:
     TfrmTamrixWizard& f;

@@ -1,5 +1,5 @@
 // The platform as a Linux user runs it. Drive A: is the file or block device
-// named by TAMRIX_DRIVE_A (default /dev/fd0); files on "a:\..." live in the
+// chosen in the window or named by TAMRIX_DRIVE_A (default /dev/fd0); files on "a:\..." live in the
 // FAT volume of that target and are reached with mtools.
 #pragma once
 
@@ -79,8 +79,15 @@ private:
 // Windows error number for an errno value.
 std::uint32_t WindowsErrorFromErrno(int err);
 
-// The drive A: target: TAMRIX_DRIVE_A, or /dev/fd0.
+// The drive A: target: the one chosen in the window, else TAMRIX_DRIVE_A,
+// else /dev/fd0. Every use of drive A: asks here.
 std::string DriveATarget();
+// Chooses the drive A: target and returns the choice it replaces; an empty
+// path gives the choice back to TAMRIX_DRIVE_A and the default.
+std::string SetDriveATarget(const std::string& path);
+// A missing default device means there is no drive; a missing file that the
+// user named (in the window or in TAMRIX_DRIVE_A) becomes a fresh virtual floppy.
+bool DriveATargetMayBeCreated(const std::string& path);
 
 // True for a program path on the floppy ("a:\..." in either case).
 bool IsFloppyPath(const std::string& path);

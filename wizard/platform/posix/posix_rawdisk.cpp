@@ -23,12 +23,6 @@ bool NamesDriveA(const std::string& name) {
            name[5] == ':';
 }
 
-// A missing default device means there is no drive; a missing file that the
-// user named becomes a fresh virtual floppy.
-bool MayCreate(const std::string& path) {
-    return std::getenv("TAMRIX_DRIVE_A") != nullptr && path.rfind("/dev/", 0) != 0;
-}
-
 // Memory for unbuffered reads: aligned for any sector size up to a page.
 constexpr std::size_t kDirectBufferAlign = 4096;
 
@@ -40,11 +34,6 @@ void DropCache(int fd, bool blockDevice) {
 }
 
 }  // namespace
-
-std::string DriveATarget() {
-    const char* value = std::getenv("TAMRIX_DRIVE_A");
-    return value != nullptr && *value != '\0' ? value : "/dev/fd0";
-}
 
 bool PosixPlatform::GetVersionExA(OSVersionInfoA& info) {
     if (info.dwOSVersionInfoSize != sizeof(OSVersionInfoA)) {
@@ -70,7 +59,7 @@ RawHandle PosixPlatform::CreateFileA(const std::string& name, std::uint32_t, std
     drive.writeThrough = (flagsAndAttributes & win::FILE_FLAG_WRITE_THROUGH) != 0;
     drive.noBuffering = (flagsAndAttributes & win::FILE_FLAG_NO_BUFFERING) != 0;
     drive.fd = ::open(drive.path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-    if (drive.fd < 0 && errno == ENOENT && MayCreate(drive.path)) {
+    if (drive.fd < 0 && errno == ENOENT && DriveATargetMayBeCreated(drive.path)) {
         drive.fd = ::open(drive.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     }
     if (drive.fd < 0) {

@@ -1,0 +1,192 @@
+// Choosing drive A: in the window: the chooser's list, its image file
+// question and its refusals, and the CreateDisk page's row that names the
+// target, starts it and remembers it.
+#include "wizard_fixture.h"
+
+#include "choosedrive.h"
+#include "drivechoice.h"
+#include "platform/posix/posix_platform.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace tamrix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers the chooser's image file question with a fixed path for as long as it lives.
+class ImageFileAnswer {
+public:
+    explicit ImageFileAnswer(QString answer)
+        : previous_(TfrmChooseDrive::SetImageFileQuestion([this](QWidget*, const QString& start) {
+              starts.push_back(start);
+              return answer_;
+          })),
+          answer_(std::move(answer)) {}
+    ~ImageFileAnswer() { TfrmChooseDrive::SetImageFileQuestion(previous_); }
+    ImageFileAnswer(const ImageFileAnswer&) = delete;
+    ImageFileAnswer& operator=(const ImageFileAnswer&) = delete;
+
+    std::vector<QString> starts;
+
+private:
+    TfrmChooseDrive::ImageFileQuestion previous_;
+    QString answer_;
+};
+
+class ChooseDriveTest : public WizardTest {
+protected:
+    void SetUp() override {
+        ::unsetenv("TAMRIX_DRIVE_A");
+        WizardTest::SetUp();
+        root = MakeScratchDir("choosedrive_root");
+    }
+    void TearDown() override {
+        WizardTest::TearDown();
+        ::unsetenv("TAMRIX_DRIVE_A");
+        SetDriveATarget("");
+    }
+    void Disk(const std::string& name, const std::string& number, const std::string& vendor) {
+        const std::string block = root + "sys/block/" + name + "/";
+        fs::create_directories(block + "device");
+        WriteTextFile(block + "size", "2880\n");
+        WriteTextFile(block + "dev", number + "\n");
+        WriteTextFile(block + "device/vendor", vendor + "\n");
+    }
+    QLabel* DriveRow() { return Find<QLabel>("lblDriveA"); }
+    // Presses "Change..." and, inside the chooser, "Image File...".
+    void ChooseImageFileInTheWindow() {
+        QTimer::singleShot(0, form.get(), [this] {
+            auto* chooser = form->findChild<TfrmChooseDrive*>();
+            ASSERT_NE(chooser, nullptr);
+            chooser->findChild<QPushButton*>("btnImageFile")->click();
+            // A refused file keeps the chooser open; close it so the test goes on.
+            if (chooser->isVisible()) chooser->reject();
+        });
+        Find<QPushButton>("btnChangeDrive")->click();
+    }
+
+    std::string root;
+};
+
+TEST_F(ChooseDriveTest, ListsTheDrivesFoundAndTakesOnlyWhatTheWriteTakes) {
+    Disk("fd0", "2:0", "");
+    Disk("sdb", "8:16", "TEAC");
+    TfrmChooseDrive chooser("/dev/sdb", root, form.get());
+    auto* list = chooser.findChild<QListWidget*>("lbFloppyDrives");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), "/dev/fd0   1.44 MB");
+    EXPECT_EQ(list->item(1)->text(), "/dev/sdb   TEAC   1.44 MB");
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_FALSE(chooser.findChild<QLabel*>("lblNoDrives")->isVisibleTo(&chooser));
+    auto* ok = chooser.findChild<QPushButton*>("btnDriveOK");
+
+    const struct {
+        void (FakePlatform::*refuse)(std::uint32_t);
+        std::uint32_t error;
+        const char* message;
+    } refusals[] = {
+        {&FakePlatform::FailCreateFileA, win::ERROR_ACCESS_DENIED,
+         "Unable to open the specified drive (5)\n\nYou may not write to /dev/sdb: add your user to the 'floppy' or "
+         "'disk' group, or choose an image file."},
+        {&FakePlatform::RefuseLock, win::ERROR_SHARING_VIOLATION,
+         "Failed to lock destination drive (32)\n\n/dev/sdb is mounted or in use by another program."},
+        {&FakePlatform::RefuseLock, win::ERROR_FILE_TOO_LARGE,
+         "Failed to lock destination drive (223)\n\n/dev/sdb is larger than a floppy disk."},
+    };
+    for (const auto& refusal : refusals) {
+        (platform.*refusal.refuse)(refusal.error);
+        boxes.boxes.clear();
+        ok->click();
+        ASSERT_EQ(boxes.boxes.size(), 1u) << refusal.message;
+        EXPECT_EQ(boxes.boxes[0].Text, refusal.message);
+        EXPECT_EQ(boxes.boxes[0].Caption, "Tamrix Disk Creator");
+        EXPECT_EQ(boxes.boxes[0].Icon, QMessageBox::Warning);
+        EXPECT_EQ(chooser.result(), QDialog::Rejected);
+        EXPECT_EQ(chooser.Chosen(), "");
+        platform.AcceptDrive();
+    }
+
+    boxes.boxes.clear();
+    list->setCurrentRow(0);
+    ok->click();
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(chooser.result(), QDialog::Accepted);
+    EXPECT_EQ(chooser.Chosen(), "/dev/fd0");
+}
+
+TEST_F(ChooseDriveTest, WithoutDrivesAnImageFileIsTheChoice) {
+    TfrmChooseDrive chooser("/dev/fd0", root, form.get());
+    EXPECT_TRUE(chooser.findChild<QLabel*>("lblNoDrives")->isVisibleTo(&chooser));
+    EXPECT_FALSE(chooser.findChild<QListWidget*>("lbFloppyDrives")->isVisibleTo(&chooser));
+    EXPECT_FALSE(chooser.findChild<QPushButton*>("btnDriveOK")->isEnabled());
+    {
+        ImageFileAnswer cancelled{QString()};
+        chooser.findChild<QPushButton*>("btnImageFile")->click();
+        EXPECT_EQ(chooser.result(), QDialog::Rejected);
+        // A device is no place to start; the documents folder is.
+        ASSERT_EQ(cancelled.starts.size(), 1u);
+        EXPECT_EQ(cancelled.starts[0],
+                  QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/floppy.img");
+    }
+    const std::string image = root + "router.img";
+    ImageFileAnswer answer{QString::fromStdString(image)};
+    chooser.findChild<QPushButton*>("btnImageFile")->click();
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(chooser.result(), QDialog::Accepted);
+    EXPECT_EQ(chooser.Chosen(), image);
+    EXPECT_FALSE(fs::exists(image));
+}
+
+TEST_F(ChooseDriveTest, TheRowStartsNamesAndRemembersTheTarget) {
+    // Nothing named and nothing remembered: the floppy drive, or else a virtual floppy in the documents folder.
+    const std::string documents =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString() + "/floppy.img";
+    const bool hasDrive = fs::exists("/dev/fd0");
+    EXPECT_EQ(DriveATarget(), hasDrive ? "/dev/fd0" : documents);
+    EXPECT_EQ(DriveRow()->toolTip().toStdString(),
+              hasDrive ? "Drive A: /dev/fd0" : "Drive A: image file " + documents);
+
+    // A long path loses its beginning to fit its row; the tip holds all of it.
+    const std::string image = root + std::string(80, 'x') + "/router.img";
+    fs::create_directories(root + std::string(80, 'x'));
+    {
+        ImageFileAnswer answer{QString::fromStdString(image)};
+        ChooseImageFileInTheWindow();
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(DriveATarget(), image);
+    EXPECT_EQ(DriveRow()->toolTip().toStdString(), "Drive A: image file " + image);
+    EXPECT_TRUE(DriveRow()->text().startsWith("Drive A: image file "));
+    EXPECT_TRUE(DriveRow()->text().endsWith("/router.img"));
+    EXPECT_LE(DriveRow()->fontMetrics().horizontalAdvance(DriveRow()->text()), DriveRow()->contentsRect().width());
+
+    // A refused file changes nothing.
+    {
+        ImageFileAnswer answer{QString::fromStdString(root + "missing/other.img")};
+        ChooseImageFileInTheWindow();
+    }
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(DriveATarget(), image);
+
+    // The next start takes the last choice, unless TAMRIX_DRIVE_A names another.
+    form.reset();
+    SetDriveATarget("");
+    form = std::make_unique<TfrmTamrixWizard>();
+    EXPECT_EQ(DriveATarget(), image);
+    form.reset();
+    ::setenv("TAMRIX_DRIVE_A", "/srv/named.img", 1);
+    form = std::make_unique<TfrmTamrixWizard>();
+    EXPECT_EQ(DriveATarget(), "/srv/named.img");
+    EXPECT_EQ(DriveRow()->toolTip(), "Drive A: image file /srv/named.img");
+}
+
+}  // namespace
+}  // namespace tamrix::test

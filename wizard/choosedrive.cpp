@@ -1,0 +1,87 @@
+#include "choosedrive.h"
+
+#include "drivechoice.h"
+#include "qtapplication.h"
+#include "qtmessagebox.h"
+#include "qttext.h"
+#include "ui_choosedrive.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+QString AskWithFileDialog(QWidget* parent, const QString& start) {
+    // The write replaces the whole file, so an existing one is confirmed first.
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Image File"), start,
+                                        QStringLiteral("Floppy images (*.img *.ima);;All files (*)"));
+}
+
+TfrmChooseDrive::ImageFileQuestion& Question() {
+    static TfrmChooseDrive::ImageFileQuestion question;
+    return question;
+}
+
+}  // namespace
+
+TfrmChooseDrive::ImageFileQuestion TfrmChooseDrive::SetImageFileQuestion(ImageFileQuestion question) {
+    ImageFileQuestion previous = std::move(Question());
+    Question() = std::move(question);
+    return previous;
+}
+
+TfrmChooseDrive::TfrmChooseDrive(const std::string& current, const std::string& root, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmChooseDrive>()), FCurrent(current) {
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    FDrives = tamrix::FindFloppyDrives(root);
+    for (const tamrix::TFloppyDrive& drive : FDrives) {
+        ui->lbFloppyDrives->addItem(tamrix::Text(tamrix::FloppyDriveDescription(drive)));
+        if (drive.Device == current) ui->lbFloppyDrives->setCurrentRow(ui->lbFloppyDrives->count() - 1);
+    }
+    ui->lbFloppyDrives->setVisible(!FDrives.empty());
+    ui->lblNoDrives->setVisible(FDrives.empty());
+    ui->btnDriveOK->setEnabled(!FDrives.empty());
+
+    auto guarded = [this](void (TfrmChooseDrive::*handler)()) {
+        return [this, handler] { tamrix::RunGuarded([this, handler] { (this->*handler)(); }); };
+    };
+    connect(ui->btnDriveOK, &QPushButton::clicked, this, guarded(&TfrmChooseDrive::btnDriveOKClick));
+    connect(ui->lbFloppyDrives, &QListWidget::itemDoubleClicked, this,
+            guarded(&TfrmChooseDrive::btnDriveOKClick));
+    connect(ui->btnImageFile, &QPushButton::clicked, this, guarded(&TfrmChooseDrive::btnImageFileClick));
+    connect(ui->btnDriveCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TfrmChooseDrive::~TfrmChooseDrive() = default;
+
+void TfrmChooseDrive::btnDriveOKClick() {
+    const int row = ui->lbFloppyDrives->currentRow();
+    if (row < 0 || row >= static_cast<int>(FDrives.size())) return;
+    if (Take(FDrives[static_cast<std::size_t>(row)].Device)) accept();
+}
+
+void TfrmChooseDrive::btnImageFileClick() {
+    // A device is no place to start a file dialog; its folder would be /dev.
+    QString start = tamrix::Text(FCurrent);
+    if (FCurrent.empty() || FCurrent.rfind("/dev/", 0) == 0)
+        start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/" +
+                QString::fromLatin1(tamrix::kVirtualFloppyName);
+    const QString file = Question() ? Question()(this, start) : AskWithFileDialog(this, start);
+    if (file.isEmpty()) return;
+    // The write names the file as the dialog gave it; relative names would
+    // change meaning with the working folder.
+    if (Take(tamrix::Bytes(QFileInfo(file).absoluteFilePath()))) accept();
+}
+
+bool TfrmChooseDrive::Take(const std::string& target) {
+    if (const std::optional<std::string> refusal = tamrix::DriveTargetRefusal(target)) {
+        tamrix::ShowMessageBox(this, tamrix::MessageBoxRequest{tamrix::Text(*refusal), tamrix::ProgramCaption(),
+                                                               QMessageBox::Warning, QMessageBox::Ok});
+        return false;
+    }
+    FChosen = target;
+    return true;
+}

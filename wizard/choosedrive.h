@@ -1,0 +1,49 @@
+// The drive A: chooser (not on Windows): the floppy drives found, or an
+// image file. A choice is taken only when the write would take it.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "floppydrives.h"
+
+namespace Ui {
+class TfrmChooseDrive;
+}
+
+class TfrmChooseDrive : public QDialog {
+    Q_OBJECT
+
+public:
+    // Asks for an image file to write, starting at a path; empty when the user cancels.
+    using ImageFileQuestion = std::function<QString(QWidget* parent, const QString& start)>;
+
+    // current: the target chosen now. root: where the drives are looked up
+    // (a folder holding sys/block and run/udev/data).
+    TfrmChooseDrive(const std::string& current, const std::string& root = "/", QWidget* parent = nullptr);
+    ~TfrmChooseDrive() override;
+
+    // The target taken with OK or an image file; empty until then.
+    const std::string& Chosen() const { return FChosen; }
+    const std::vector<tamrix::TFloppyDrive>& Drives() const { return FDrives; }
+
+    // Puts another question in place of the file dialog (tests answer it);
+    // an empty one brings the file dialog back. Returns the one before.
+    static ImageFileQuestion SetImageFileQuestion(ImageFileQuestion question);
+
+private:
+    void btnDriveOKClick();
+    void btnImageFileClick();
+    // Takes the target when the write would take it; otherwise tells the user why not.
+    bool Take(const std::string& target);
+
+    std::unique_ptr<Ui::TfrmChooseDrive> ui;
+    std::string FCurrent;
+    std::vector<tamrix::TFloppyDrive> FDrives;
+    std::string FChosen;
+};

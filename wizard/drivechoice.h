@@ -1,0 +1,36 @@
+// How drive A: is chosen on a desktop other than Windows: where the choice
+// starts, how it reads in the window, and whether the write would take it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tamrix {
+
+// The kernel's first floppy drive, drive A: when nothing else is chosen.
+inline constexpr const char* kDefaultFloppyDevice = "/dev/fd0";
+// The virtual floppy a user without a floppy drive starts with.
+inline constexpr const char* kVirtualFloppyName = "floppy.img";
+
+// What the starting choice depends on.
+struct DriveStart {
+    std::string Environment;      // TAMRIX_DRIVE_A, empty when unset
+    std::string Remembered;       // the last choice made in the window, empty when none
+    bool DefaultDeviceExists = false;
+    std::string DocumentsFolder;  // native, without a trailing separator
+};
+
+// TAMRIX_DRIVE_A, else the last choice, else the floppy drive, else a
+// virtual floppy in the documents folder.
+std::string StartingDriveTarget(const DriveStart& start);
+
+// "Drive A: /dev/fd0" for a device, "Drive A: image file /home/…/floppy.img" for a file.
+std::string DriveTargetCaption(const std::string& path);
+
+// The message the user reads when the write would refuse the target (the
+// writer's own message, then what it means here), or nothing when it would
+// take it. A missing file that may become a virtual floppy is taken when
+// its folder can hold it; the check creates nothing.
+std::optional<std::string> DriveTargetRefusal(const std::string& path);
+
+}  // namespace tamrix

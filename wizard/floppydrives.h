@@ -1,0 +1,29 @@
+// The floppy drives of this system, as the kernel and udev describe them:
+// the kernel's own fd* drives and USB floppy drives (disks of a floppy's
+// size, or those udev marks as floppy drives).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tamrix {
+
+struct TFloppyDrive {
+    std::string Device;      // "/dev/fd0", "/dev/sdb"
+    std::string Vendor;      // empty when unknown
+    std::string Model;       // empty when unknown
+    std::uint64_t Size = 0;  // bytes of the disk in the drive, 0 when there is none
+};
+
+// The sizes of the floppy formats a drive A: target can hold.
+inline constexpr std::uint64_t kFloppySizes[] = {737280, 1474560, 2949120};
+
+// The drives found under root, a folder holding sys/block and run/udev/data
+// ("/" for this system), ordered by device name.
+std::vector<TFloppyDrive> FindFloppyDrives(const std::string& root = "/");
+
+// One line for a list: "/dev/sdb   TEAC FD-05PUB   1.44 MB".
+std::string FloppyDriveDescription(const TFloppyDrive& drive);
+
+}  // namespace tamrix

@@ -1,0 +1,78 @@
+// The drive A: row of the CreateDisk page. On Windows drive A: is the
+// system's own and the row stays hidden; elsewhere it names the file or
+// device the disk is written to and lets the user choose another.
+#include "tamrixmgr1.h"
+
+#include "ui_tamrixmgr1.h"
+
+#ifdef _WIN32
+
+void TfrmTamrixWizard::PrepareDriveRow() {
+    ui->lblDriveA->hide();
+    ui->btnChangeDrive->hide();
+}
+
+void TfrmTamrixWizard::btnChangeDriveClick() {}
+void TfrmTamrixWizard::ShowDriveTarget() {}
+
+#else
+
+#include "choosedrive.h"
+#include "drivechoice.h"
+#include "platform/posix/posix_platform.h"
+#include "qttext.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <cstdlib>
+
+namespace {
+
+// Where the last choice is kept between runs.
+QSettings DriveSettings() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tamrix-disk-creator"),
+                     QStringLiteral("tamrix-disk-creator"));
+}
+const QString kDriveKey = QStringLiteral("driveA");
+
+QString DocumentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+}  // namespace
+
+void TfrmTamrixWizard::PrepareDriveRow() {
+    tamrix::DriveStart start;
+    if (const char* named = std::getenv("TAMRIX_DRIVE_A")) start.Environment = named;
+    start.Remembered = tamrix::Bytes(DriveSettings().value(kDriveKey).toString());
+    start.DefaultDeviceExists = QFileInfo::exists(QString::fromLatin1(tamrix::kDefaultFloppyDevice));
+    start.DocumentsFolder = tamrix::Bytes(DocumentsFolder());
+    tamrix::SetDriveATarget(tamrix::StartingDriveTarget(start));
+    ShowDriveTarget();
+}
+
+void TfrmTamrixWizard::ShowDriveTarget() {
+    const std::string target = tamrix::DriveATarget();
+    const QString caption = tamrix::Text(tamrix::DriveTargetCaption(target));
+    // A long path keeps its file name in view; the whole of it is one hover away.
+    const QString lead = caption.left(caption.size() - tamrix::Text(target).size());
+    const QFontMetrics metrics = ui->lblDriveA->fontMetrics();
+    const int room = ui->lblDriveA->contentsRect().width() - metrics.horizontalAdvance(lead);
+    ui->lblDriveA->setText(lead + metrics.elidedText(tamrix::Text(target), Qt::ElideLeft, room));
+    ui->lblDriveA->setToolTip(caption);
+}
+
+void TfrmTamrixWizard::btnChangeDriveClick() {
+    TfrmChooseDrive chooser(tamrix::DriveATarget(), "/", this);
+    if (chooser.exec() != QDialog::Accepted || chooser.Chosen().empty()) return;
+    tamrix::SetDriveATarget(chooser.Chosen());
+    QSettings settings = DriveSettings();
+    settings.setValue(kDriveKey, tamrix::Text(chooser.Chosen()));
+    ShowDriveTarget();
+}
+
+#endif
