@@ -2,7 +2,21 @@
 
 #include "qtmessagebox.h"
 
+#include <QIcon>
+
+// The pictures live in the wizard's static library; naming them here keeps
+// the linker from dropping them.
+static void InitApplicationResources() { Q_INIT_RESOURCE(wizard); }
+
 namespace tamrix {
+
+QIcon ProgramIcon() {
+    InitApplicationResources();
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/wizard/icons/tamrix-disk-creator-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
 
 void ReportUnhandledError(const QString& text) {
     try {
@@ -18,6 +32,9 @@ TTamrixApplication::TTamrixApplication(int& argc, char** argv) : QApplication(ar
     // Not the display name: a desktop's window system would append that to
     // every window's and message box's caption.
     setApplicationName(ProgramCaption());
+    // The desktop entry's name: a Wayland desktop finds the menu entry and its icon by it.
+    setDesktopFileName(QStringLiteral("tamrix-disk-creator"));
+    setWindowIcon(ProgramIcon());
 }
 
 bool TTamrixApplication::notify(QObject* receiver, QEvent* event) {

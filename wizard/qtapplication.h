@@ -2,12 +2,16 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 #include <QString>
 
 #include <exception>
 #include <utility>
 
 namespace tamrix {
+
+// The program's icon in every size it is drawn in.
+QIcon ProgramIcon();
 
 // Shows the text of an error that no handler caught in an error box.
 void ReportUnhandledError(const QString& text);

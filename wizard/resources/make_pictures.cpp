@@ -1,6 +1,7 @@
-// Draws the wizard's three pictures. Not part of the build: run it by hand
-// after changing a picture and commit the PNGs it writes.
-//   g++ -std=c++20 -fPIC make_pictures.cpp $(pkg-config --cflags --libs Qt6Gui) -o make_pictures
+// Draws the wizard's three pictures and the program's icon (SVG, and PNG in
+// the sizes of the desktop's icon theme). Not part of the build: run it by
+// hand after changing a picture and commit the files it writes.
+//   g++ -std=c++20 -fPIC make_pictures.cpp $(pkg-config --cflags --libs Qt6Gui Qt6Svg) -o make_pictures
 //   QT_QPA_PLATFORM=offscreen ./make_pictures <folder>
 #include <QGuiApplication>
 #include <QImage>
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QSvgGenerator>
 
 #include <cstdio>
 
@@ -40,12 +42,13 @@ void DrawFloppy(QPainter& p, qreal x, qreal y, qreal size, const QColor& body) {
     for (int i = 0; i < 3; ++i) p.drawLine(QPointF(x + 20 * s, y + (60 + 11 * i) * s), QPointF(x + 80 * s, y + (60 + 11 * i) * s));
 }
 
-// A small router box with three lamps, bottom-left corner at (x, y + h).
-void DrawRouter(QPainter& p, qreal x, qreal y, qreal w, qreal h) {
+// A small router box with three lamps, bottom-left corner at (x, y + h);
+// its lines are `line` times as wide as on the side picture.
+void DrawRouter(QPainter& p, qreal x, qreal y, qreal w, qreal h, qreal line = 1) {
     QLinearGradient shade(x, y, x, y + h);
     shade.setColorAt(0, QColor(70, 78, 92));
     shade.setColorAt(1, QColor(30, 34, 44));
-    p.setPen(QPen(QColor(15, 18, 24), 1.5));
+    p.setPen(QPen(QColor(15, 18, 24), 1.5 * line));
     p.setBrush(shade);
     p.drawRoundedRect(QRectF(x, y, w, h), h * 0.2, h * 0.2);
     p.setPen(Qt::NoPen);
@@ -54,7 +57,7 @@ void DrawRouter(QPainter& p, qreal x, qreal y, qreal w, qreal h) {
         p.setBrush(lamps[i]);
         p.drawEllipse(QPointF(x + w * (0.18 + 0.14 * i), y + h * 0.5), h * 0.12, h * 0.12);
     }
-    p.setPen(QPen(QColor(20, 22, 30), 2));
+    p.setPen(QPen(QColor(20, 22, 30), 2 * line));
     p.drawLine(QPointF(x + w * 0.2, y), QPointF(x + w * 0.14, y - h * 0.9));
     p.drawLine(QPointF(x + w * 0.8, y), QPointF(x + w * 0.86, y - h * 0.9));
 }
@@ -121,13 +124,44 @@ QImage CreateDiskIcon() {
     return image;
 }
 
+// The program's icon in a square of `size`: the blue floppy with the router
+// in front of it, as on the side picture, without its background.
+void DrawAppIcon(QPainter& p, qreal size) {
+    const qreal s = size / 256.0;
+    p.setRenderHint(QPainter::Antialiasing);
+    DrawFloppy(p, 12 * s, 8 * s, 196 * s, QColor(0, 51, 153));
+    DrawRouter(p, 92 * s, 186 * s, 156 * s, 54 * s, 2.6 * s);
+}
+
+const int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+bool SaveAppIcons(const QString& folder) {
+    for (int size : kIconSizes) {
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        DrawAppIcon(p, size);
+        p.end();
+        if (!image.save(QString("%1/tamrix-disk-creator-%2.png").arg(folder).arg(size))) return false;
+    }
+    QSvgGenerator svg;
+    svg.setFileName(folder + "/tamrix-disk-creator.svg");
+    svg.setSize(QSize(256, 256));
+    svg.setViewBox(QRect(0, 0, 256, 256));
+    svg.setTitle("Tamrix Disk Creator");
+    QPainter p;
+    if (!p.begin(&svg)) return false;
+    DrawAppIcon(p, 256);
+    return p.end();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     const bool ok = Banner().save(folder + "/banner.png") && Side().save(folder + "/side.png") &&
-                    CreateDiskIcon().save(folder + "/createdisk.png");
+                    CreateDiskIcon().save(folder + "/createdisk.png") && SaveAppIcons(folder + "/icons");
     if (!ok) std::fprintf(stderr, "cannot write the pictures into %s\n", qPrintable(folder));
     return ok ? 0 : 1;
 }
