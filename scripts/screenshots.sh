@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Renders every page and sub-page of the wizard, and the card chooser, to PNG
 # files without a display: scripts/screenshots.sh [build-dir] [point-size]
-# The pictures land in <build-dir>/screenshots/ (build/screenshots/ by default).
+# The pictures land in <build-dir>/screenshots/ (build/screenshots/ by default),
+# with the disk page also as tamrix-disk-creator.png: the
+# screenshot the AppStream metainfo names (install/desktop/screenshots/ keeps
+# the copy to publish).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -14,5 +17,6 @@ rm -rf "$out"
 if [ -n "${2:-}" ]; then export TAMRIX_LAYOUT_POINT_SIZE=$2; fi
 QT_QPA_PLATFORM=offscreen TAMRIX_SCREENSHOT_DIR="$out" \
   "$build/tests/wizard_test_wizard_layout" --gtest_filter='LayoutTest.Screenshots' >/dev/null
+cp "$out"/*-CreateDisk.png "$out/tamrix-disk-creator.png"
 echo "Pictures in $out:"
 ls "$out"

@@ -5,7 +5,8 @@
 #      a whole build, with leak checks;
 #   3. the Qt-free units with the Win32 platform layer cross-compiled for Windows, and
 #      their tests, gzip.dll and the NT floppy writer run under Wine;
-#   4. every fuzz target for a fixed number of inputs, all at once (clang, libFuzzer).
+#   4. every fuzz target for a fixed number of inputs, all at once (clang, libFuzzer);
+#   and the Debian package of the native build, installed and tried (scripts/test_package.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -40,6 +41,9 @@ done
 echo "== native build and tests"
 scripts/build.sh build -DTAMRIX_MKAUTH32=ON
 run_tests build
+
+echo "== Debian package: built, installed, one whole build on the installed folder, removed"
+scripts/test_package.sh build
 
 echo "== sanitizer build and tests"
 scripts/build.sh build-asan -DTAMRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

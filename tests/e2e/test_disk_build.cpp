@@ -159,7 +159,7 @@ protected:
     }
 
     std::string scratch, temp, floppy;
-    InstalledPlatform platform{tamrix::test::ProgramPath(AppDir() + "tamrix")};
+    InstalledPlatform platform{tamrix::test::ProgramPath(ProgramFile())};
     ScopedPlatform scope{platform};
     MessageRecorder boxes;
     std::unique_ptr<TfrmTamrixWizard> form;

@@ -3,8 +3,12 @@
 #include <string>
 
 namespace tamrix::test {
-// Native paths, ending in "/".
+// Native paths, ending in "/". The installation folder is the build's own
+// unless TAMRIX_TEST_APP_DIR names an installed one.
 std::string AppDir();
+// The program's executable (native): the build's own, or the real path of
+// the command TAMRIX_TEST_PROGRAM names (such as an installed link).
+std::string ProgramFile();
 std::string SourceDir();
 std::string BinaryDir();
 // A fresh, empty folder for one test process (native path, ending in "/").

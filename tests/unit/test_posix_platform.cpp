@@ -123,6 +123,32 @@ TEST(PosixPlatformEnv, FolderWithABackslashIsUnusableAndNamedNatively) {
     EXPECT_EQ(PosixPlatform().UnusableFolderName(WorkingFolder::Installation), std::nullopt);
 }
 
+// Started through a link, as the installed command in bin/ is, the program
+// still sees the real file, so it finds its installation folder beside it.
+TEST(PosixPlatformEnv, ExecutablePathIsTheRealFileWhenStartedThroughALink) {
+    namespace fs = std::filesystem;
+    if (const char* report = std::getenv("TAMRIX_REPORT_EXECUTABLE")) {
+        PosixPlatform platform;
+        test::WriteAll(report, platform.ExecutablePath());
+        return;
+    }
+    const std::string dir = test::MakeScratchDir("executable_link");
+    const std::string real = fs::canonical("/proc/self/exe").string();
+    fs::create_directories(dir + "bin");
+    fs::create_symlink(real, dir + "bin/command");
+    // A link to the link, relative, as a package lays out bin/ → lib/.
+    fs::create_symlink("bin/command", dir + "command");
+    for (const char* started : {"bin/command", "command"}) {
+        const std::string report = dir + "report.txt";
+        fs::remove(report);
+        const std::string line = "TAMRIX_REPORT_EXECUTABLE=" + report + " " + dir + started +
+                                 " --gtest_filter=PosixPlatformEnv.ExecutablePathIsTheRealFileWhenStartedThroughALink"
+                                 " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(line.c_str()), 0) << started;
+        EXPECT_EQ(test::ReadAll(report), test::ProgramPath(real)) << started;
+    }
+}
+
 TEST(PosixPlatformEnv, NativePathTurnsBackslashesIntoSlashes) {
     PosixPlatform platform;
     const std::pair<std::string, std::string> cases[] = {

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the Debian package, installs it on this machine, proves that the
+# installed program works, and removes the package again:
+#   scripts/test_package.sh [build-dir]      (build/ by default; needs its tests built)
+#   1. scripts/package.sh builds the package and runs lintian;
+#   2. apt-get installs it;
+#   3. the menu entry and the metainfo validate as installed;
+#   4. the whole-build tests run on the installed folder, found through the
+#      real path of the installed command;
+#   5. the installed command starts on a virtual X display and shows its window;
+#   6. the package is removed, also when a step fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+package=tamrix-disk-creator
+folder=/usr/lib/$package
+
+# Other checkouts on this machine may test their package at the same time:
+# one at a time, or one would remove the package under the other's tests.
+exec 9>"/run/lock/$package-test.lock"
+flock 9
+
+deb=$(scripts/package.sh "$build" | tail -n 1)
+echo "package: $deb"
+
+apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -y -q "$@"; }
+remove() { apt_get purge "$package" >/dev/null; }
+if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then remove; fi
+trap remove EXIT
+apt_get install --no-install-recommends "$deb" >/dev/null
+
+desktop-file-validate "/usr/share/applications/$package.desktop"
+appstreamcli validate --no-net /usr/share/metainfo/org.example.tamrix.diskcreator.metainfo.xml
+for icon in scalable/apps/$package.svg 16x16/apps/$package.png 256x256/apps/$package.png; do
+  test -f "/usr/share/icons/hicolor/$icon"
+done
+test "$(readlink -f "/usr/bin/$package")" = "$folder/tamrix"
+
+export QT_QPA_PLATFORM=offscreen TAMRIX_TEST_APP_DIR=$folder TAMRIX_TEST_PROGRAM=/usr/bin/$package
+"$build/tests/unit_test_installdata"
+"$build/tests/e2e_test_disk_build"
+unset QT_QPA_PLATFORM TAMRIX_TEST_APP_DIR TAMRIX_TEST_PROGRAM
+
+# The main window's caption shows only after a start-up without an error box.
+scratch=$(mktemp -d)
+cat > "$scratch/start.sh" <<'SCRIPT'
+set -u
+TEMP=$1 HOME=$1 "/usr/bin/tamrix-disk-creator" >"$1/program.log" 2>&1 &
+program=$!
+shown=1
+for _ in $(seq 100); do
+  if xwininfo -root -tree | grep -q '"Tamrix Disk Creator v2.13.0"'; then shown=0; break; fi
+  sleep 0.2
+done
+kill "$program"
+wait "$program" 2>/dev/null
+exit $shown
+SCRIPT
+if ! xvfb-run -a sh "$scratch/start.sh" "$scratch"; then
+  echo "the installed program showed no window:" >&2
+  cat "$scratch/program.log" >&2
+  rm -rf "$scratch"
+  exit 1
+fi
+rm -rf "$scratch"
+echo "installed package works"
