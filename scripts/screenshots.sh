@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Renders every page and sub-page of the wizard, and the card chooser, to PNG
+# Renders every page and sub-page of the wizard, and the card and drive choosers, to PNG
 # files without a display: scripts/screenshots.sh [build-dir] [point-size]
 # The pictures land in <build-dir>/screenshots/ (build/screenshots/ by default),
 # with the disk page also as tamrix-disk-creator.png: the

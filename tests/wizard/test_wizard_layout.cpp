@@ -8,8 +8,9 @@
 #include "wizard_fixture.h"
 
 #include "choosecard.h"
-#include "platform/posix/posix_platform.h"
+#include "choosedrive.h"
 #include "netmods.h"
+#include "platform/posix/posix_platform.h"
 #include "qtformscale.h"
 
 #include <QAbstractButton>
@@ -25,7 +26,9 @@
 #include <QTabWidget>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
+#include <tuple>
 
 namespace tamrix::test {
 namespace {
@@ -242,6 +245,21 @@ TEST_F(LayoutTest, Screenshots) {
         QCoreApplication::processEvents();
         save(&chooser, QString("chooser-%1").arg(tab));
     }
+
+    // The drive A: chooser with a kernel floppy drive and a USB one.
+    const std::string root = MakeScratchDir("screenshot_drives");
+    for (const auto& [name, number, vendor] : {std::tuple{"fd0", "2:0", ""}, std::tuple{"sdb", "8:16", "TEAC"}}) {
+        const std::string block = root + "sys/block/" + name + "/";
+        std::filesystem::create_directories(block + "device");
+        WriteTextFile(block + "size", "2880\n");
+        WriteTextFile(block + "dev", std::string(number) + "\n");
+        if (*vendor) WriteTextFile(block + "device/vendor", std::string(vendor) + "\n");
+    }
+    WriteTextFile(root + "sys/block/sdb/device/model", "FD-05PUB\n");
+    TfrmChooseDrive drives("/dev/sdb", root);
+    drives.show();
+    QCoreApplication::processEvents();
+    save(&drives, "drive-chooser");
 }
 
 }  // namespace
