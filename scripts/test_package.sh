@@ -7,8 +7,9 @@
 #   3. the menu entry and the metainfo validate as installed;
 #   4. the whole-build tests run on the installed folder, found through the
 #      real path of the installed command;
-#   5. the installed command starts on a virtual X display and shows its window;
-#   6. the package is removed, also when a step fails.
+#   5. the installed tamrix-mkdisk builds a disk from the example answers;
+#   6. the installed command starts on a virtual X display and shows its window;
+#   7. the package is removed, also when a step fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -40,6 +41,15 @@ export QT_QPA_PLATFORM=offscreen TAMRIX_TEST_APP_DIR=$folder TAMRIX_TEST_PROGRAM
 "$build/tests/unit_test_installdata"
 "$build/tests/e2e_test_disk_build"
 unset QT_QPA_PLATFORM TAMRIX_TEST_APP_DIR TAMRIX_TEST_PROGRAM
+
+# The installed command line program builds a disk from the installed folder too.
+scratch=$(mktemp -d)
+if [ -x /usr/bin/tamrix-mkdisk ]; then
+  install -m 600 examples/router.ini "$scratch/router.ini"
+  TEMP=$scratch /usr/bin/tamrix-mkdisk --answers "$scratch/router.ini" --drive "$scratch/floppy.img" --quiet
+  MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null mtype -i "$scratch/floppy.img" ::/config/tamrix.cfg | grep -qx 'INETTYPE=PPPOE'
+fi
+rm -rf "$scratch"
 
 # The main window's caption shows only after a start-up without an error box.
 scratch=$(mktemp -d)
