@@ -151,6 +151,18 @@ protected:
             if (inetType) Find<QRadioButton>("rbUseDHCP")->click();
         }
     }
+    // Shows the card chooser with each of its tabs in turn and hands it to `visit`.
+    template <class Visit>
+    void EveryChooserTab(Visit visit) {
+        TfrmChooseCard chooser(*ModuleConf);
+        chooser.show();
+        auto* tabs = chooser.findChild<QTabWidget*>("pcCards");
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            visit(&chooser, tab);
+        }
+    }
     // Shows what the build and the calculations put on the pages at their widest.
     void ShowWidestFigures() {
         Find<QCheckBox>("cbLocalConfig")->click();
@@ -185,14 +197,7 @@ TEST_P(LayoutAtSize, EveryTextIsReadableInFull) {
     Find<QLabel>("lblStep")->show();
     CheckReadable(Find<QWidget>("Panel1"), "Panel1");
 
-    TfrmChooseCard chooser(*ModuleConf);
-    chooser.show();
-    auto* tabs = chooser.findChild<QTabWidget*>("pcCards");
-    for (int tab = 0; tab < tabs->count(); ++tab) {
-        tabs->setCurrentIndex(tab);
-        QCoreApplication::processEvents();
-        CheckReadable(&chooser, "chooser-" + std::to_string(tab));
-    }
+    EveryChooserTab([](QWidget* chooser, int tab) { CheckReadable(chooser, "chooser-" + std::to_string(tab)); });
 }
 
 // The design size, one below it and two that many desktops and readers use.
@@ -237,14 +242,7 @@ TEST_F(LayoutTest, Screenshots) {
     Find<QStackedWidget>("WizBook1")->setCurrentWidget(Find<QWidget>("CreateDisk"));
     save(form.get(), "07-CreateDisk-building");
 
-    TfrmChooseCard chooser(*ModuleConf);
-    chooser.show();
-    auto* tabs = chooser.findChild<QTabWidget*>("pcCards");
-    for (int tab = 0; tab < tabs->count(); ++tab) {
-        tabs->setCurrentIndex(tab);
-        QCoreApplication::processEvents();
-        save(&chooser, QString("chooser-%1").arg(tab));
-    }
+    EveryChooserTab([&](QWidget* chooser, int tab) { save(chooser, QString("chooser-%1").arg(tab)); });
 
     // The drive A: chooser with a kernel floppy drive and a USB one.
     const std::string root = MakeScratchDir("screenshot_drives");
