@@ -22,6 +22,8 @@ PACKAGES=(
   e2fsprogs util-linux mount
   # the Debian package: its checks, and a real desktop session to start the installed program in
   lintian desktop-file-utils appstream xvfb xauth x11-utils
+  # the shells the router may source its configuration file with
+  dash bash busybox-static
   # Windows cross-build of the Qt-free units, and Wine to run its tests
   g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64
   # 32-bit build of mkauth

@@ -1,5 +1,7 @@
 #include "configfile.h"
 
+#include <algorithm>
+
 #include "ipcalcs.h"
 #include "md5crypt.h"
 #include "parse.h"
@@ -25,51 +27,84 @@ std::string NeighbourAddress(const std::string& localIP, const std::string& loca
 
 namespace {
 
+// Bytes a shell reads as themselves anywhere in an assignment's value.
+bool IsLiteralForShell(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("._-/:@,+%=").find(c) != std::string_view::npos;
+}
+
+// Inside single quotes a shell takes every byte as it is except the quote
+// itself, which is closed, written escaped and opened again.
+std::string SingleQuoteBody(std::string_view value) {
+    std::string body;
+    for (char c : value) {
+        if (c == '\'') {
+            body += "'\\''";
+        } else {
+            body += c;
+        }
+    }
+    return body;
+}
+
+}  // namespace
+
+std::string ShellValue(std::string_view value) {
+    if (std::all_of(value.begin(), value.end(), IsLiteralForShell)) return std::string(value);
+    return "'" + SingleQuoteBody(value) + "'";
+}
+
+namespace {
+
 std::string Lower(std::string_view text) { return LowerCase(Trim(text)); }
+
+// One KEY=value line; the router sources the file, so what was typed must
+// reach it as a value and never as shell syntax.
+std::string Line(const char* key, std::string_view value) { return std::string(key) + "=" + ShellValue(value); }
 
 void AddHead(const TConfigAnswers& a, std::vector<std::string>& lines) {
     lines.push_back("USE_DNS_CACHE=YES");
-    lines.push_back("LOCAL_IPADDR=" + Trim(a.LocalIP));
-    lines.push_back("LOCAL_NETMASK=" + Trim(a.LocalNetmask));
-    lines.push_back("LOCAL_BROADCAST=" + Trim(a.LocalBroadcast));
-    lines.push_back("LOCAL_NETWORK=" + Trim(a.LocalNetwork));
+    lines.push_back(Line("LOCAL_IPADDR", Trim(a.LocalIP)));
+    lines.push_back(Line("LOCAL_NETMASK", Trim(a.LocalNetmask)));
+    lines.push_back(Line("LOCAL_BROADCAST", Trim(a.LocalBroadcast)));
+    lines.push_back(Line("LOCAL_NETWORK", Trim(a.LocalNetwork)));
     // Blanks around the password are part of it.
     const std::string hash = a.AdminAuth.empty() ? MD5Crypt(a.AdminPassword) : a.AdminAuth;
-    lines.push_back("ADMIN_AUTH=" + Trim(hash));
-    if (const std::string host = Trim(a.SyslogServer); !host.empty()) lines.push_back("LOGGING_HOST=" + host);
+    lines.push_back(Line("ADMIN_AUTH", Trim(hash)));
+    if (const std::string host = Trim(a.SyslogServer); !host.empty()) lines.push_back(Line("LOGGING_HOST", host));
 }
 
 void AddDhcp(const TConfigAnswers& a, std::vector<std::string>& lines) {
     lines.push_back("INETTYPE=ETHERNET_DHCP");
     // A box of blanks still asks for the line, with an empty name.
     if (a.Dhcp.NeedHostname && !a.Dhcp.HostName.empty()) {
-        lines.push_back("DHCPHOSTNAME=" + Lower(a.Dhcp.HostName));
+        lines.push_back(Line("DHCPHOSTNAME", Lower(a.Dhcp.HostName)));
     }
 }
 
 void AddStatic(const TConfigAnswers& a, std::vector<std::string>& lines) {
     const auto& s = a.Static;
     lines.push_back("INETTYPE=ETHERNET_STATIC");
-    lines.push_back("IPADDR=" + Trim(s.IPAddress));
-    lines.push_back("NETMASK=" + Trim(s.NetMask));
-    lines.push_back("DNS1=" + Lower(s.PrimaryDNS));
-    lines.push_back("DNS2=" + Lower(s.SecondaryDNS));
-    lines.push_back("DOMAINNAME=" + Lower(s.DomainName));
-    lines.push_back("HOSTNAME=" + Lower(s.HostName));
-    lines.push_back("GATEWAY=" + Trim(s.Gateway));
+    lines.push_back(Line("IPADDR", Trim(s.IPAddress)));
+    lines.push_back(Line("NETMASK", Trim(s.NetMask)));
+    lines.push_back(Line("DNS1", Lower(s.PrimaryDNS)));
+    lines.push_back(Line("DNS2", Lower(s.SecondaryDNS)));
+    lines.push_back(Line("DOMAINNAME", Lower(s.DomainName)));
+    lines.push_back(Line("HOSTNAME", Lower(s.HostName)));
+    lines.push_back(Line("GATEWAY", Trim(s.Gateway)));
 }
 
 void AddPPPoE(const TConfigAnswers& a, std::vector<std::string>& lines) {
     const auto& p = a.PPPoE;
     lines.push_back("INETTYPE=PPPOE");
-    lines.push_back("PPPOE_USERNAME=" + Trim(p.UserName));
+    lines.push_back(Line("PPPOE_USERNAME", Trim(p.UserName)));
     // The ISP's authentication needs the password itself.
-    lines.push_back("PPPOE_PASSWORD=" + Trim(p.Password));
+    lines.push_back(Line("PPPOE_PASSWORD", Trim(p.Password)));
     lines.push_back("PPPOE_IDLE=NO");
-    lines.push_back("DNS1=" + Lower(p.PrimaryDNS));
-    lines.push_back("DNS2=" + Lower(p.SecondaryDNS));
-    lines.push_back("DOMAINNAME=" + Lower(p.DomainName));
-    lines.push_back("HOSTNAME=" + Lower(p.HostName));
+    lines.push_back(Line("DNS1", Lower(p.PrimaryDNS)));
+    lines.push_back(Line("DNS2", Lower(p.SecondaryDNS)));
+    lines.push_back(Line("DOMAINNAME", Lower(p.DomainName)));
+    lines.push_back(Line("HOSTNAME", Lower(p.HostName)));
 }
 
 void AddDialup(const TConfigAnswers& a, std::vector<std::string>& lines) {
@@ -77,25 +112,26 @@ void AddDialup(const TConfigAnswers& a, std::vector<std::string>& lines) {
     // Worked out first: a bad LAN address stops the file before any line of it.
     const std::string neighbour = NeighbourAddress(a.LocalIP, a.LocalNetmask);
     lines.push_back("INETTYPE=PPP");
-    lines.push_back("PPP_USERNAME=" + Trim(p.UserName));
-    lines.push_back("PPP_PASSWORD=" + Trim(p.Password));
-    lines.push_back("PPP_PHONENUM=" + Trim(p.PhoneNumber));
+    lines.push_back(Line("PPP_USERNAME", Trim(p.UserName)));
+    lines.push_back(Line("PPP_PASSWORD", Trim(p.Password)));
+    lines.push_back(Line("PPP_PHONENUM", Trim(p.PhoneNumber)));
     lines.push_back("PPP_PORTSPEED=115200");
     lines.push_back("PPP_ISP=ISP");
-    lines.push_back("PPP_MODEMTTY=" + Trim(p.DeviceName));
-    lines.push_back("PPP_INITSTR='" + Trim(p.InitString) + "'");
+    lines.push_back(Line("PPP_MODEMTTY", Trim(p.DeviceName)));
+    // The init string is always quoted, as the router's scripts expect.
+    lines.push_back("PPP_INITSTR='" + SingleQuoteBody(Trim(p.InitString)) + "'");
     lines.push_back("PPP_CHATLOGIN=NO");
     lines.push_back("PPP_STATICIP=NO");
-    lines.push_back("PPP_LOCALREMOTE=" + neighbour);
-    lines.push_back(p.DialOnDemand ? "PPP_DEMANDDIAL=" + Trim(p.Timeout) : std::string("PPP_DEMANDDIAL=NO"));
+    lines.push_back(Line("PPP_LOCALREMOTE", neighbour));
+    lines.push_back(p.DialOnDemand ? Line("PPP_DEMANDDIAL", Trim(p.Timeout)) : std::string("PPP_DEMANDDIAL=NO"));
     lines.push_back("IF_INET=ppp0");
     lines.push_back("IF_LOCAL=eth0");
-    lines.push_back("DNS1=" + Lower(p.PrimaryDNS));
-    lines.push_back("DNS2=" + Lower(p.SecondaryDNS));
-    lines.push_back("DOMAINNAME=" + Lower(p.DomainName));
+    lines.push_back(Line("DNS1", Lower(p.PrimaryDNS)));
+    lines.push_back(Line("DNS2", Lower(p.SecondaryDNS)));
+    lines.push_back(Line("DOMAINNAME", Lower(p.DomainName)));
     // The dial-up page asks for a host name like the other pages do, so the
     // router gets the one typed there (its box starts with "tamrix").
-    lines.push_back("HOSTNAME=" + Lower(p.HostName));
+    lines.push_back(Line("HOSTNAME", Lower(p.HostName)));
     lines.push_back("PPP_CONFIG_OTF=YES");
 }
 
@@ -105,8 +141,8 @@ void AddDhcpServer(const TConfigAnswers& a, std::vector<std::string>& lines) {
         return;
     }
     lines.push_back("DHCPSERVER=YES");
-    lines.push_back("DHCPD_START_IP=" + Trim(a.DhcpStartIP));
-    lines.push_back("DHCPD_END_IP=" + Trim(a.DhcpEndIP));
+    lines.push_back(Line("DHCPD_START_IP", Trim(a.DhcpStartIP)));
+    lines.push_back(Line("DHCPD_END_IP", Trim(a.DhcpEndIP)));
 }
 
 }  // namespace

@@ -57,7 +57,15 @@ bool NeedsPPP(TInetType type);
 // address or netmask that is not a dotted quad.
 std::string NeighbourAddress(const std::string& localIP, const std::string& localNetmask);
 
-// The lines of the file, in order, without line ends. Throws EIPAddress as
+// A value as it is written after "KEY=": bare when it is made only of
+// bytes a shell reads literally (letters, digits and ._-/:@,+%=; so also
+// when empty), otherwise in single quotes with each ' written as '\''.
+// Sourcing the line then gives back the value exactly, and nothing in it
+// runs on the router.
+std::string ShellValue(std::string_view value);
+
+// The lines of the file, in order, without line ends; every value as
+// ShellValue writes it, the modem init string always in single quotes. Throws EIPAddress as
 // NeighbourAddress does for a dial-up disk.
 std::vector<std::string> ConfigLines(const TConfigAnswers& answers);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "archivepaths.h"
 #include "manifestreader.h"
 #include "parse.h"
 
@@ -69,7 +70,31 @@ bool IsOctalText(const std::string& text) {
 
 bool IsAbsoluteSource(const std::string& source) { return source[1] == ':' || source[0] == '\\'; }
 
+bool IsInsideAny(const std::string& path, const std::vector<std::string>& folders) {
+    return std::any_of(folders.begin(), folders.end(),
+                       [&path](const std::string& folder) { return IsInsideFolder(path, folder); });
+}
+
 }  // namespace
+
+const char* RefusalText(TTarRefusal refusal) {
+    switch (refusal) {
+        case TTarRefusal::None: return "no refusal";
+        case TTarRefusal::ManifestUnreadable: return "manifest missing or unreadable";
+        case TTarRefusal::SourceNotGiven: return "file entry without a source folder";
+        case TTarRefusal::NameTooLong: return "entry name too long";
+        case TTarRefusal::LinkTooLong: return "link target too long";
+        case TTarRefusal::BadPerms: return "perms not up to 7 octal digits";
+        case TTarRefusal::IdTooLarge: return "user or group id too large";
+        case TTarRefusal::SourceUnreadable: return "source file missing or unreadable";
+        case TTarRefusal::SourceNotRegular: return "source is not a regular file";
+        case TTarRefusal::SourceOutsideFolders: return "source outside the installation and temporary folders";
+        case TTarRefusal::UnsafeEntryName: return "entry name would unpack outside the archive's folder";
+        case TTarRefusal::WriteFailed: return "archive write failed";
+        case TTarRefusal::SourceChanged: return "source changed while it was read";
+    }
+    return "unknown refusal";
+}
 
 TTarFile::TTarFile(const std::string& archiveName)
     : FName(archiveName), FStream(CurrentPlatform().CreateNew(archiveName)) {
@@ -87,15 +112,20 @@ bool TTarFile::Close() {
         const bool flushed = Flush();
         const bool closed = FStream->Close();
         FStream.reset();
-        if (!flushed || !closed) FSpoilt = true;
+        if (!flushed || !closed) Spoil(TTarRefusal::WriteFailed);
     }
-    return !FSpoilt;
+    return FSpoilt ? Refuse(FSpoiltBy) : true;
 }
 
 bool TTarFile::AddManifest(const std::string& baseFolder, const std::string& manifestName) {
-    if (!CurrentPlatform().FileExists(manifestName)) return false;
+    return AddManifest(baseFolder, manifestName, {baseFolder, FolderOf(manifestName)});
+}
+
+bool TTarFile::AddManifest(const std::string& baseFolder, const std::string& manifestName,
+                           const std::vector<std::string>& allowedFolders) {
+    if (!CurrentPlatform().FileExists(manifestName)) return Refuse(TTarRefusal::ManifestUnreadable);
     const auto sections = ReadManifest(manifestName);
-    if (!sections) return false;
+    if (!sections) return Refuse(TTarRefusal::ManifestUnreadable);
     for (const ManifestSection& section : *sections) {
         const std::string filename = section.Value("filename");
         const std::string source = section.Value("source");
@@ -104,8 +134,11 @@ bool TTarFile::AddManifest(const std::string& baseFolder, const std::string& man
         const std::string entryName = section.Value("destination") + filename;
         bool added = true;
         if (type == "file") {
-            if (source.size() < 2) return false;
+            if (source.size() < 2) return Refuse(TTarRefusal::SourceNotGiven);
             const std::string path = IsAbsoluteSource(source) ? source + filename : baseFolder + source + filename;
+            // The installation data must not reach past the program's own
+            // folders, such as with "..\..\etc\" for its source.
+            if (!IsInsideAny(path, allowedFolders)) return Refuse(TTarRefusal::SourceOutsideFolders);
             added = AddFile(path, entryName, 0, 0, perms);
         } else if (type == "link") {
             added = AddLink(source, entryName, 0, 0, perms);
@@ -114,25 +147,34 @@ bool TTarFile::AddManifest(const std::string& baseFolder, const std::string& man
         }
         if (!added) return false;
     }
-    return true;
+    return Succeed();
 }
 
 bool TTarFile::AddFile(const std::string& sourcePath, const std::string& entryName, std::uint32_t uid,
                        std::uint32_t gid, const std::string& perms) {
-    if (FSpoilt || !FStream) return false;
+    if (FSpoilt || !FStream) return Refuse(FSpoilt ? FSpoiltBy : TTarRefusal::WriteFailed);
+    if (!IsSafeEntryName(entryName)) return Refuse(TTarRefusal::UnsafeEntryName);
     Platform& platform = CurrentPlatform();
     const auto info = platform.FileLookup(sourcePath);
-    if (!info) return false;
+    if (!info) return Refuse(TTarRefusal::SourceUnreadable);
+    // The platform opens without waiting (a FIFO would hang the build) and
+    // refuses anything but a regular file.
     const auto source = platform.OpenRead(sourcePath);
-    if (!source) return false;
+    if (!source) {
+        const bool irregular = platform.GetLastError() == win::ERROR_CANT_ACCESS_FILE || !platform.FileExists(sourcePath);
+        return Refuse(irregular ? TTarRefusal::SourceNotRegular : TTarRefusal::SourceUnreadable);
+    }
 
     unsigned char* header = HeaderSlot();
-    if (!header) return false;
+    if (!header) return Refuse(FSpoiltBy);
     const auto mtime = std::chrono::system_clock::time_point(std::chrono::seconds(info->LastWriteUnix));
-    if (!PutCommonFields(header, entryName, uid, gid, perms, kRegularFile) ||
-        !PutOctal(header, kSizeOffset, kSizeLength, info->Length, kSizeDigits) ||
+    if (const TTarRefusal refusal = PutCommonFields(header, entryName, uid, gid, perms, kRegularFile);
+        refusal != TTarRefusal::None) {
+        return Refuse(refusal);
+    }
+    if (!PutOctal(header, kSizeOffset, kSizeLength, info->Length, kSizeDigits) ||
         !PutOctal(header, kMtimeOffset, kMtimeLength, UnixTime(mtime), kMtimeDigits)) {
-        return false;
+        return Refuse(TTarRefusal::SourceUnreadable);  // a length or time no header can carry
     }
     SetChecksum(header);
 
@@ -142,47 +184,70 @@ bool TTarFile::AddFile(const std::string& sourcePath, const std::string& entryNa
     if (info->Length > 0) {
         const std::size_t room = kRecordSize - (FFill + kBlockSize);
         firstRead = source->Read(header + kBlockSize, static_cast<std::size_t>(std::min<std::uint64_t>(room, info->Length)));
-        if (firstRead <= 0) return false;
+        if (firstRead <= 0) return Refuse(firstRead < 0 ? TTarRefusal::SourceUnreadable : TTarRefusal::SourceChanged);
     }
-    if (!WriteBlock(kHeaderLength)) return false;
-    return StreamData(*source, info->Length, firstRead);
+    if (!WriteBlock(kHeaderLength)) return Refuse(FSpoiltBy);
+    return StreamData(*source, info->Length, firstRead) ? Succeed() : Refuse(FSpoiltBy);
 }
 
 bool TTarFile::AddLink(const std::string& target, const std::string& entryName, std::uint32_t uid,
                        std::uint32_t gid, const std::string& perms) {
-    if (FSpoilt || !FStream) return false;
+    if (FSpoilt || !FStream) return Refuse(FSpoilt ? FSpoiltBy : TTarRefusal::WriteFailed);
     unsigned char* header = HeaderSlot();
-    if (!header) return false;
-    if (!PutCommonFields(header, entryName, uid, gid, perms, kSymbolicLink) ||
-        !PutText(header, kLinknameOffset, kLinknameLength, target) ||
-        !PutOctal(header, kSizeOffset, kSizeLength, 0, kSizeDigits) ||
-        !PutOctal(header, kMtimeOffset, kMtimeLength, UnixTime(std::chrono::system_clock::now()), kMtimeDigits)) {
-        return false;
+    if (!header) return Refuse(FSpoiltBy);
+    if (const TTarRefusal refusal = PutCommonFields(header, entryName, uid, gid, perms, kSymbolicLink);
+        refusal != TTarRefusal::None) {
+        return Refuse(refusal);
     }
+    if (!PutText(header, kLinknameOffset, kLinknameLength, target)) return Refuse(TTarRefusal::LinkTooLong);
+    PutOctal(header, kSizeOffset, kSizeLength, 0, kSizeDigits);
+    PutOctal(header, kMtimeOffset, kMtimeLength, UnixTime(std::chrono::system_clock::now()), kMtimeDigits);
     SetChecksum(header);
-    return WriteBlock(kHeaderLength) && Flush();
+    return WriteBlock(kHeaderLength) && Flush() ? Succeed() : Refuse(FSpoiltBy);
 }
 
 bool TTarFile::AddDir(const std::string& entryName, std::uint32_t uid, std::uint32_t gid, const std::string& perms) {
-    if (FSpoilt || !FStream) return false;
+    if (FSpoilt || !FStream) return Refuse(FSpoilt ? FSpoiltBy : TTarRefusal::WriteFailed);
     unsigned char* header = HeaderSlot();
-    if (!header) return false;
-    if (!PutCommonFields(header, entryName, uid, gid, perms, kDirectory) ||
-        !PutOctal(header, kSizeOffset, kSizeLength, 0, kSizeDigits)) {
-        return false;
+    if (!header) return Refuse(FSpoiltBy);
+    if (const TTarRefusal refusal = PutCommonFields(header, entryName, uid, gid, perms, kDirectory);
+        refusal != TTarRefusal::None) {
+        return Refuse(refusal);
     }
+    PutOctal(header, kSizeOffset, kSizeLength, 0, kSizeDigits);
     SetChecksum(header);
-    return WriteBlock(kHeaderLength) && Flush();
+    return WriteBlock(kHeaderLength) && Flush() ? Succeed() : Refuse(FSpoiltBy);
 }
 
-bool TTarFile::PutCommonFields(unsigned char* header, const std::string& entryName, std::uint32_t uid,
-                               std::uint32_t gid, const std::string& perms, char typeflag) {
-    if (perms.size() > kModeDigits || !IsOctalText(perms)) return false;
+TTarRefusal TTarFile::PutCommonFields(unsigned char* header, const std::string& entryName, std::uint32_t uid,
+                                      std::uint32_t gid, const std::string& perms, char typeflag) {
+    // The router unpacks the archive at its root: a name that climbs out of
+    // it would land anywhere on the router.
+    if (!IsSafeEntryName(entryName)) return TTarRefusal::UnsafeEntryName;
+    if (perms.size() > kModeDigits || !IsOctalText(perms)) return TTarRefusal::BadPerms;
     header[kTypeflagOffset] = static_cast<unsigned char>(typeflag);
-    return PutText(header, kNameOffset, kNameLength, entryName) &&
-           PutText(header, kModeOffset, kModeLength, std::string(kModeDigits - perms.size(), '0') + perms) &&
-           PutOctal(header, kUidOffset, kUidLength, uid, kIdDigits) &&
-           PutOctal(header, kGidOffset, kGidLength, gid, kIdDigits);
+    if (!PutText(header, kNameOffset, kNameLength, entryName)) return TTarRefusal::NameTooLong;
+    PutText(header, kModeOffset, kModeLength, std::string(kModeDigits - perms.size(), '0') + perms);
+    if (!PutOctal(header, kUidOffset, kUidLength, uid, kIdDigits) ||
+        !PutOctal(header, kGidOffset, kGidLength, gid, kIdDigits)) {
+        return TTarRefusal::IdTooLarge;
+    }
+    return TTarRefusal::None;
+}
+
+bool TTarFile::Refuse(TTarRefusal refusal) {
+    FRefusal = refusal;
+    return false;
+}
+
+bool TTarFile::Succeed() {
+    FRefusal = TTarRefusal::None;
+    return true;
+}
+
+void TTarFile::Spoil(TTarRefusal reason) {
+    if (!FSpoilt) FSpoiltBy = reason;
+    FSpoilt = true;
 }
 
 unsigned char* TTarFile::HeaderSlot() {
@@ -235,9 +300,10 @@ bool TTarFile::WriteZeros(std::uint64_t count) {
 bool TTarFile::StreamData(PlatformFile& source, std::uint64_t size, std::int64_t firstRead) {
     if (!Append(static_cast<std::size_t>(firstRead))) return false;
     std::uint64_t remaining = size - static_cast<std::uint64_t>(firstRead);
+    std::int64_t got = 0;
     while (remaining > 0) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kRecordSize - FFill, remaining));
-        const std::int64_t got = source.Read(FRecord.get() + FFill, want);
+        got = source.Read(FRecord.get() + FFill, want);
         if (got <= 0) break;
         if (!Append(static_cast<std::size_t>(got))) return false;
         remaining -= static_cast<std::uint64_t>(got);
@@ -247,14 +313,15 @@ bool TTarFile::StreamData(PlatformFile& source, std::uint64_t size, std::int64_t
         // the archive still parses, and spoil it, as its contents are wrong.
         WriteZeros(remaining);
         PadToBlock();
-        FSpoilt = true;
+        Spoil(got < 0 ? TTarRefusal::SourceUnreadable : TTarRefusal::SourceChanged);
         Flush();
         return false;
     }
     if (!PadToBlock()) return false;
     unsigned char probe;
-    if (source.Read(&probe, 1) != 0) {
-        FSpoilt = true;  // the source grew or failed at its end
+    if (const std::int64_t extra = source.Read(&probe, 1); extra != 0) {
+        // The source grew or failed at its end.
+        Spoil(extra < 0 ? TTarRefusal::SourceUnreadable : TTarRefusal::SourceChanged);
         Flush();
         return false;
     }
@@ -264,7 +331,7 @@ bool TTarFile::StreamData(PlatformFile& source, std::uint64_t size, std::int64_t
 bool TTarFile::Flush() {
     if (FFill == 0) return !FSpoilt;
     const std::int64_t written = FStream->Write(FRecord.get(), FFill);
-    if (written != static_cast<std::int64_t>(FFill)) FSpoilt = true;
+    if (written != static_cast<std::int64_t>(FFill)) Spoil(TTarRefusal::WriteFailed);
     FFill = 0;
     return !FSpoilt;
 }

@@ -32,6 +32,7 @@ QValidator::State TBoxInputFilter::validate(QString& input, int& pos) const {
     // box holds acceptable input.
     const bool typed = FBox->isModified();
     if (typed && FTypedLimit > 0 && input.size() > FTypedLimit && input.size() > FLastText.size()) return Invalid;
+    if (typed && FTypedRule && !FTypedRule(input) && input.size() >= FLastText.size()) return Invalid;
     return Acceptable;
 }
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QValidator>
 
+#include <functional>
+
 class QComboBox;
 class QLineEdit;
 
@@ -22,12 +24,17 @@ public:
 
     int TypedLimit() const { return FTypedLimit; }
     void SetTypedLimit(int limit) { FTypedLimit = limit; }
+    // A rule that typed or pasted text must keep to, as the box would hold
+    // it; a text that breaks it is refused unless the edit shortens it.
+    using TypedRule = std::function<bool(const QString&)>;
+    void SetTypedRule(TypedRule rule) { FTypedRule = std::move(rule); }
 
     State validate(QString& input, int& pos) const override;
 
 private:
     QLineEdit* FBox;
     int FTypedLimit;
+    TypedRule FTypedRule;
     // The text before the edit being checked (the box already shows the new one).
     QString FLastText;
 };

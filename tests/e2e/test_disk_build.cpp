@@ -246,7 +246,7 @@ TEST_F(DiskBuildTest, DialupRouter) {
                  "INETTYPE=PPP",
                  "PPP_USERNAME=dialer",
                  "PPP_PASSWORD=Pw",
-                 "PPP_PHONENUM=555 0100",
+                 "PPP_PHONENUM='555 0100'",
                  "PPP_PORTSPEED=115200",
                  "PPP_ISP=ISP",
                  "PPP_MODEMTTY=/dev/ttyS1",

@@ -150,7 +150,7 @@ TConfigAnswers Dialup() {
 
 TEST(ConfigLines, DialupWithSyslogAndDhcpServerIsTheTwentyNineLineMaximum) {
     const Lines expected = Join(
-        Head(), {"LOGGING_HOST=10.1.1.1", "INETTYPE=PPP", "PPP_USERNAME=Dial User", "PPP_PASSWORD=Pw",
+        Head(), {"LOGGING_HOST=10.1.1.1", "INETTYPE=PPP", "PPP_USERNAME='Dial User'", "PPP_PASSWORD=Pw",
                  "PPP_PHONENUM=555-0100", "PPP_PORTSPEED=115200", "PPP_ISP=ISP", "PPP_MODEMTTY=/dev/ttyS1",
                  "PPP_INITSTR='AT&F'", "PPP_CHATLOGIN=NO", "PPP_STATICIP=NO", "PPP_LOCALREMOTE=192.168.0.2",
                  "PPP_DEMANDDIAL=600", "IF_INET=ppp0", "IF_LOCAL=eth0", "DNS1=ns1", "DNS2=ns2",

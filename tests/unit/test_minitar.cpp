@@ -269,7 +269,13 @@ TEST_F(TarFileTest, DriveLetterSourceIsUsedWithoutTheBaseFolder) {
     const std::string manifest = dir_ + "m.inf";
     WriteAll(manifest, "[a]\ndestination=lib/\nfilename=x.o\nsource=C:\\mods\\\ntype=file\n");
     TTarFile tar(archive_);
-    EXPECT_FALSE(tar.AddManifest(dir_, manifest));  // no such file here
+    // Outside the base folder and the manifest's folder: refused before any look.
+    EXPECT_FALSE(tar.AddManifest(dir_, manifest));
+    EXPECT_EQ(tar.LastRefusal(), TTarRefusal::SourceOutsideFolders);
+    EXPECT_EQ(fake_.CallsOf({"FileLookup"}), std::vector<std::string>{});
+    // Allowed, it is looked up as it stands (a drive letter in any case).
+    EXPECT_FALSE(tar.AddManifest(dir_, manifest, {"c:\\MODS\\"}));  // no such file here
+    EXPECT_EQ(tar.LastRefusal(), TTarRefusal::SourceUnreadable);
     EXPECT_EQ(fake_.CallsOf({"FileLookup"}), std::vector<std::string>{"FileLookup C:\\mods\\x.o"});
 }
 
@@ -288,6 +294,7 @@ TEST_F(TarFileTest, ManifestOfOnlySkippedSectionsGivesAnEmptyArchive) {
 struct ManifestFailure {
     const char* name;
     const char* section;
+    TTarRefusal reason;
 };
 
 class ManifestFailures : public TarFileTest, public ::testing::WithParamInterface<ManifestFailure> {};
@@ -302,6 +309,7 @@ TEST_P(ManifestFailures, StopProcessingAndLeaveNoPartialEntry) {
     {
         TTarFile tar(archive_);
         EXPECT_FALSE(tar.AddManifest(dir_, manifest));
+        EXPECT_STREQ(RefusalText(tar.LastRefusal()), RefusalText(GetParam().reason));
     }
     EXPECT_EQ(ReadAll(archive_).size(), 512u * 3);
     EXPECT_EQ(Listing(), std::vector<std::string>{"lib/first.o"});
@@ -311,19 +319,25 @@ TEST_P(ManifestFailures, StopProcessingAndLeaveNoPartialEntry) {
 INSTANTIATE_TEST_SUITE_P(
     Sections, ManifestFailures,
     ::testing::Values(
-        ManifestFailure{"ShortSource", "[s]\ndestination=lib/\nfilename=last.o\nsource=.\ntype=file\n"},
-        ManifestFailure{"MissingSource", "[s]\ndestination=lib/\nfilename=gone.o\nsource=./\ntype=file\n"},
+        ManifestFailure{"ShortSource", "[s]\ndestination=lib/\nfilename=last.o\nsource=.\ntype=file\n",
+                        TTarRefusal::SourceNotGiven},
+        ManifestFailure{"MissingSource", "[s]\ndestination=lib/\nfilename=gone.o\nsource=./\ntype=file\n",
+                        TTarRefusal::SourceUnreadable},
         ManifestFailure{"LongName", "[s]\ndestination=lib/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa/\n"
-                                    "filename=last.o\nsource=./\ntype=file\n"},
+                                    "filename=last.o\nsource=./\ntype=file\n",
+                        TTarRefusal::NameTooLong},
         ManifestFailure{"LongLinkTarget",
                         "[s]\ndestination=bin/\nfilename=sh\ntype=link\nsource="
-                        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\n"},
-        ManifestFailure{"LongPerms", "[s]\ndestination=lib/\nfilename=d/\nperms=00000755\ntype=dir\n"}),
+                        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\n",
+                        TTarRefusal::LinkTooLong},
+        ManifestFailure{"LongPerms", "[s]\ndestination=lib/\nfilename=d/\nperms=00000755\ntype=dir\n",
+                        TTarRefusal::BadPerms}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TarFileTest, MissingManifestWritesNothing) {
     TTarFile tar(archive_);
     EXPECT_FALSE(tar.AddManifest(dir_, dir_ + "none.inf"));
+    EXPECT_EQ(tar.LastRefusal(), TTarRefusal::ManifestUnreadable);
     tar.Close();
     EXPECT_EQ(ReadAll(archive_), "");
 }
@@ -333,13 +347,17 @@ TEST_F(TarFileTest, FieldsThatDoNotFitAreRefusedWithoutTouchingTheArchive) {
     WriteAll(source, "abc");
     const std::string name99(99, 'n');
     TTarFile tar(archive_);
-    EXPECT_FALSE(tar.AddFile(source, name99 + "n", 0, 0, "0644"));
-    EXPECT_FALSE(tar.AddFile(source, "a.o", 0, 0, "00000644"));
-    EXPECT_FALSE(tar.AddFile(source, "a.o", 0, 0, "rw-r--r--"));
-    EXPECT_FALSE(tar.AddFile(source, "a.o", 010000000, 0, "0644"));  // eight octal digits
-    EXPECT_FALSE(tar.AddFile(source, "a.o", 0, 010000000, "0644"));
-    EXPECT_FALSE(tar.AddLink(std::string(100, 't'), "l", 0, 0, "0777"));
-    EXPECT_FALSE(tar.AddDir(name99 + "/", 0, 0, "0755"));
+    const auto refused = [&tar](bool added, TTarRefusal reason) {
+        EXPECT_FALSE(added);
+        EXPECT_STREQ(RefusalText(tar.LastRefusal()), RefusalText(reason));
+    };
+    refused(tar.AddFile(source, name99 + "n", 0, 0, "0644"), TTarRefusal::NameTooLong);
+    refused(tar.AddFile(source, "a.o", 0, 0, "00000644"), TTarRefusal::BadPerms);
+    refused(tar.AddFile(source, "a.o", 0, 0, "rw-r--r--"), TTarRefusal::BadPerms);
+    refused(tar.AddFile(source, "a.o", 010000000, 0, "0644"), TTarRefusal::IdTooLarge);  // eight octal digits
+    refused(tar.AddFile(source, "a.o", 0, 010000000, "0644"), TTarRefusal::IdTooLarge);
+    refused(tar.AddLink(std::string(100, 't'), "l", 0, 0, "0777"), TTarRefusal::LinkTooLong);
+    refused(tar.AddDir(name99 + "/", 0, 0, "0755"), TTarRefusal::NameTooLong);
     EXPECT_EQ(fake_.CallsOf({"Write"}), std::vector<std::string>{});
     // The largest values that fit still go in.
     EXPECT_TRUE(tar.AddFile(source, name99, 07777777, 07777777, "7777777"));
@@ -360,9 +378,11 @@ TEST_F(TarFileTest, UnreadableSourceLeavesNoTrace) {
     TTarFile tar(archive_);
     fake_.FailOpenRead(source, win::ERROR_ACCESS_DENIED);
     EXPECT_FALSE(tar.AddFile(source, "a.o", 0, 0, "0644"));
+    EXPECT_EQ(tar.LastRefusal(), TTarRefusal::SourceUnreadable);
     const std::string folder = dir_ + "sub";
     ASSERT_TRUE(std::filesystem::create_directory(folder));
     EXPECT_FALSE(tar.AddFile(folder, "sub", 0, 0, "0644"));  // a folder's read fails at once
+    EXPECT_EQ(tar.LastRefusal(), TTarRefusal::SourceNotRegular);
     EXPECT_EQ(fake_.CallsOf({"Write"}), std::vector<std::string>{});
     EXPECT_TRUE(tar.AddDir("d/", 0, 0, "0755"));  // the writer is still sound
     EXPECT_TRUE(tar.Close());
@@ -375,10 +395,22 @@ TEST_F(TarFileTest, SourceFailingPartWaySpoilsTheArchiveButKeepsItParseable) {
     TTarFile tar(archive_);
     fake_.FailFileReads(source, 12000);
     EXPECT_FALSE(tar.AddFile(source, "a.o", 0, 0, "0644"));
+    EXPECT_EQ(tar.LastRefusal(), TTarRefusal::SourceUnreadable);
     EXPECT_FALSE(tar.AddDir("d/", 0, 0, "0755"));
+    EXPECT_EQ(tar.LastRefusal(), TTarRefusal::SourceUnreadable);  // what spoilt the archive
     EXPECT_FALSE(tar.Close());
     EXPECT_EQ(ReadAll(archive_).size(), 512u + 30208u);  // header and the promised blocks
     EXPECT_EQ(Listing(), std::vector<std::string>{"a.o"});
+}
+
+TEST_F(TarFileTest, SourceLongerThanItsLookupSaidSpoilsTheArchive) {
+    // A kernel file looks empty but reads as text, as a file that grows
+    // between the look and the read does.
+    TTarFile tar(archive_);
+    EXPECT_FALSE(tar.AddFile("/proc/self/status", "status", 0, 0, "0644"));
+    EXPECT_EQ(tar.LastRefusal(), TTarRefusal::SourceChanged);
+    EXPECT_FALSE(tar.Close());
+    EXPECT_EQ(tar.LastRefusal(), TTarRefusal::SourceChanged);
 }
 
 TEST_F(TarFileTest, ShortArchiveWriteFailsTheEntryAndEveryLaterOne) {
@@ -387,8 +419,10 @@ TEST_F(TarFileTest, ShortArchiveWriteFailsTheEntryAndEveryLaterOne) {
     fake_.CutFileWrites(archive_, 15000);
     TTarFile full(archive_);
     EXPECT_FALSE(full.AddFile(source, "a.o", 0, 0, "0644"));
+    EXPECT_EQ(full.LastRefusal(), TTarRefusal::WriteFailed);
     EXPECT_FALSE(full.AddDir("d/", 0, 0, "0755"));
     EXPECT_FALSE(full.Close());
+    EXPECT_EQ(full.LastRefusal(), TTarRefusal::WriteFailed);
 }
 
 TEST_F(TarFileTest, ManifestEndsFalseOnAWriteError) {
@@ -405,6 +439,7 @@ TEST_F(TarFileTest, CloseReportsDataThatNeverArrived) {
     TTarFile tar(archive_);
     EXPECT_TRUE(tar.AddDir("d/", 0, 0, "0755"));
     EXPECT_FALSE(tar.Close());
+    EXPECT_EQ(tar.LastRefusal(), TTarRefusal::WriteFailed);
 }
 
 TEST_F(TarFileTest, ArchiveThatCannotBeCreatedRaisesNamingTheFile) {

@@ -88,6 +88,33 @@ TEST_F(BoxesTest, LimitsHoldForTypingButNeverCutTheProgramsText) {
     EXPECT_EQ(ip->text(), "192.168.100.200");
 }
 
+TEST_F(BoxesTest, CardBoxesTakeOnlyTheDigitsOfTheirNumbers) {
+    struct Case {
+        const char* box;
+        QString typed, shown;
+    };
+    const Case cases[] = {
+        {"edtCardAddr1", "0x3;0", "0x30"},  {"edtCardAddr2", "0X2Fg", "0X2F"}, {"edtCardAddr1", "x300", "300"},
+        {"edtCardAddr2", "3 0$0", "300"},    {"edtCardAddr1", "0xx3", "0x3"},   {"edtCardIRQ1", "1a", "1"},
+        {"edtCardIRQ2", " 5", "5"},          {"edtCardIRQ1", "`9", "9"},        {"edtCardIRQ2", "0x", "0x"},
+    };
+    for (const Case& c : cases) {
+        auto* box = Find<QLineEdit>(c.box);
+        box->clear();
+        Type(box, c.typed);
+        EXPECT_EQ(box->text(), c.shown) << c.box;
+        Paste(box, "$(reboot)");
+        EXPECT_EQ(box->text(), c.shown) << c.box;
+    }
+    // The "0x0" a shared driver line fills in stays, and can be shortened.
+    auto* irq = Find<QLineEdit>("edtCardIRQ1");
+    FocusBox(irq);
+    irq->setText("0x0");
+    irq->setCursorPosition(3);
+    Backspace(irq);
+    EXPECT_EQ(irq->text(), "0x");
+}
+
 TEST_F(BoxesTest, PoolSizeLimitFollowsTheDigitsOfTheMaximum) {
     ShowPage("DHCPd");
     Find<QCheckBox>("cbDHCPServer")->click();

@@ -64,6 +64,7 @@ inline constexpr std::uint32_t ERROR_ALREADY_EXISTS = 183;
 inline constexpr std::uint32_t ERROR_FILENAME_EXCED_RANGE = 206;
 inline constexpr std::uint32_t ERROR_FILE_TOO_LARGE = 223;
 inline constexpr std::uint32_t ERROR_IO_DEVICE = 1117;
+inline constexpr std::uint32_t ERROR_CANT_ACCESS_FILE = 1920;
 inline constexpr std::uint32_t ERROR_CANT_RESOLVE_FILENAME = 1921;
 }  // namespace win
 
@@ -128,7 +129,10 @@ public:
     virtual std::optional<FileInfo> FileLookup(const std::string& path) = 0;
     // Nothing when the file cannot be opened; GetLastError tells why. A path
     // on "a:\" is a file of the floppy's FAT volume, read from the disk
-    // itself rather than from what the system remembers of it.
+    // itself rather than from what the system remembers of it. Any other
+    // path opens only as a regular file: a folder gives ERROR_ACCESS_DENIED,
+    // and anything else (a FIFO, a device, a socket) ERROR_CANT_ACCESS_FILE,
+    // at once rather than waiting for a writer or a device.
     virtual std::unique_ptr<PlatformFile> OpenRead(const std::string& path) = 0;
     // Creates a file anew, replacing an existing one: the old file is removed
     // and the new one created exclusively (never through a link, never into a

@@ -160,17 +160,20 @@ std::optional<FileInfo> PosixPlatform::FileLookup(const std::string& path) {
 
 std::unique_ptr<PlatformFile> PosixPlatform::OpenRead(const std::string& path) {
     if (IsFloppyPath(path)) return OpenFloppyFile(path);
-    int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO would hold the open until someone writes to it.
+    int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         SetLastErrorFromErrno(errno);
         return nullptr;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        SetLastError(win::ERROR_ACCESS_DENIED);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        SetLastError(S_ISDIR(st.st_mode) ? win::ERROR_ACCESS_DENIED : win::ERROR_CANT_ACCESS_FILE);
         ::close(fd);
         return nullptr;
     }
+    // Reads of a regular file then behave as always; clear the flag all the same.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return std::make_unique<PosixFile>(fd);
 }
 

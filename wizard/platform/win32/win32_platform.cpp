@@ -120,6 +120,12 @@ std::unique_ptr<PlatformFile> Win32Platform::OpenRead(const std::string& path) {
     HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    // A pipe or a device named like a file is no file to read.
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
+        ::SetLastError(ERROR_CANT_ACCESS_FILE);
+        return nullptr;
+    }
     return std::make_unique<Win32File>(handle);
 }
 
