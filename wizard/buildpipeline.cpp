@@ -191,17 +191,19 @@ bool TBuildPipeline::WriteManifest() {
 
 bool TBuildPipeline::PackArchive() {
     bool packed = false;
+    TTarRefusal refusal = TTarRefusal::None;
     {
         TTarFile tar(Temp(kTarFile));
         const bool added = tar.AddManifest(FInput.AppDir, Temp(kManifestFile));
         // Data that never reached the file spoils the archive as much as a missing entry.
         const bool closed = tar.Close();
         packed = added && closed;
+        refusal = tar.LastRefusal();
     }
     // A cut-off archive reads as a valid, shorter one; leave none behind.
     if (!packed) {
         CurrentPlatform().DeleteFile(Temp(kTarFile));
-        FDetail = "the archive could not be finished";
+        FDetail = std::string("the archive could not be finished: ") + RefusalText(refusal);
     }
     return packed;
 }

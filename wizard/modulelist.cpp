@@ -1,7 +1,8 @@
 #include "modulelist.h"
 
-#include <algorithm>
 #include <stdexcept>
+
+#include "pagechecks.h"
 
 namespace tamrix {
 
@@ -11,24 +12,12 @@ const std::string kModuleFolder = "files\\modules\\";
 const std::string kModuleDestination = "lib/modules/";
 const std::string kNoValue = "0x0";
 
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool AllOf(std::string_view text, bool (*digit)(char)) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), digit);
-}
-
-bool HasHexPrefix(std::string_view text) { return text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'); }
-
 // The router's start-up reads the module list line by line into the module
-// loader's arguments, so a value must be one number and nothing more.
-void CheckCardValues(const TCardAnswers& card, int cardNumber) {
-    const std::string which = "Network card " + std::to_string(cardNumber);
-    if (!card.IOAddress.empty() && !IsCardIOAddress(card.IOAddress)) {
-        throw std::runtime_error(which + ": the I/O address \"" + card.IOAddress + "\" is not a hexadecimal number.");
-    }
-    if (!card.IRQ.empty() && !IsCardIRQ(card.IRQ)) {
-        throw std::runtime_error(which + ": the IRQ \"" + card.IRQ + "\" is not a number.");
+// loader's arguments, so a value must be one number and nothing more,
+// whoever gathered the answers.
+void RequireCardValues(const TCardAnswers& card, int cardNumber) {
+    if (const TPageCheck refusal = CheckCardValues(card.IOAddress, card.IRQ, cardNumber)) {
+        throw std::runtime_error(refusal->Message);
     }
 }
 
@@ -72,18 +61,10 @@ const std::vector<std::string> kModemModules = {"ppp_deflate", "bsd_comp", "zlib
 
 }  // namespace
 
-bool IsCardIOAddress(std::string_view text) {
-    return AllOf(HasHexPrefix(text) ? text.substr(2) : text, IsHexDigit);
-}
-
-bool IsCardIRQ(std::string_view text) {
-    return HasHexPrefix(text) ? AllOf(text.substr(2), IsHexDigit) : AllOf(text, IsDecimalDigit);
-}
-
 std::vector<std::string> ModuleListLines(const std::vector<std::string>& requiredModules,
                                          TModuleAnswers& answers) {
-    CheckCardValues(answers.Card1, 1);
-    if (!answers.Dialup) CheckCardValues(answers.Card2, 2);
+    RequireCardValues(answers.Card1, 1);
+    if (!answers.Dialup) RequireCardValues(answers.Card2, 2);
     std::vector<std::string> lines = requiredModules;
     if (answers.PPP) {
         lines.insert(lines.end(), kPPPModules.begin(), kPPPModules.end());

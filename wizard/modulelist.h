@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tamrix {
@@ -26,19 +25,12 @@ struct TModuleAnswers {
     std::string Card2Depends;
 };
 
-// What may follow "io=" on a module line: hexadecimal digits, with or
-// without "0x" in front.
-bool IsCardIOAddress(std::string_view text);
-// What may follow "irq=": decimal digits, or "0x" and hexadecimal digits
-// (the form of the "0x0" a shared driver line fills in).
-bool IsCardIRQ(std::string_view text);
-
 // "modules": the required modules, the PPP modules, the dependencies, then
 // the driver lines. When both cards use one driver, its one line carries the
 // values of both, and an empty value of one card is filled with "0x0" in
 // `answers` so the card page can show what was written. A card's I/O
-// address or IRQ that is neither empty nor a number as above raises
-// std::runtime_error naming the card and the value, and no line is built:
+// address or IRQ that the card page would refuse (see CheckCardValues)
+// raises std::runtime_error with the page's message, and no line is built:
 // the router would read anything else as more arguments or commands.
 std::vector<std::string> ModuleListLines(const std::vector<std::string>& requiredModules,
                                          TModuleAnswers& answers);

@@ -2,8 +2,9 @@
 
 #include "buildpipeline.h"
 #include "choosecard.h"
-#include "modulelist.h"
 #include "netmods.h"
+#include "pagechecks.h"
+#include "parse.h"
 #include "platform/platform.h"
 #include "qtapplication.h"
 #include "qtformscale.h"
@@ -115,16 +116,16 @@ void TfrmTamrixWizard::PrepareBoxes() {
     tamrix::BoxFilter(ui->edtCardAddr2)->SetTypedLimit(5);
     tamrix::BoxFilter(ui->edtCardIRQ1)->SetTypedLimit(2);
     tamrix::BoxFilter(ui->edtCardIRQ2)->SetTypedLimit(2);
-    // The card values end up on the router's module lines: digits only, and a
-    // text being typed is fine while one more digit would make it a value.
-    for (QLineEdit* box : {ui->edtCardAddr1, ui->edtCardAddr2}) {
-        tamrix::BoxFilter(box)->SetTypedRule(
-            [](const QString& text) { return tamrix::IsCardIOAddress(tamrix::Bytes(text) + "0"); });
-    }
-    for (QLineEdit* box : {ui->edtCardIRQ1, ui->edtCardIRQ2}) {
-        tamrix::BoxFilter(box)->SetTypedRule(
-            [](const QString& text) { return tamrix::IsCardIRQ(tamrix::Bytes(text) + "0"); });
-    }
+    // The card values end up on the router's module lines: digits only (the
+    // page lower-cases the address, so "0X" may be typed), and a text being
+    // typed is fine while one more digit would make it a value.
+    auto typedNumber = [](bool (*rule)(const std::string&)) {
+        return [rule](const QString& text) { return rule(tamrix::LowerCase(tamrix::Bytes(text)) + "0"); };
+    };
+    for (QLineEdit* box : {ui->edtCardAddr1, ui->edtCardAddr2})
+        tamrix::BoxFilter(box)->SetTypedRule(typedNumber(tamrix::IsCardIOAddress));
+    for (QLineEdit* box : {ui->edtCardIRQ1, ui->edtCardIRQ2})
+        tamrix::BoxFilter(box)->SetTypedRule(typedNumber(tamrix::IsCardIRQ));
 
     for (QWidget* box : {static_cast<QWidget*>(ui->edtLocalIP), static_cast<QWidget*>(ui->edtLocalNetmask),
                          static_cast<QWidget*>(ui->edtDHCPPoolSize), static_cast<QWidget*>(ui->edtNetMask),

@@ -146,16 +146,7 @@ TEST(ModuleList, DialupUsesCardOneAloneWithTheEightModulesInTheirTwoOrders) {
                     Section("ppp_deflate", "ppp_deflate"), ModuleConf()}));
 }
 
-TEST(ModuleList, OnlyNumbersFollowIoAndIrq) {
-    for (const char* io : {"0x300", "0X300", "300", "3f", "0xffff", "0"}) EXPECT_TRUE(IsCardIOAddress(io)) << io;
-    for (const char* io : {"", "0x", "x300", "0xx300", "0x30g", " 0x300", "0x300 irq=5", "300;reboot", "$(id)", "0x3\t"}) {
-        EXPECT_FALSE(IsCardIOAddress(io)) << io;
-    }
-    for (const char* irq : {"5", "10", "0x0", "0xA"}) EXPECT_TRUE(IsCardIRQ(irq)) << irq;
-    for (const char* irq : {"", "a", "0x", "5 6", "5,6", "-1", "5`id`"}) EXPECT_FALSE(IsCardIRQ(irq)) << irq;
-}
-
-TEST(ModuleList, AnyOtherValueStopsTheListNamingTheCard) {
+TEST(ModuleList, OnlyNumbersGoOntoAModuleLine) {
     struct Case {
         TCardAnswers card1, card2;
         bool dialup;
@@ -163,9 +154,10 @@ TEST(ModuleList, AnyOtherValueStopsTheListNamingTheCard) {
     };
     const Case cases[] = {
         {{"e100", "0x300 irq=5; reboot", ""}, {"3c59x", "", ""}, false,
-         "Network card 1: the I/O address \"0x300 irq=5; reboot\" is not a hexadecimal number."},
-        {{"e100", "", ""}, {"3c59x", "", "5\nrmmod e100"}, false, "Network card 2: the IRQ \"5\nrmmod e100\" is not a number."},
-        {{"e100", "", "$(reboot)"}, {"e100", "0x300", ""}, false, "Network card 1: the IRQ \"$(reboot)\" is not a number."},
+         "The IO address of network card 1 must be a hexadecimal number."},
+        {{"e100", "", ""}, {"3c59x", "", "5\nrmmod e100"}, false, "The IRQ of network card 2 must be a number."},
+        {{"e100", "", "$(reboot)"}, {"e100", "0x300", ""}, false, "The IRQ of network card 1 must be a number."},
+        {{"e100", "0x", ""}, {"e100", "", ""}, false, "The IO address of network card 1 must be a hexadecimal number."},
         {{"e100", "0x300", "5"}, {"3c59x", "junk", "junk"}, true, ""},  // a modem disk has no second card
     };
     for (const Case& c : cases) {
