@@ -49,6 +49,7 @@ std::optional<LexicalPath> Resolve(std::string_view path) {
 }  // namespace
 
 bool IsInsideFolder(std::string_view path, std::string_view folder) {
+    if (folder.empty()) return false;  // no folder at all, not "anywhere below here"
     const auto inner = Resolve(path);
     const auto outer = Resolve(folder);
     if (!inner || !outer) return false;

@@ -13,7 +13,7 @@ namespace tamrix {
 // level, so "files\modules\..\..\..\etc\passwd" is not inside the folder it
 // starts from. A path that climbs above its root is inside nothing. Names
 // with a drive letter ("C:") compare without regard to ASCII case, as
-// Windows names do; all others byte for byte.
+// Windows names do; all others byte for byte. An empty folder holds nothing.
 bool IsInsideFolder(std::string_view path, std::string_view folder);
 
 // The folder part of a path, up to and including its last separator; empty

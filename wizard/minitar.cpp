@@ -161,7 +161,8 @@ bool TTarFile::AddFile(const std::string& sourcePath, const std::string& entryNa
     // refuses anything but a regular file.
     const auto source = platform.OpenRead(sourcePath);
     if (!source) {
-        const bool irregular = platform.GetLastError() == win::ERROR_CANT_ACCESS_FILE || !platform.FileExists(sourcePath);
+        const bool irregular =
+            platform.GetLastError() == win::ERROR_CANT_ACCESS_FILE || !platform.FileExists(sourcePath);
         return Refuse(irregular ? TTarRefusal::SourceNotRegular : TTarRefusal::SourceUnreadable);
     }
 

@@ -47,6 +47,7 @@ TEST(ArchivePaths, InsideFolderIsJudgedOnResolvedNames) {
         {"C:\\Program Files\\Tamrix\\files\\x.o", "c:\\program files\\tamrix\\", true},
         {"D:\\Program Files\\Tamrix\\files\\x.o", "c:\\program files\\tamrix\\", false},
         {"\\Opt\\App\\x.o", "\\opt\\app\\", false},  // no drive letter: names are exact
+        {"files\\x.o", "", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsInsideFolder(c.path, c.folder), c.inside) << c.path << " in " << c.folder;
     EXPECT_EQ(FolderOf("\\tmp\\x\\TamrixModules.inf"), "\\tmp\\x\\");
@@ -55,7 +56,8 @@ TEST(ArchivePaths, InsideFolderIsJudgedOnResolvedNames) {
 }
 
 TEST(ArchivePaths, EntryNamesMustUnpackInsideTheirFolder) {
-    for (const char* name : {"lib/modules/e100.o", "etc/modules", "lib/modules/", "a..b/c", "..a", "./x", "lib/.../x"}) {
+    for (const char* name :
+         {"lib/modules/e100.o", "etc/modules", "lib/modules/", "a..b/c", "..a", "./x", "lib/.../x"}) {
         EXPECT_TRUE(IsSafeEntryName(name)) << name;
     }
     for (const char* name : {"", "/etc/x.o", "../x", "../../../../root/x.o", "lib/../../x", "lib/..", "..", "//x"}) {
