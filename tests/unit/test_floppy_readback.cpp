@@ -169,14 +169,15 @@ TEST_F(ReadBackTest, ImageLargerThanAnyFloppyOrThanTheDiskIsRefusedBeforeWriting
 // A device file never ends; the writer reads the image only as far as its
 // length, so a link to /dev/zero writes nothing at all.
 #if !defined(_WIN32)
-// A device as the image, which only POSIX lets a file name stand for.
-TEST_F(ReadBackTest, ImageThatNeverEndsIsReadOnlyToItsLength) {
+// A device as the image, which only POSIX lets a file name stand for. A
+// device is no image file: the platform refuses to open it for reading.
+TEST_F(ReadBackTest, ImageThatNeverEndsIsNeverRead) {
     std::filesystem::create_symlink("/dev/zero", image_);
     FakePlatform fake;
     TDiskWriteReport report;
     Positions progress;
     EXPECT_FALSE(Write(fake, report, progress));
-    EXPECT_EQ(report.Reason, "the image is empty");
+    EXPECT_EQ(report.Reason, "the image could not be opened (1920)");
     EXPECT_TRUE(fake.Disk().empty());
 }
 #endif
