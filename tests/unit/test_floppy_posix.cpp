@@ -112,7 +112,7 @@ TEST_F(PosixFloppyTest, ImageTooLargeForTheTargetOrEndlessIsRefusedBeforeWriting
     } cases[] = {
         {big, 10 * 1024 * 1024, "the image holds 10485760 bytes, more than any floppy"},
         {big, 1474560 + 512, "the image holds 1475072 bytes, the disk only 1474560"},
-        {zero, 0, "the image is empty"},
+        {zero, 0, "the image could not be opened (1920)"},  // a device is no image file
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
