@@ -403,6 +403,7 @@ TEST_F(TarFileTest, SourceFailingPartWaySpoilsTheArchiveButKeepsItParseable) {
     EXPECT_EQ(Listing(), std::vector<std::string>{"a.o"});
 }
 
+#if !defined(_WIN32)
 TEST_F(TarFileTest, SourceLongerThanItsLookupSaidSpoilsTheArchive) {
     // A kernel file looks empty but reads as text, as a file that grows
     // between the look and the read does.
@@ -412,6 +413,7 @@ TEST_F(TarFileTest, SourceLongerThanItsLookupSaidSpoilsTheArchive) {
     EXPECT_FALSE(tar.Close());
     EXPECT_EQ(tar.LastRefusal(), TTarRefusal::SourceChanged);
 }
+#endif
 
 TEST_F(TarFileTest, ShortArchiveWriteFailsTheEntryAndEveryLaterOne) {
     const std::string source = dir_ + "a.o";
