@@ -173,5 +173,91 @@ TEST_F(RouterBootTest, PPPoERouterWithTwoCards) {
                     {"DHCPHOSTNAME", std::nullopt}});
 }
 
+// What users type that a shell reads its own way: blanks, both quotes, a
+// command substitution, backticks, a variable, ";" and "&", a trailing
+// backslash. The router must read each value exactly as the wizard wrote it.
+TEST_F(RouterBootTest, DialupRouterWithShellTextInEveryBox) {
+    Next("btnMainNext", 1);
+    Next("btnLocalConfigNext", 2);
+    AdminPassword(" it's \"my\" $(secret); `x` \\");
+    Type("edtSyslogServer", "log host");
+    Next("btnLoggingNext", 4);
+    Find<QRadioButton>("rbUsePPPDialup")->click();
+    Type("edtPPPUserName", " dialer; reboot -f ");
+    Type("edtPPPPassword", "pa ss'w\"d\\");
+    Type("edtPPPPassConfirm", "pa ss'w\"d\\");
+    Type("edtPPPPhoneNum", "555 0100 $(id) & 9");
+    QComboBox* port = Find<QComboBox>("cbPPPModemPort");
+    port->setCurrentIndex(1);
+    emit port->activated(1);
+    Type("edtModemInitStr", "AT&F0 'E1' \\");
+    Type("edtPPPPrimaryDNS", "NS1.Example `uname`");
+    Type("edtPPPSecondaryDNS", "$HOME");
+    Type("edtPPPDomainName", "it's.example");
+    Type("edtPPPHostName", " Dial \"Up\" ");
+    Next("btnInetTypeNext", 5);
+    Next("btnStep5Next", 6);
+    Find<QComboBox>("cbCardType1")->setEditText("3c509");
+    Type("edtCardAddr1", "300");
+    Type("edtCardIRQ1", "10");
+    Next("btnStep6Next", 7);
+    ASSERT_NO_FATAL_FAILURE(CreateDisk());
+
+    BootAndCompare({{"USE_DNS_CACHE", "YES"},
+                    {"LOCAL_IPADDR", "192.168.0.1"},
+                    {"ADMIN_AUTH", CryptHash(" it's \"my\" $(secret); `x` \\")},
+                    {"LOGGING_HOST", "log host"},
+                    {"INETTYPE", "PPP"},
+                    {"PPP_USERNAME", "dialer; reboot -f"},
+                    {"PPP_PASSWORD", "pa ss'w\"d\\"},
+                    {"PPP_PHONENUM", "555 0100 $(id) & 9"},
+                    {"PPP_MODEMTTY", "/dev/ttyS1"},
+                    {"PPP_INITSTR", "AT&F0 'E1' \\"},
+                    {"PPP_LOCALREMOTE", "192.168.0.2"},
+                    {"DNS1", "ns1.example `uname`"},
+                    {"DNS2", "$home"},
+                    {"DOMAINNAME", "it's.example"},
+                    {"HOSTNAME", "dial \"up\""},
+                    {"PPP_CONFIG_OTF", "YES"},
+                    {"DHCPSERVER", "NO"}});
+}
+
+TEST_F(RouterBootTest, StaticRouterWithShellTextInItsNames) {
+    Next("btnMainNext", 1);
+    Next("btnLocalConfigNext", 2);
+    AdminPassword("secret");
+    Next("btnLoggingNext", 4);
+    Find<QRadioButton>("rbUseStaticIP")->click();
+    Type("edtStaticIP", " 10.1.2.3 ");
+    Type("edtNetMask", "255.255.255.0");
+    Type("edtStaticPrimaryDNS", "NS1.Example");
+    Type("edtStaticSecondaryDNS", "a b");
+    Type("edtStaticDomainName", "Corp.Example; poweroff -f");
+    Type("edtStaticHostname", " gate\\ ");
+    Type("edtGateway", "10.1.2.1");
+    Next("btnInetTypeNext", 5);
+    Find<QCheckBox>("cbDHCPServer")->click();
+    Next("btnStep5Next", 6);
+    Find<QComboBox>("cbCardType1")->setEditText("ne2k-pci");
+    Find<QComboBox>("cbCardType2")->setEditText("ne2k-pci");
+    Next("btnStep6Next", 7);
+    ASSERT_NO_FATAL_FAILURE(CreateDisk());
+
+    TfrmTamrixWizardTestAccess fields(*form);
+    BootAndCompare({{"ADMIN_AUTH", CryptHash("secret")},
+                    {"INETTYPE", "ETHERNET_STATIC"},
+                    {"IPADDR", "10.1.2.3"},
+                    {"NETMASK", "255.255.255.0"},
+                    {"DNS1", "ns1.example"},
+                    {"DNS2", "a b"},
+                    {"DOMAINNAME", "corp.example; poweroff -f"},
+                    {"HOSTNAME", "gate\\"},
+                    {"GATEWAY", "10.1.2.1"},
+                    {"DHCPSERVER", "YES"},
+                    {"DHCPD_START_IP", fields.DhcpStartIP()},
+                    {"DHCPD_END_IP", fields.DhcpEndIP()},
+                    {"LOGGING_HOST", std::nullopt}});
+}
+
 }  // namespace
 }  // namespace tamrix::test
