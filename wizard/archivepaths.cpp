@@ -72,7 +72,9 @@ std::string FolderOf(std::string_view path) {
 }
 
 bool IsSafeEntryName(std::string_view name) {
-    if (name.empty() || name[0] == '/') return false;
+    // A NUL byte ends the name in the header: the entry would unpack under
+    // another name than the one asked for.
+    if (name.empty() || name[0] == '/' || name.find('\0') != std::string_view::npos) return false;
     std::size_t start = 0;
     while (start <= name.size()) {
         std::size_t end = name.find('/', start);

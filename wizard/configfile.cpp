@@ -34,10 +34,13 @@ bool IsLiteralForShell(char c) {
 }
 
 // Inside single quotes a shell takes every byte as it is except the quote
-// itself, which is closed, written escaped and opened again.
+// itself, which is closed, written escaped and opened again. A line break
+// is left out, as the boxes leave it out: inside quotes it would still split
+// the line for every reader of the file that is not a shell.
 std::string SingleQuoteBody(std::string_view value) {
     std::string body;
     for (char c : value) {
+        if (c == '\r' || c == '\n') continue;
         if (c == '\'') {
             body += "'\\''";
         } else {

@@ -51,9 +51,10 @@ constexpr std::size_t kSizeDigits = 11;
 constexpr std::size_t kMtimeDigits = 8;
 constexpr std::size_t kChecksumDigits = 7;
 
-// Puts a text and its zero byte into a field; false when they do not fit.
+// Puts a text and its zero byte into a field; false when they do not fit,
+// or when a NUL byte inside would end the text early for every reader.
 bool PutText(unsigned char* header, std::size_t offset, std::size_t length, const std::string& text) {
-    if (text.size() + 1 > length) return false;
+    if (text.size() + 1 > length || text.find('\0') != std::string::npos) return false;
     std::memcpy(header + offset, text.data(), text.size());
     return true;
 }

@@ -63,6 +63,8 @@ TEST(ArchivePaths, EntryNamesMustUnpackInsideTheirFolder) {
     for (const char* name : {"", "/etc/x.o", "../x", "../../../../root/x.o", "lib/../../x", "lib/..", "..", "//x"}) {
         EXPECT_FALSE(IsSafeEntryName(name)) << name;
     }
+    // The header's NUL would end the name early: "lib/mod" would be unpacked.
+    EXPECT_FALSE(IsSafeEntryName(std::string_view("lib/mod\0ules/x.o", 16)));
 }
 
 // An installation folder with one real module and a TEMP beside it, both in

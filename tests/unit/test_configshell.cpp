@@ -153,6 +153,9 @@ TEST(ShellValue, OrdinaryValuesStayBareAndOthersAreSingleQuoted) {
         {"$(id)", "'$(id)'"},
         {"~", "'~'"},
         {"caf\xe9", "'caf\xe9'"},
+        // A line break would split the line, even inside quotes: it is left out.
+        {"two\nlines", "'twolines'"},
+        {"a\r\nb\r", "'ab'"},
     };
     for (const Case& c : cases) EXPECT_EQ(ShellValue(c.value), c.written) << c.value;
 }

@@ -358,6 +358,9 @@ TEST_F(TarFileTest, FieldsThatDoNotFitAreRefusedWithoutTouchingTheArchive) {
     refused(tar.AddFile(source, "a.o", 0, 010000000, "0644"), TTarRefusal::IdTooLarge);
     refused(tar.AddLink(std::string(100, 't'), "l", 0, 0, "0777"), TTarRefusal::LinkTooLong);
     refused(tar.AddDir(name99 + "/", 0, 0, "0755"), TTarRefusal::NameTooLong);
+    // A NUL byte would end the text early in its field.
+    refused(tar.AddDir(std::string("lib/\0x/", 8), 0, 0, "0755"), TTarRefusal::UnsafeEntryName);
+    refused(tar.AddLink(std::string("ta\0rget", 7), "l", 0, 0, "0777"), TTarRefusal::LinkTooLong);
     EXPECT_EQ(fake_.CallsOf({"Write"}), std::vector<std::string>{});
     // The largest values that fit still go in.
     EXPECT_TRUE(tar.AddFile(source, name99, 07777777, 07777777, "7777777"));
