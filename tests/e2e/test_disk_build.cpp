@@ -1,7 +1,6 @@
 // A whole build on the system's own platform: the real form walked through
 // its pages, "Create Disk" pressed, and the virtual floppy read back with
 // mtools, gzip and GNU tar; the administration hash checked against crypt(3).
-#include <crypt.h>
 #include <stdlib.h>
 
 #include <QCheckBox>
@@ -17,9 +16,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "../wizard/wizard_fixture.h"
-#include "installed_platform.h"
 #include "textlines.h"
+#include "wizard_window.h"
 
 namespace tamrix::test {
 namespace {
@@ -40,11 +38,6 @@ std::pair<int, std::string> Shell(const std::string& command) {
     return {::pclose(pipe), output};
 }
 
-std::string CryptHash(const std::string& password) {
-    const std::string full = crypt(password.c_str(), "$1$$");
-    return full.substr(full.size() - 22);
-}
-
 // The archive entries a manifest asks for: destination and filename of
 // every section, without a folder's closing slash.
 Lines ManifestEntries(const std::string& manifestPath) {
@@ -62,49 +55,21 @@ Lines ManifestEntries(const std::string& manifestPath) {
     return entries;
 }
 
-class DiskBuildTest : public ::testing::Test {
+class DiskBuildTest : public ScratchTest, protected WizardWindow {
 protected:
+    DiskBuildTest() : WizardWindow(ProgramFile()) {}
     void SetUp() override {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        scratch = MakeScratchDir("e2e_" + name);
-        temp = scratch + "temp/";
-        fs::create_directories(temp);
-        floppy = scratch + "floppy.img";
-        ::setenv("TEMP", (scratch + "temp").c_str(), 1);
-        ::setenv("TAMRIX_DRIVE_A", floppy.c_str(), 1);
+        UseScratch("e2e_");
+        OpenForm(scratch + "floppy.img");
+    }
+    void TearDown() override { CloseForm(); }
 
-        form = std::make_unique<TfrmTamrixWizard>();
-        ASSERT_FALSE(form->StartupFailed());
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        QCoreApplication::processEvents();
-    }
-    void TearDown() override {
-        form.reset();
-        ::unsetenv("TAMRIX_DRIVE_A");
-    }
-
-    template <class T>
-    T* Find(const char* name) {
-        T* widget = form->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
     QLineEdit* Box(const char* name) { return Find<QLineEdit>(name); }
-    void Type(const char* name, const QString& text) {
-        FocusBox(Box(name));
-        Box(name)->setText(text);
-    }
-    int Page() { return Find<QStackedWidget>("WizBook1")->currentIndex(); }
     // Presses "Create Disk"; the run must end in its one success message.
     void CreateDisk() {
         Find<QPushButton>("btnCreateDisk1")->click();
         ASSERT_EQ(boxes.boxes.size(), 1u);
         ASSERT_EQ(boxes.boxes[0].Text, "Tamrix boot disk successfully created.");
-    }
-    void Next(const char* button, int expectedPage) {
-        Find<QPushButton>(button)->click();
-        ASSERT_EQ(Page(), expectedPage) << button;
     }
 
     std::string Mtools(const std::string& command) {
@@ -157,12 +122,6 @@ protected:
         bytes << written.rdbuf();
         EXPECT_EQ(moduleList, bytes.str());
     }
-
-    std::string scratch, temp, floppy;
-    InstalledPlatform platform{tamrix::test::ProgramPath(ProgramFile())};
-    ScopedPlatform scope{platform};
-    MessageRecorder boxes;
-    std::unique_ptr<TfrmTamrixWizard> form;
 };
 
 TEST_F(DiskBuildTest, PPPoERouterWithTwoDifferentCards) {

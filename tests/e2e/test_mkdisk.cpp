@@ -18,11 +18,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "../wizard/wizard_fixture.h"
-#include "installed_platform.h"
 #include "md5crypt.h"
 #include "qtfiledialog.h"
 #include "textlines.h"
+#include "wizard_window.h"
 
 namespace tamrix::test {
 namespace {
@@ -80,19 +79,13 @@ const std::string kPPPoEAnswers = "[lan]\nip = 10.0.5.1\nnetmask = 255.255.255.0
                                   "[dhcp]\nserver = yes\n"
                                   "[cards]\nlocal_driver = ne2k-pci\ninternet_driver = E100\ninternet_io = 300\n";
 
-class MkdiskTest : public ::testing::Test {
+class MkdiskTest : public ScratchTest {
 protected:
     void SetUp() override {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        scratch = MakeScratchDir("mkdisk_" + name);
-        temp = scratch + "temp/";
-        fs::create_directories(temp);
-        ::setenv("TEMP", (scratch + "temp").c_str(), 1);
+        UseScratch("mkdisk_");
         ::unsetenv("TAMRIX_DRIVE_A");
     }
     Outcome Run(const std::string& args) { return Shell(Mkdisk() + " " + args + " </dev/null"); }
-
-    std::string scratch, temp;
 };
 
 TEST_F(MkdiskTest, ExitStatuses) {
@@ -261,44 +254,17 @@ TEST_F(MkdiskTest, OnATerminalTheAdminPasswordIsAskedTwice) {
 
 // The window builds a disk and saves its answers; the command builds from
 // that file, and both disks carry the same files.
-class SavedAnswersTest : public MkdiskTest {
+class SavedAnswersTest : public MkdiskTest, protected WizardWindow {
 protected:
     void SetUp() override {
         MkdiskTest::SetUp();
-        floppy = scratch + "window.img";
-        ::setenv("TAMRIX_DRIVE_A", floppy.c_str(), 1);
-        form = std::make_unique<TfrmTamrixWizard>();
-        ASSERT_FALSE(form->StartupFailed());
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        QCoreApplication::processEvents();
+        OpenForm(scratch + "window.img");
     }
     void TearDown() override {
-        form.reset();
-        ::unsetenv("TAMRIX_DRIVE_A");
+        CloseForm();
         SetSaveFileHandler(previousHandler);
     }
-    template <class T>
-    T* Find(const char* name) {
-        T* widget = form->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-    void Type(const char* name, const QString& text) {
-        QLineEdit* box = Find<QLineEdit>(name);
-        FocusBox(box);
-        box->setText(text);
-    }
-    void Next(const char* button, int page) {
-        Find<QPushButton>(button)->click();
-        ASSERT_EQ(Find<QStackedWidget>("WizBook1")->currentIndex(), page) << button;
-    }
 
-    std::string floppy;
-    InstalledPlatform platform{ProgramPath(AppDir() + "tamrix")};
-    ScopedPlatform scope{platform};
-    MessageRecorder boxes;
-    std::unique_ptr<TfrmTamrixWizard> form;
     SaveFileHandler previousHandler;
 };
 

@@ -1,9 +1,7 @@
 // The FAT reader and the space budget, against mtools: the volumes mformat
 // makes, the free space mdir reports, and copies with mcopy until the disk
 // is full.
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,23 +11,15 @@
 #include "fatvolume.h"
 #include "files.h"
 #include "paths.h"
+#include "shell.h"
 
 namespace tamrix {
 namespace {
 
 using test::ProgramPath;
 using test::ReadAll;
+using test::Shell;
 using test::WriteAll;
-
-// Exit code and output of a shell line (test paths hold no quotes).
-std::pair<int, std::string> Shell(const std::string& command) {
-    std::string output;
-    FILE* pipe = ::popen(("MTOOLS_SKIP_CHECK=1 " + command + " 2>&1").c_str(), "r");
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
 
 // "1 456 128 bytes free" as mdir prints it.
 std::uint64_t MdirFree(const std::string& image) {

@@ -2,10 +2,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +16,7 @@
 
 #include "files.h"
 #include "paths.h"
+#include "shell.h"
 #include "platform/posix/posix_platform.h"
 
 namespace tamrix {
@@ -30,17 +29,8 @@ constexpr std::uint32_t kChunk = 10240;
 const std::string kDriveA = "\\\\.\\A:";
 
 using test::ReadAll;
+using test::Shell;
 using test::WriteAll;
-
-// Exit code and output of a shell line (test paths hold no quotes).
-std::pair<int, std::string> Shell(const std::string& command) {
-    std::string output;
-    FILE* pipe = ::popen(("MTOOLS_SKIP_CHECK=1 " + command + " 2>&1").c_str(), "r");
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
 
 std::string Prog(std::string native) {
     for (char& c : native)

@@ -4,7 +4,6 @@
 // the admin password. What the router's shell reads must be exactly what the
 // user typed, after the wizard's own trimming and lower-casing, whatever
 // blanks, quotes or shell syntax the user typed.
-#include <crypt.h>
 #include <stdlib.h>
 
 #include <QCheckBox>
@@ -18,21 +17,14 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "../wizard/wizard_fixture.h"
-#include "../e2e/installed_platform.h"
+#include "../e2e/wizard_window.h"
 #include "router_vm.h"
 #include "textlines.h"
 
 namespace tamrix::test {
 namespace {
 
-namespace fs = std::filesystem;
 using Values = std::map<std::string, std::optional<std::string>>;
-
-std::string CryptHash(const std::string& password) {
-    const std::string full = crypt(password.c_str(), "$1$$");
-    return full.substr(full.size() - 22);
-}
 
 // The archive entries a manifest asks for, as tar lists them.
 std::vector<std::string> ManifestEntries(const std::string& manifestPath) {
@@ -48,41 +40,17 @@ std::vector<std::string> ManifestEntries(const std::string& manifestPath) {
 
 std::string Shown(const std::optional<std::string>& value) { return value ? "[" + *value + "]" : "(unset)"; }
 
-class RouterBootTest : public ::testing::Test {
+class RouterBootTest : public ScratchTest, protected WizardWindow {
 protected:
     void SetUp() override {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        scratch = MakeScratchDir("vm_" + name);
-        temp = scratch + "temp/";
-        fs::create_directories(temp);
-        floppy = scratch + "floppy.img";
-        ::setenv("TEMP", (scratch + "temp").c_str(), 1);
-        ::setenv("TAMRIX_DRIVE_A", floppy.c_str(), 1);
-        form = std::make_unique<TfrmTamrixWizard>();
-        ASSERT_FALSE(form->StartupFailed());
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        QCoreApplication::processEvents();
+        UseScratch("vm_");
+        OpenForm(scratch + "floppy.img");
     }
-    void TearDown() override {
-        form.reset();
-        ::unsetenv("TAMRIX_DRIVE_A");
-    }
+    void TearDown() override { CloseForm(); }
 
-    template <class T>
-    T* Find(const char* name) {
-        T* widget = form->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
+    // The text as the user's keyboard gives it, in the locale's encoding.
     void Type(const char* name, const std::string& text) {
-        QLineEdit* box = Find<QLineEdit>(name);
-        FocusBox(box);
-        box->setText(QString::fromLocal8Bit(text.c_str()));
-    }
-    void Next(const char* button, int expectedPage) {
-        Find<QPushButton>(button)->click();
-        ASSERT_EQ(Find<QStackedWidget>("WizBook1")->currentIndex(), expectedPage) << button;
+        WizardWindow::Type(name, QString::fromLocal8Bit(text.c_str()));
     }
     void AdminPassword(const std::string& password) {
         adminPassword = password;
@@ -121,11 +89,7 @@ protected:
         }
     }
 
-    std::string scratch, temp, floppy, adminPassword;
-    InstalledPlatform platform{tamrix::test::ProgramPath(AppDir() + "tamrix")};
-    ScopedPlatform scope{platform};
-    MessageRecorder boxes;
-    std::unique_ptr<TfrmTamrixWizard> form;
+    std::string adminPassword;
 };
 
 TEST_F(RouterBootTest, PPPoERouterWithTwoCards) {
