@@ -125,6 +125,23 @@ TEST_F(MkdiskTest, ExitStatuses) {
     EXPECT_TRUE(fs::is_empty(temp));
 }
 
+// A floppy that reads back other bytes than were written ends with status 3
+// and the sector named, never with the success line.
+TEST_F(MkdiskTest, AFloppyThatReadsBackDifferentEndsWithStatusThree) {
+    WriteFile(scratch + "good.ini", kPPPoEAnswers);
+    const std::string floppy = scratch + "floppy.img";
+    // Byte 70,000 lies in the 137th sector of 512 bytes.
+    const Outcome outcome = Shell("LD_PRELOAD=" TAMRIX_READBACK_SHIM " ASAN_OPTIONS=verify_asan_link_order=0"
+                                  " TAMRIX_SHIM_TARGET=" + Quote(floppy) + " TAMRIX_SHIM_FLIP=70000 " + Mkdisk() +
+                                  " --answers " + scratch + "good.ini --quiet --drive " + floppy + " </dev/null");
+    EXPECT_EQ(outcome.status, 3) << outcome.output;
+    EXPECT_NE(outcome.output.find("Verification failed: sector 137 of 2880 on the floppy reads back different from "
+                                  "the image."),
+              std::string::npos)
+        << outcome.output;
+    EXPECT_EQ(outcome.output.find("successfully created"), std::string::npos) << outcome.output;
+}
+
 // A floppy image mounted through a loop device of the test's own; the
 // guard detaches exactly what it attached, also when the test fails.
 class MountedImage {
