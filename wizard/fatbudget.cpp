@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fatvolume.h"
+#include "parse.h"
 
 namespace tamrix {
 namespace {
@@ -63,8 +64,8 @@ std::vector<std::string> Components(const std::string& floppyPath) {
 }
 
 bool Names(const TFatEntry& entry, const std::string& name) {
-    const std::string wanted = Upper(name);
-    return Upper(entry.ShortName) == wanted || (!entry.LongName.empty() && Upper(entry.LongName) == wanted);
+    return SameTextIgnoringCase(entry.ShortName, name) ||
+           (!entry.LongName.empty() && SameTextIgnoringCase(entry.LongName, name));
 }
 
 TFatEntry* Find(TFatFolder& folder, const std::string& name) {
