@@ -26,7 +26,7 @@ bool EntryExists(const posix::CheckedVolume& volume, const std::string& path) {
 }  // namespace
 
 bool PosixPlatform::CopyToFloppy(const std::string& source, const std::string& floppyPath, bool failIfExists) {
-    const std::string volumePath = VolumePath(floppyPath);
+    const std::string volumePath = posix::VolumePath(floppyPath);
     const std::string root = posix::kVolumeDrive;
     if (volumePath.size() <= root.size() + 1 || volumePath.back() == '/') {
         SetLastError(win::ERROR_INVALID_PARAMETER);

@@ -64,9 +64,7 @@ std::string ReadWhole(int fd) {
 }  // namespace
 
 std::unique_ptr<PlatformFile> PosixPlatform::OpenFloppyFile(const std::string& floppyPath) {
-    std::string volumePath = std::string(posix::kVolumeDrive) + "/" + floppyPath.substr(3);
-    for (char& c : volumePath)
-        if (c == '\\') c = '/';
+    const std::string volumePath = posix::VolumePath(floppyPath);
     if (volumePath.size() <= 3 || volumePath.back() == '/') {
         SetLastError(win::ERROR_INVALID_PARAMETER);
         return nullptr;

@@ -52,14 +52,13 @@ private:
     struct Drive {
         int fd = -1;
         bool blockDevice = false;
-        bool locked = false;
         bool writeThrough = false;  // FILE_FLAG_WRITE_THROUGH: each write is on the medium when it returns
         bool noBuffering = false;   // FILE_FLAG_NO_BUFFERING: reads after a flush come from the medium
         bool direct = false;        // O_DIRECT is on for the reads
         std::size_t directAlign = 4096;  // what O_DIRECT reads must be aligned to
         bool claimed = false;  // it was locked at least once, so it may hold our writes
         std::string path;  // native path of the target
-        posix::TargetClaim claim;  // what we hold on it while it is locked
+        posix::TargetClaim claim;  // held exactly while the target is locked
     };
 
     std::optional<std::string> NativeTempFolder();

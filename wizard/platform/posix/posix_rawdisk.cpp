@@ -89,23 +89,21 @@ PosixPlatform::Drive* PosixPlatform::FindDrive(RawHandle handle) {
 }
 
 bool PosixPlatform::LockDrive(Drive& drive) {
-    if (drive.locked) return true;
+    if (drive.claim.Held()) return true;
     if (std::uint32_t refusal = drive.claim.Take(drive.fd, posix::TargetUse::RawWrite)) {
         SetLastError(refusal);
         return false;
     }
-    drive.locked = true;
     drive.claimed = true;
     return true;
 }
 
 bool PosixPlatform::UnlockDrive(Drive& drive) {
-    if (!drive.locked) {
+    if (!drive.claim.Held()) {
         SetLastError(win::ERROR_NOT_LOCKED);
         return false;
     }
     drive.claim.Release();
-    drive.locked = false;
     return true;
 }
 
@@ -150,7 +148,7 @@ bool PosixPlatform::WriteFile(RawHandle handle, const void* data, std::uint32_t 
     Drive* drive = FindDrive(handle);
     if (!drive) return false;
     // Only a locked target has passed the size and mount checks.
-    if (!drive->locked) {
+    if (!drive->claim.Held()) {
         SetLastError(win::ERROR_ACCESS_DENIED);
         return false;
     }

@@ -37,6 +37,13 @@ int ConfigurationFile() {
 
 }  // namespace
 
+std::string VolumePath(const std::string& floppyPath) {
+    std::string path = std::string(kVolumeDrive) + "/" + floppyPath.substr(3);
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
 std::unique_ptr<CheckedVolume> CheckedVolume::Open(Access access, std::uint32_t& error) {
     const std::string target = DriveATarget();
     const int mode = access == Access::Read ? O_RDONLY : O_RDWR;

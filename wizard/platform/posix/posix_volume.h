@@ -18,6 +18,9 @@ namespace tamrix::posix {
 // How commands run by CheckedVolume::Run name the volume ("a:/config/tamrix.cfg").
 inline constexpr const char* kVolumeDrive = "a:";
 
+// "a:\config\tamrix.cfg" -> "a:/config/tamrix.cfg" on the checked volume.
+std::string VolumePath(const std::string& floppyPath);
+
 class CheckedVolume {
 public:
     enum class Access { Read, Write };
