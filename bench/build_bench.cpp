@@ -19,10 +19,10 @@
 #include "bench_process.h"
 #include "gzmain.h"
 #include "installed_platform.h"
-#include "minitar.h"
-#include "qtmessagebox.h"
-#include "tamrixmgr1.h"
-#include "textlines.h"
+#include "archive/minitar.h"
+#include "qt/qtmessagebox.h"
+#include "mainform/tamrixmgr1.h"
+#include "text/textlines.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "md5.h"
-#include "md5crypt.h"
+#include "hash/md5.h"
+#include "hash/md5crypt.h"
 
 namespace {
 

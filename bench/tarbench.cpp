@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "minitar.h"
+#include "archive/minitar.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "buildpipeline.h"
+#include "pipeline/buildpipeline.h"
 
 namespace tamrix::mkdisk {
 

@@ -10,17 +10,18 @@
 #include <memory>
 #include <optional>
 
-#include "answersfile.h"
-#include "buildpipeline.h"
+#include "answers/answersfile.h"
+#include "pipeline/buildpipeline.h"
 #include "console.h"
 #include "input.h"
-#include "md5crypt.h"
-#include "netmods.h"
+#include "hash/md5crypt.h"
+#include "catalogue/netmods.h"
 #include "options.h"
-#include "pagechecks.h"
+#include "config/pagechecks.h"
 #include "platform/platform.h"
+#include "platform/posix/posix_drivea.h"
 #include "report.h"
-#include "workingfolders.h"
+#include "pipeline/workingfolders.h"
 
 namespace tamrix::mkdisk {
 namespace {
@@ -110,7 +111,8 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         std::fputs(HelpText().c_str(), out);
         return kBuilt;
     }
-    if (options.Drive) ::setenv("TAMRIX_DRIVE_A", options.Drive->c_str(), 1);
+    // --drive chooses drive A: as the window's chooser does.
+    SetDriveATarget(options.Drive ? *options.Drive : std::string());
 
     std::string reason;
     const std::optional<TAnswersFile> file = ReadAnswersFile(options.Answers, reason);

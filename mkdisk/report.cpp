@@ -5,7 +5,7 @@
 
 #include "platform/platform.h"
 #include "tarlist.h"
-#include "textlines.h"
+#include "text/textlines.h"
 
 namespace tamrix::mkdisk {
 namespace {

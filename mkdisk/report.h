@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "buildpipeline.h"
+#include "pipeline/buildpipeline.h"
 
 namespace tamrix::mkdisk {
 

@@ -68,10 +68,10 @@ run_tests build-mingw
 # has slips into them.
 echo "== the forms, checked for Windows"
 qt=/usr/include/$(gcc -print-multiarch)/qt6
-ls wizard/main.cpp wizard/tamrixmgr1*.cpp wizard/choosecard*.cpp wizard/qt*.cpp |
+ls wizard/main.cpp wizard/mainform/*.cpp wizard/choosecard/*.cpp wizard/qt/*.cpp wizard/win32/*.cpp |
   xargs -P "$jobs" -I{} x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra \
     -DQT_CORE_LIB -DQT_GUI_LIB -DQT_WIDGETS_LIB -isystem "$qt" -isystem "$qt/QtCore" -isystem "$qt/QtGui" \
-    -isystem "$qt/QtWidgets" -Iwizard -Igzip -Ibuild/wizard/tamrix_wizard_autogen/include {}
+    -isystem "$qt/QtWidgets" -Iwizard -Icore -Igzip -Ibuild/wizard/tamrix_ui_autogen/include {}
 
 echo "== fuzz targets"
 scripts/build-fuzz.sh

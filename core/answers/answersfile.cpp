@@ -1,16 +1,16 @@
-#include "answersfile.h"
+#include "answers/answersfile.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
 
-#include "answerskeys.h"
-#include "ipcalcs.h"
-#include "lanfigures.h"
-#include "md5crypt.h"
-#include "netmods.h"
-#include "pagechecks.h"
-#include "parse.h"
+#include "answers/answerskeys.h"
+#include "net/ipcalcs.h"
+#include "net/lanfigures.h"
+#include "hash/md5crypt.h"
+#include "catalogue/netmods.h"
+#include "config/pagechecks.h"
+#include "text/parse.h"
 
 namespace tamrix {
 namespace {

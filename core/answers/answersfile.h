@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "configfile.h"
-#include "modulelist.h"
+#include "config/configfile.h"
+#include "config/modulelist.h"
 
 namespace tamrix {
 

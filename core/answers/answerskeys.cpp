@@ -1,4 +1,4 @@
-#include "answerskeys.h"
+#include "answers/answerskeys.h"
 
 namespace tamrix {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "answersfile.h"
+#include "answers/answersfile.h"
 
 namespace tamrix {
 

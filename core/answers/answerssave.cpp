@@ -1,11 +1,11 @@
-#include "answerssave.h"
+#include "answers/answerssave.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/platform.h"
-#include "savelist.h"
+#include "text/savelist.h"
 
 namespace tamrix {
 

@@ -1,9 +1,9 @@
-#include "archivepaths.h"
+#include "archive/archivepaths.h"
 
 #include <optional>
 #include <vector>
 
-#include "parse.h"
+#include "text/parse.h"
 
 namespace tamrix {
 namespace {

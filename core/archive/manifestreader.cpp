@@ -1,8 +1,8 @@
-#include "manifestreader.h"
+#include "archive/manifestreader.h"
 
 #include <cstddef>
 
-#include "parse.h"
+#include "text/parse.h"
 #include "platform/platform.h"
 
 namespace tamrix {

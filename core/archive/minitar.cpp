@@ -1,12 +1,12 @@
-#include "minitar.h"
+#include "archive/minitar.h"
 
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
-#include "archivepaths.h"
-#include "manifestreader.h"
-#include "parse.h"
+#include "archive/archivepaths.h"
+#include "archive/manifestreader.h"
+#include "text/parse.h"
 
 namespace tamrix {
 namespace {

@@ -1,8 +1,8 @@
-#include "cardsections.h"
+#include "catalogue/cardsections.h"
 
 #include <algorithm>
 
-#include "parse.h"
+#include "text/parse.h"
 
 namespace tamrix {
 namespace {

@@ -1,9 +1,9 @@
-#include "netmods.h"
+#include "catalogue/netmods.h"
 
 #include <stdexcept>
 
-#include "parse.h"
-#include "textlines.h"
+#include "text/parse.h"
+#include "text/textlines.h"
 
 namespace tamrix {
 

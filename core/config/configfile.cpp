@@ -1,10 +1,10 @@
-#include "configfile.h"
+#include "config/configfile.h"
 
 #include <algorithm>
 
-#include "ipcalcs.h"
-#include "md5crypt.h"
-#include "parse.h"
+#include "net/ipcalcs.h"
+#include "hash/md5crypt.h"
+#include "text/parse.h"
 
 namespace tamrix {
 

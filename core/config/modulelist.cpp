@@ -1,8 +1,8 @@
-#include "modulelist.h"
+#include "config/modulelist.h"
 
 #include <stdexcept>
 
-#include "pagechecks.h"
+#include "config/pagechecks.h"
 
 namespace tamrix {
 

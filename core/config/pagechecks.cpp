@@ -1,8 +1,8 @@
-#include "pagechecks.h"
+#include "config/pagechecks.h"
 
-#include "ipcalcs.h"
-#include "netmods.h"
-#include "parse.h"
+#include "net/ipcalcs.h"
+#include "catalogue/netmods.h"
+#include "text/parse.h"
 
 namespace tamrix {
 namespace {

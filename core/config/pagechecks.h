@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lanfigures.h"
+#include "net/lanfigures.h"
 
 namespace tamrix {
 

@@ -2,8 +2,8 @@
 // allocates it; declared in fatvolume.h.
 #include <cstring>
 
-#include "fatvolume.h"
-#include "parse.h"
+#include "floppy/fatvolume.h"
+#include "text/parse.h"
 
 namespace tamrix {
 namespace {

@@ -1,9 +1,9 @@
-#include "fatvolume.h"
+#include "floppy/fatvolume.h"
 
 #include <algorithm>
 #include <set>
 
-#include "floppyio.h"
+#include "floppy/floppyio.h"
 #include "platform/platform.h"
 
 namespace tamrix {

@@ -1,4 +1,4 @@
-#include "floppydrives.h"
+#include "floppy/floppydrives.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "parse.h"
+#include "text/parse.h"
 
 namespace tamrix {
 namespace {

@@ -3,8 +3,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "floppyio.h"
-#include "floppyio_internal.h"
+#include "floppy/floppyio.h"
+#include "floppy/floppyio_internal.h"
 
 namespace tamrix {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "floppyio.h"
-#include "floppyio_internal.h"
+#include "floppy/floppyio.h"
+#include "floppy/floppyio_internal.h"
 
 namespace tamrix {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "floppyio.h"
+#include "floppy/floppyio.h"
 
 namespace tamrix::floppy {
 

@@ -3,8 +3,8 @@
 // locked, then unlocked and dismounted so the system rereads it.
 #include <stdexcept>
 
-#include "floppyio.h"
-#include "floppyio_internal.h"
+#include "floppy/floppyio.h"
+#include "floppy/floppyio_internal.h"
 
 namespace tamrix {
 

@@ -1,4 +1,4 @@
-#include "floppyverify.h"
+#include "floppy/floppyverify.h"
 
 #include <cstring>
 #include <memory>

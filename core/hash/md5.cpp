@@ -1,9 +1,9 @@
-#include "md5.h"
+#include "hash/md5.h"
 
 #include <bit>
 #include <cstring>
 
-#include "md5compress.h"
+#include "hash/md5compress.h"
 
 namespace tamrix {
 namespace {

@@ -1,9 +1,9 @@
-#include "md5crypt.h"
+#include "hash/md5crypt.h"
 
 #include <cstring>
 
-#include "md5.h"
-#include "md5compress.h"
+#include "hash/md5.h"
+#include "hash/md5compress.h"
 
 namespace tamrix {
 namespace {

@@ -1,6 +1,6 @@
-#include "ipcalcs.h"
+#include "net/ipcalcs.h"
 
-#include "parse.h"
+#include "text/parse.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
-#include "lanfigures.h"
+#include "net/lanfigures.h"
 
-#include "parse.h"
+#include "text/parse.h"
 
 namespace tamrix {
 namespace {

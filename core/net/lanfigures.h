@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "ipcalcs.h"
+#include "net/ipcalcs.h"
 
 namespace tamrix {
 

@@ -1,4 +1,4 @@
-#include "buildlog.h"
+#include "pipeline/buildlog.h"
 
 #include <cstdio>
 #include <cstdlib>

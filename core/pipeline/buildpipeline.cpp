@@ -1,18 +1,18 @@
-#include "buildpipeline.h"
+#include "pipeline/buildpipeline.h"
 
 #include <exception>
 #include <functional>
 #include <utility>
 
-#include "floppyio.h"
-#include "floppyspace.h"
-#include "floppyverify.h"
+#include "floppy/floppyio.h"
+#include "pipeline/floppyspace.h"
+#include "floppy/floppyverify.h"
 #include "gzmain.h"
-#include "minitar.h"
+#include "archive/minitar.h"
 #include "platform/platform.h"
-#include "savelist.h"
-#include "staletemp.h"
-#include "textlines.h"
+#include "text/savelist.h"
+#include "pipeline/staletemp.h"
+#include "text/textlines.h"
 
 namespace tamrix {
 

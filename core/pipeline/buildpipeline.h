@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "buildlog.h"
-#include "buildtexts.h"
-#include "configfile.h"
-#include "modulelist.h"
+#include "pipeline/buildlog.h"
+#include "pipeline/buildtexts.h"
+#include "config/configfile.h"
+#include "config/modulelist.h"
 
 namespace tamrix {
 

@@ -1,4 +1,4 @@
-#include "buildtexts.h"
+#include "pipeline/buildtexts.h"
 
 namespace tamrix::buildtext {
 

@@ -1,8 +1,8 @@
-#include "floppyspace.h"
+#include "pipeline/floppyspace.h"
 
-#include "manifestreader.h"
+#include "archive/manifestreader.h"
 #include "platform/platform.h"
-#include "textlines.h"
+#include "text/textlines.h"
 
 namespace tamrix {
 

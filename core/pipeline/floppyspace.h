@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "buildpipeline.h"
-#include "fatvolume.h"
+#include "pipeline/buildpipeline.h"
+#include "floppy/fatvolume.h"
 
 namespace tamrix {
 

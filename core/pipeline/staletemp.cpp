@@ -1,10 +1,10 @@
-#include "staletemp.h"
+#include "pipeline/staletemp.h"
 
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
-#include "buildpipeline.h"
+#include "pipeline/buildpipeline.h"
 #include "platform/platform.h"
 
 namespace tamrix {

@@ -1,4 +1,4 @@
-#include "workingfolders.h"
+#include "pipeline/workingfolders.h"
 
 namespace tamrix {
 

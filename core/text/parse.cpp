@@ -1,4 +1,4 @@
-#include "parse.h"
+#include "text/parse.h"
 
 namespace tamrix {
 

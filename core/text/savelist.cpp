@@ -1,4 +1,4 @@
-#include "savelist.h"
+#include "text/savelist.h"
 
 #include "platform/platform.h"
 

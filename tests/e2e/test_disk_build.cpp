@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "textlines.h"
-#include "wizard_window.h"
+#include "text/textlines.h"
+#include "qt/wizard_window.h"
 
 namespace tamrix::test {
 namespace {

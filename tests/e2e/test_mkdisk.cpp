@@ -18,10 +18,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "md5crypt.h"
-#include "qtfiledialog.h"
-#include "textlines.h"
-#include "wizard_window.h"
+#include "hash/md5crypt.h"
+#include "qt/qtfiledialog.h"
+#include "text/textlines.h"
+#include "qt/wizard_window.h"
 
 namespace tamrix::test {
 namespace {

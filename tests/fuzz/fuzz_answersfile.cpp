@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "answersfile.h"
-#include "configfile.h"
+#include "answers/answersfile.h"
+#include "config/configfile.h"
 #include "fuzz_support.h"
-#include "netmods.h"
+#include "catalogue/netmods.h"
 
 using namespace tamrix;
 using tamrix::fuzz::Shown;

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "configfile.h"
+#include "config/configfile.h"
 #include "fuzz_support.h"
-#include "ipcalcs.h"
+#include "net/ipcalcs.h"
 
 using namespace tamrix;
 using tamrix::fuzz::Shown;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "ipcalcs.h"
+#include "net/ipcalcs.h"
 
 using tamrix::EIPAddress;
 using tamrix::TIPAddress;

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "manifestreader.h"
-#include "minitar.h"
-#include "parse.h"
+#include "archive/manifestreader.h"
+#include "archive/minitar.h"
+#include "text/parse.h"
 
 using namespace tamrix;
 using tamrix::fuzz::Shown;

@@ -7,10 +7,10 @@
 #include <set>
 #include <string>
 
-#include "cardsections.h"
+#include "catalogue/cardsections.h"
 #include "fuzz_support.h"
-#include "parse.h"
-#include "textlines.h"
+#include "text/parse.h"
+#include "text/textlines.h"
 
 using namespace tamrix;
 using tamrix::fuzz::Shown;

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "netmods.h"
-#include "parse.h"
-#include "textlines.h"
+#include "catalogue/netmods.h"
+#include "text/parse.h"
+#include "text/textlines.h"
 
 using namespace tamrix;
 using tamrix::fuzz::Shown;

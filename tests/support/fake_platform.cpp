@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "floppyio.h"
+#include "floppy/floppyio.h"
 
 namespace tamrix::test {
 namespace {

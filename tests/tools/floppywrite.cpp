@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "floppyio.h"
+#include "floppy/floppyio.h"
 
 namespace {
 class NoProgress : public tamrix::TDiskProgress {

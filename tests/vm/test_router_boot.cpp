@@ -17,9 +17,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "../e2e/wizard_window.h"
+#include "qt/wizard_window.h"
 #include "router_vm.h"
-#include "textlines.h"
+#include "text/textlines.h"
 
 namespace tamrix::test {
 namespace {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "files.h"
-#include "floppyio.h"
-#include "floppyverify.h"
+#include "floppy/floppyio.h"
+#include "floppy/floppyverify.h"
 #include "paths.h"
 #include "platform/platform.h"
 

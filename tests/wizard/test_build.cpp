@@ -1,7 +1,7 @@
 // The disk build on the fake platform: every stage's outcome with its
 // message, status labels and buttons, the temporary files, and FNeedPPP
 // across builds.
-#include "build_fixture.h"
+#include "qt/build_fixture.h"
 
 #include <cctype>
 #include <functional>

@@ -2,7 +2,7 @@
 // back sector by sector, the copied files read back, the space on the base
 // image before anything is written, and the floppy space line of the card
 // page.
-#include "build_fixture.h"
+#include "qt/build_fixture.h"
 #include "shell.h"
 
 namespace tamrix::test {

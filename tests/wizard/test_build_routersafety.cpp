@@ -1,7 +1,7 @@
 // What reaches the router from a build: typed boxes become values for its
 // shell (tamrix.cfg sourced by dash, bash and BusyBox sh), and installation
 // data that reaches out of the program's folders fails the archive stage.
-#include "wizard_fixture.h"
+#include "qt/wizard_fixture.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -15,8 +15,8 @@
 
 #include <filesystem>
 
-#include "parse.h"
-#include "qttext.h"
+#include "text/parse.h"
+#include "qt/qttext.h"
 #include "shells.h"
 
 namespace tamrix::test {

@@ -1,9 +1,9 @@
 // The card chooser on a small catalogue of our own, offscreen.
-#include "choosecard.h"
-#include "netmods.h"
+#include "choosecard/choosecard.h"
+#include "catalogue/netmods.h"
 #include "files.h"
 #include "paths.h"
-#include "qt_environment.h"
+#include "qt/qt_environment.h"
 
 #include <gtest/gtest.h>
 

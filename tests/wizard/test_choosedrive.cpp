@@ -1,10 +1,10 @@
 // Choosing drive A: in the window: the chooser's list, its image file
 // question and its refusals, and the CreateDisk page's row that names the
 // target, starts it and remembers it.
-#include "wizard_fixture.h"
+#include "qt/wizard_fixture.h"
 
-#include "choosedrive.h"
-#include "drivechoice.h"
+#include "posix/choosedrive.h"
+#include "floppy/posix/drivechoice.h"
 #include "platform/posix/posix_platform.h"
 
 #include <QLabel>

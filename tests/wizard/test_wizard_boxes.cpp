@@ -1,6 +1,6 @@
 // The typing rules of the single-line boxes: no line break ever stays in
 // one, and a length limit holds for typing only.
-#include "wizard_fixture.h"
+#include "qt/wizard_fixture.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 // The checks of the password page and of the Internet-type page, and the
 // small handlers of the connection boxes.
-#include "wizard_fixture.h"
+#include "qt/wizard_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // Generated texts typed into the address, netmask and pool boxes and left, as
 // a user would: the LAN and DHCP handlers never show a message, never fail,
 // and always leave boxes and figures that belong together.
-#include "wizard_fixture.h"
+#include "qt/wizard_fixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -12,7 +12,7 @@
 
 #include <random>
 
-#include "ipcalcs.h"
+#include "net/ipcalcs.h"
 
 namespace tamrix::test {
 namespace {

@@ -1,6 +1,6 @@
 // The LAN figures, the DHCP pool and the pre-filled static boxes, driven
 // through focus changes and clicks as a user would.
-#include "wizard_fixture.h"
+#include "qt/wizard_fixture.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

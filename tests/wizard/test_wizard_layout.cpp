@@ -5,13 +5,13 @@
 // TAMRIX_SCREENSHOT_DIR names. The window has a fixed geometry laid out for
 // a 9-point font and grows with larger ones; every check runs at each size
 // of a table, from smaller than the design to much larger.
-#include "wizard_fixture.h"
+#include "qt/wizard_fixture.h"
 
-#include "choosecard.h"
-#include "choosedrive.h"
-#include "netmods.h"
+#include "choosecard/choosecard.h"
+#include "posix/choosedrive.h"
+#include "catalogue/netmods.h"
 #include "platform/posix/posix_platform.h"
-#include "qtformscale.h"
+#include "qt/qtformscale.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

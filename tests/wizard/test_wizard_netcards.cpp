@@ -1,8 +1,8 @@
 // The network card page: normalising what was typed, the driver checks and
 // the two Select buttons with the shared chooser.
-#include "wizard_fixture.h"
+#include "qt/wizard_fixture.h"
 
-#include "choosecard.h"
+#include "choosecard/choosecard.h"
 
 #include <QComboBox>
 #include <QLineEdit>

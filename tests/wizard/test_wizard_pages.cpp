@@ -1,5 +1,5 @@
 // The page flow, the step label, the skip question and the Internet-type switch.
-#include "wizard_fixture.h"
+#include "qt/wizard_fixture.h"
 
 #include <QComboBox>
 #include <QGroupBox>

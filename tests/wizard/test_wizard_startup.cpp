@@ -1,8 +1,8 @@
 // Start-up, the working folders, the card lists, the window itself, the
 // removal of temporary files and the top-level error handler.
-#include "wizard_fixture.h"
+#include "qt/wizard_fixture.h"
 
-#include "netmods.h"
+#include "catalogue/netmods.h"
 
 #include <QComboBox>
 #include <QGuiApplication>

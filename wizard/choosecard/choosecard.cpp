@@ -1,10 +1,10 @@
-#include "choosecard.h"
+#include "choosecard/choosecard.h"
 
-#include "cardsections.h"
-#include "netmods.h"
-#include "parse.h"
-#include "qtformscale.h"
-#include "qttext.h"
+#include "catalogue/cardsections.h"
+#include "catalogue/netmods.h"
+#include "text/parse.h"
+#include "qt/qtformscale.h"
+#include "qt/qttext.h"
 #include "ui_choosecard.h"
 
 #include <QCollator>

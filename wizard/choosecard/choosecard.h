@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cardsections.h"
+#include "catalogue/cardsections.h"
 
 class QCollator;
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "ipcalcs.h"
+#include "net/ipcalcs.h"
 
 #include <cstdint>
 #include <memory>

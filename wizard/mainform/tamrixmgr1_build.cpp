@@ -1,7 +1,7 @@
 // The CreateDisk page while the build pipeline runs: the page watches the
 // run and shows each stage on its rows, its progress bar and its boxes.
-#include "tamrixmgr1.h"
-#include "qtmessagebox.h"
+#include "mainform/tamrixmgr1.h"
+#include "qt/qtmessagebox.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -10,9 +10,9 @@
 
 #include <initializer_list>
 
-#include "buildpipeline.h"
+#include "pipeline/buildpipeline.h"
 #include "platform/platform.h"
-#include "qttext.h"
+#include "qt/qttext.h"
 #include "ui_tamrixmgr1.h"
 
 namespace {

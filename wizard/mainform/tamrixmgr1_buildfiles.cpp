@@ -1,12 +1,12 @@
 // What the disk build is given: the answers as the pages hold them, the
 // chosen drivers with their dependencies, and the working folders.
-#include "tamrixmgr1.h"
+#include "mainform/tamrixmgr1.h"
 
-#include "buildpipeline.h"
-#include "configfile.h"
-#include "modulelist.h"
-#include "netmods.h"
-#include "qttext.h"
+#include "pipeline/buildpipeline.h"
+#include "config/configfile.h"
+#include "config/modulelist.h"
+#include "catalogue/netmods.h"
+#include "qt/qttext.h"
 #include "ui_tamrixmgr1.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The checks of the administration password and of the Internet connection
 // settings, and the small handlers that keep the connection boxes consistent.
-#include "tamrixmgr1.h"
-#include "qtmessagebox.h"
+#include "mainform/tamrixmgr1.h"
+#include "qt/qtmessagebox.h"
 
-#include "pagechecks.h"
-#include "qttext.h"
+#include "config/pagechecks.h"
+#include "qt/qttext.h"
 #include "ui_tamrixmgr1.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // The Finished page: the answers of the disk just built can be saved, so
 // that tamrix-mkdisk builds the same disk again without the window.
-#include "tamrixmgr1.h"
+#include "mainform/tamrixmgr1.h"
 
-#include "answersfile.h"
-#include "answerssave.h"
-#include "buildpipeline.h"
-#include "qtfiledialog.h"
-#include "qtmessagebox.h"
-#include "qttext.h"
+#include "answers/answersfile.h"
+#include "answers/answerssave.h"
+#include "pipeline/buildpipeline.h"
+#include "qt/qtfiledialog.h"
+#include "qt/qtmessagebox.h"
+#include "qt/qttext.h"
 #include "ui_tamrixmgr1.h"
 
 void TfrmTamrixWizard::RememberBuiltAnswers(const tamrix::TBuildInput& input) {

@@ -2,13 +2,13 @@
 // DHCP pool, and the pre-filled boxes of the static Internet page. None of
 // these handlers shows a message: a bad address is answered by putting a
 // usable value back into its box.
-#include "tamrixmgr1.h"
+#include "mainform/tamrixmgr1.h"
 
-#include "ipcalcs.h"
-#include "lanfigures.h"
-#include "pagechecks.h"
-#include "qtlineedits.h"
-#include "qttext.h"
+#include "net/ipcalcs.h"
+#include "net/lanfigures.h"
+#include "config/pagechecks.h"
+#include "qt/qtlineedits.h"
+#include "qt/qttext.h"
 #include "ui_tamrixmgr1.h"
 
 #include <optional>

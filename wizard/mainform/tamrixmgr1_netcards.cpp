@@ -1,12 +1,12 @@
 // The network card page: each card's driver must be in the catalogue; the
 // Select buttons let the user pick one in the card chooser.
-#include "tamrixmgr1.h"
-#include "qtmessagebox.h"
+#include "mainform/tamrixmgr1.h"
+#include "qt/qtmessagebox.h"
 
-#include "choosecard.h"
-#include "netmods.h"
-#include "pagechecks.h"
-#include "qttext.h"
+#include "choosecard/choosecard.h"
+#include "catalogue/netmods.h"
+#include "config/pagechecks.h"
+#include "qt/qttext.h"
 #include "ui_tamrixmgr1.h"
 
 void TfrmTamrixWizard::btnStep6NextClick() {

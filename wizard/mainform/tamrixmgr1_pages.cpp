@@ -1,7 +1,7 @@
 // The page flow of the notebook, the step label and the Internet-type switch.
-#include "tamrixmgr1.h"
+#include "mainform/tamrixmgr1.h"
 
-#include "qtmessagebox.h"
+#include "qt/qtmessagebox.h"
 #include "ui_tamrixmgr1.h"
 
 void TfrmTamrixWizard::NextPage() { ui->WizBook1->setCurrentIndex(ui->WizBook1->currentIndex() + 1); }

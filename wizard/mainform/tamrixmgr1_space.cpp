@@ -1,11 +1,11 @@
 // The line under the cards that tells how full the floppy would be with the
 // drivers chosen so far.
-#include "tamrixmgr1.h"
+#include "mainform/tamrixmgr1.h"
 
-#include "buildpipeline.h"
-#include "floppyspace.h"
-#include "netmods.h"
-#include "parse.h"
+#include "pipeline/buildpipeline.h"
+#include "pipeline/floppyspace.h"
+#include "catalogue/netmods.h"
+#include "text/parse.h"
 #include "ui_tamrixmgr1.h"
 
 #include <utility>

@@ -1,9 +1,9 @@
-#include "choosedrive.h"
+#include "posix/choosedrive.h"
 
-#include "drivechoice.h"
-#include "qtapplication.h"
-#include "qtmessagebox.h"
-#include "qttext.h"
+#include "floppy/posix/drivechoice.h"
+#include "qt/qtapplication.h"
+#include "qt/qtmessagebox.h"
+#include "qt/qttext.h"
 #include "ui_choosedrive.h"
 
 #include <QFileDialog>

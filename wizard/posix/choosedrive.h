@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "floppydrives.h"
+#include "floppy/floppydrives.h"
 
 namespace Ui {
 class TfrmChooseDrive;

@@ -1,33 +1,18 @@
-// The drive A: row of the CreateDisk page. On Windows drive A: is the
-// system's own and the row stays hidden; elsewhere it names the file or
-// device the disk is written to and lets the user choose another.
-#include "tamrixmgr1.h"
+// The drive A: row of the CreateDisk page where drive A: is a file or
+// device of the system's own: it names the target the disk is written to
+// and lets the user choose another.
+#include "mainform/tamrixmgr1.h"
 
 #include "ui_tamrixmgr1.h"
 
-#ifdef _WIN32
-
-void TfrmTamrixWizard::PrepareDriveRow() {
-    ui->lblDriveA->hide();
-    ui->btnChangeDrive->hide();
-}
-
-void TfrmTamrixWizard::btnChangeDriveClick() {}
-void TfrmTamrixWizard::ShowDriveTarget() {}
-
-#else
-
-#include "choosedrive.h"
-#include "drivechoice.h"
-#include "platform/posix/posix_platform.h"
-#include "qttext.h"
+#include "posix/choosedrive.h"
+#include "floppy/posix/drivechoice.h"
+#include "qt/qttext.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
-
-#include <cstdlib>
 
 namespace {
 
@@ -47,7 +32,7 @@ QString DocumentsFolder() {
 
 void TfrmTamrixWizard::PrepareDriveRow() {
     tamrix::DriveStart start;
-    if (const char* named = std::getenv("TAMRIX_DRIVE_A")) start.Environment = named;
+    start.Environment = tamrix::DriveANamedInEnvironment();
     start.Remembered = tamrix::Bytes(DriveSettings().value(kDriveKey).toString());
     start.DefaultDeviceExists = QFileInfo::exists(QString::fromLatin1(tamrix::kDefaultFloppyDevice));
     start.DocumentsFolder = tamrix::Bytes(DocumentsFolder());
@@ -74,5 +59,3 @@ void TfrmTamrixWizard::btnChangeDriveClick() {
     settings.setValue(kDriveKey, tamrix::Text(chooser.Chosen()));
     ShowDriveTarget();
 }
-
-#endif

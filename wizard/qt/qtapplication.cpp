@@ -1,6 +1,6 @@
-#include "qtapplication.h"
+#include "qt/qtapplication.h"
 
-#include "qtmessagebox.h"
+#include "qt/qtmessagebox.h"
 
 #include <QIcon>
 

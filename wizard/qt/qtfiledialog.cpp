@@ -1,4 +1,4 @@
-#include "qtfiledialog.h"
+#include "qt/qtfiledialog.h"
 
 #include <QFileDialog>
 

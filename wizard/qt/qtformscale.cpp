@@ -1,4 +1,4 @@
-#include "qtformscale.h"
+#include "qt/qtformscale.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

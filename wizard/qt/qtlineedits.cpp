@@ -1,10 +1,10 @@
-#include "qtlineedits.h"
+#include "qt/qtlineedits.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "parse.h"
-#include "qttext.h"
+#include "text/parse.h"
+#include "qt/qttext.h"
 
 namespace tamrix {
 

@@ -1,4 +1,4 @@
-#include "qtmessagebox.h"
+#include "qt/qtmessagebox.h"
 
 #include <utility>
 

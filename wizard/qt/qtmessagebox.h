@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "pagechecks.h"
+#include "config/pagechecks.h"
 
 class QWidget;
 

@@ -1,21 +1,10 @@
-#include "drivechoice.h"
+#include "floppy/posix/drivechoice.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "floppyio.h"
-#include "platform/posix/posix_platform.h"
+#include "floppy/floppyio.h"
+#include "platform/posix/posix_drivea.h"
 
 namespace tamrix {
 namespace {
-
-bool IsDevice(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) return S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode);
-    return path.rfind("/dev/", 0) == 0;
-}
 
 // The probe runs against the candidate as drive A:, and the earlier choice
 // comes back whatever happens.
@@ -34,7 +23,7 @@ private:
 std::string Explanation(const std::string& path, std::uint32_t code) {
     switch (code) {
         case win::ERROR_ACCESS_DENIED:
-            if (IsDevice(path))
+            if (IsDeviceTarget(path))
                 return "You may not write to " + path +
                        ": add your user to the 'floppy' or 'disk' group, or choose an image file.";
             return "You may not write to " + path + ": choose an image file in a folder of your own.";
@@ -55,12 +44,6 @@ std::string WithExplanation(const std::string& message, const std::string& path,
     return explanation.empty() ? message : message + "\n\n" + explanation;
 }
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 std::string StartingDriveTarget(const DriveStart& start) {
@@ -71,17 +54,16 @@ std::string StartingDriveTarget(const DriveStart& start) {
 }
 
 std::string DriveTargetCaption(const std::string& path) {
-    return IsDevice(path) ? "Drive A: " + path : "Drive A: image file " + path;
+    return IsDeviceTarget(path) ? "Drive A: " + path : "Drive A: image file " + path;
 }
 
 std::optional<std::string> DriveTargetRefusal(const std::string& path) {
     const CandidateTarget candidate(path);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT && DriveATargetMayBeCreated(path)) {
+    if (TargetMissing(path) && DriveATargetMayBeCreated(path)) {
         // The write creates the file; it needs a folder it may write in.
-        if (::access(FolderOf(path).c_str(), W_OK | X_OK) == 0) return std::nullopt;
-        const std::uint32_t code = WindowsErrorFromErrno(errno);
-        return WithExplanation(EDriveRefused::OpenRefused(code).what(), path, code);
+        const std::optional<std::uint32_t> code = NewTargetRefusal(path);
+        if (!code) return std::nullopt;
+        return WithExplanation(EDriveRefused::OpenRefused(*code).what(), path, *code);
     }
     try {
         ProbeDrive("A:");

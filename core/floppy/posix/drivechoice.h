@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/posix/posix_drivea.h"
+
 namespace tamrix {
 
-// The kernel's first floppy drive, drive A: when nothing else is chosen.
-inline constexpr const char* kDefaultFloppyDevice = "/dev/fd0";
 // The virtual floppy a user without a floppy drive starts with.
 inline constexpr const char* kVirtualFloppyName = "floppy.img";
 

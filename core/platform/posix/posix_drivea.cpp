@@ -1,4 +1,10 @@
 // Which file or block device drive A: is.
+#include "platform/posix/posix_drivea.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 
 #include "platform/posix/posix_platform.h"
@@ -11,17 +17,23 @@ std::string& ChosenTarget() {
     return chosen;
 }
 
-const char* NamedInEnvironment() {
-    const char* value = std::getenv("TAMRIX_DRIVE_A");
-    return value != nullptr && *value != '\0' ? value : nullptr;
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
 
+std::string DriveANamedInEnvironment() {
+    const char* value = std::getenv(kDriveAVariable);
+    return value != nullptr ? value : "";
+}
+
 std::string DriveATarget() {
     if (!ChosenTarget().empty()) return ChosenTarget();
-    const char* named = NamedInEnvironment();
-    return named != nullptr ? named : "/dev/fd0";
+    const std::string named = DriveANamedInEnvironment();
+    return !named.empty() ? named : kDefaultFloppyDevice;
 }
 
 std::string SetDriveATarget(const std::string& path) {
@@ -31,8 +43,24 @@ std::string SetDriveATarget(const std::string& path) {
 }
 
 bool DriveATargetMayBeCreated(const std::string& path) {
-    const bool named = !ChosenTarget().empty() || std::getenv("TAMRIX_DRIVE_A") != nullptr;
+    const bool named = !ChosenTarget().empty() || std::getenv(kDriveAVariable) != nullptr;
     return named && path.rfind("/dev/", 0) != 0;
+}
+
+bool IsDeviceTarget(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode);
+    return path.rfind("/dev/", 0) == 0;
+}
+
+bool TargetMissing(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+std::optional<std::uint32_t> NewTargetRefusal(const std::string& path) {
+    if (::access(FolderOf(path).c_str(), W_OK | X_OK) == 0) return std::nullopt;
+    return WindowsErrorFromErrno(errno);
 }
 
 }  // namespace tamrix

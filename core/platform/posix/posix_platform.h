@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix/posix_drivea.h"
 #include "platform/posix/posix_target.h"
 
 namespace tamrix {
@@ -77,16 +78,6 @@ private:
 
 // Windows error number for an errno value.
 std::uint32_t WindowsErrorFromErrno(int err);
-
-// The drive A: target: the one chosen in the window, else TAMRIX_DRIVE_A,
-// else /dev/fd0. Every use of drive A: asks here.
-std::string DriveATarget();
-// Chooses the drive A: target and returns the choice it replaces; an empty
-// path gives the choice back to TAMRIX_DRIVE_A and the default.
-std::string SetDriveATarget(const std::string& path);
-// A missing default device means there is no drive; a missing file that the
-// user named (in the window or in TAMRIX_DRIVE_A) becomes a fresh virtual floppy.
-bool DriveATargetMayBeCreated(const std::string& path);
 
 // True for a program path on the floppy ("a:\..." in either case).
 bool IsFloppyPath(const std::string& path);

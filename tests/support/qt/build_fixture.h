@@ -3,7 +3,7 @@
 // and readers of the page's rows, buttons and boxes.
 #pragma once
 
-#include "wizard_fixture.h"
+#include "qt/wizard_fixture.h"
 #include "files.h"
 
 #include <QCheckBox>

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "paths.h"
-#include "qtapplication.h"
+#include "qt/qtapplication.h"
 
 namespace tamrix::test {
 

@@ -7,10 +7,10 @@
 #include "fake_platform.h"
 #include "files.h"
 #include "paths.h"
-#include "qt_environment.h"
-#include "qtapplication.h"
-#include "qtmessagebox.h"
-#include "tamrixmgr1.h"
+#include "qt/qt_environment.h"
+#include "qt/qtapplication.h"
+#include "qt/qtmessagebox.h"
+#include "mainform/tamrixmgr1.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "../wizard/wizard_fixture.h"
+#include "qt/wizard_fixture.h"
 #include "installed_platform.h"
 #include "paths.h"
 

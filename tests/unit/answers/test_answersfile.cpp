@@ -1,6 +1,6 @@
 // The answers file: what it refuses and where it says the fault is, the
 // wizard's checks at the keys of their boxes, and its own round trip.
-#include "answersfile.h"
+#include "answers/answersfile.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <random>
 #include <sstream>
 
-#include "configfile.h"
+#include "config/configfile.h"
 #include "files.h"
-#include "md5crypt.h"
-#include "netmods.h"
+#include "hash/md5crypt.h"
+#include "catalogue/netmods.h"
 #include "paths.h"
 
 namespace tamrix {

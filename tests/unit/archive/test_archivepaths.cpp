@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "archivepaths.h"
+#include "archive/archivepaths.h"
 #include "files.h"
-#include "minitar.h"
+#include "archive/minitar.h"
 #include "paths.h"
 
 namespace tamrix {

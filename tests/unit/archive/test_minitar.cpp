@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "fake_platform.h"
-#include "minitar.h"
+#include "archive/minitar.h"
 #include "files.h"
 #include "paths.h"
 #include "tarread.h"

@@ -13,12 +13,12 @@
 #include <map>
 #include <set>
 
-#include "minitar.h"
-#include "netmods.h"
+#include "archive/minitar.h"
+#include "catalogue/netmods.h"
 #include "paths.h"
 #include "tarread.h"
 #include "platform/platform.h"
-#include "textlines.h"
+#include "text/textlines.h"
 
 namespace tamrix {
 namespace {

@@ -1,4 +1,4 @@
-#include "netmods.h"
+#include "catalogue/netmods.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 
 #include "fake_platform.h"
 #include "paths.h"
-#include "textlines.h"
+#include "text/textlines.h"
 
 namespace tamrix {
 namespace {

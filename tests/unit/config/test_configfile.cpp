@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "configfile.h"
-#include "ipcalcs.h"
+#include "config/configfile.h"
+#include "net/ipcalcs.h"
 #include "md5crypt_known_answers.h"
 
 namespace tamrix {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "configfile.h"
+#include "config/configfile.h"
 #include "fake_platform.h"
 #include "files.h"
-#include "parse.h"
+#include "text/parse.h"
 #include "paths.h"
-#include "savelist.h"
+#include "text/savelist.h"
 #include "shells.h"
 
 namespace tamrix {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "modulelist.h"
+#include "config/modulelist.h"
 
 namespace tamrix {
 namespace {

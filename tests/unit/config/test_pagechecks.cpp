@@ -1,7 +1,7 @@
 // The page checks without a window: the texts and boxes the form tests see
 // through the form are checked there; here are the rules the command relies
 // on directly (card digits, LAN completion, the static page's fills).
-#include "pagechecks.h"
+#include "config/pagechecks.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "drivechoice.h"
+#include "floppy/posix/drivechoice.h"
 #include "files.h"
 #include "paths.h"
 #include "platform/posix/posix_platform.h"

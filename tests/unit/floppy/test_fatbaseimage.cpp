@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fatvolume.h"
+#include "floppy/fatvolume.h"
 #include "files.h"
 #include "paths.h"
 #if !defined(_WIN32)

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fatvolume.h"
+#include "floppy/fatvolume.h"
 #include "files.h"
 #include "paths.h"
 #include "shell.h"

@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "files.h"
-#include "floppyio.h"
+#include "floppy/floppyio.h"
 #include "paths.h"
 
 namespace tamrix {

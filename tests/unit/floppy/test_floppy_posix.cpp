@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "floppyio.h"
+#include "floppy/floppyio.h"
 #include "files.h"
 #include "paths.h"
 #include "platform/platform.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fake_platform.h"
-#include "floppyio.h"
+#include "floppy/floppyio.h"
 #include "paths.h"
 
 namespace tamrix {

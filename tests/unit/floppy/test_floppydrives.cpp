@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "floppydrives.h"
+#include "floppy/floppydrives.h"
 #include "paths.h"
 
 namespace tamrix {

@@ -9,7 +9,7 @@
 
 #include "fake_platform.h"
 #include "files.h"
-#include "floppyverify.h"
+#include "floppy/floppyverify.h"
 #include "paths.h"
 #include "platform/platform.h"
 

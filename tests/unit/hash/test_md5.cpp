@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "md5.h"
+#include "hash/md5.h"
 
 namespace {
 

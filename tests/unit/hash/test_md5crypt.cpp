@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "md5crypt.h"
+#include "hash/md5crypt.h"
 #include "md5crypt_known_answers.h"
 
 namespace {

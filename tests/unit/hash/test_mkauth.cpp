@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "md5crypt.h"
+#include "hash/md5crypt.h"
 #include "files.h"
 #include "paths.h"
 

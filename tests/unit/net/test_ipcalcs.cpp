@@ -1,4 +1,4 @@
-#include "ipcalcs.h"
+#include "net/ipcalcs.h"
 
 #include <gtest/gtest.h>
 

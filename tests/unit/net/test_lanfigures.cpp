@@ -1,5 +1,5 @@
 // The netmask a LAN address takes and the DHCP pool worked out for it.
-#include "lanfigures.h"
+#include "net/lanfigures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The build pipeline without a window: the order of its stages as an
 // observer sees them, and what a run leaves in TEMP and on the floppy.
-#include "buildpipeline.h"
+#include "pipeline/buildpipeline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // What a killed build leaves in TEMP: the compressor's unfinished file is
 // known by the name gzip really gives it, and only our own files go.
-#include "staletemp.h"
+#include "pipeline/staletemp.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "buildpipeline.h"
+#include "pipeline/buildpipeline.h"
 #include "fake_platform.h"
 #include "files.h"
 #include "gzmain.h"

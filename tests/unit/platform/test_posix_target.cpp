@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "files.h"
-#include "floppyio.h"
+#include "floppy/floppyio.h"
 #include "kernel_fixtures.h"
 #include "paths.h"
 #include "platform/posix/posix_platform.h"

@@ -13,10 +13,10 @@
 #include <regex>
 #include <string>
 
-#include "ipcalcs.h"
-#include "manifestreader.h"
-#include "parse.h"
-#include "textlines.h"
+#include "net/ipcalcs.h"
+#include "archive/manifestreader.h"
+#include "text/parse.h"
+#include "text/textlines.h"
 
 namespace tamrix {
 namespace {

@@ -10,7 +10,7 @@
 #include "files.h"
 #include "paths.h"
 #include "platform/platform.h"
-#include "savelist.h"
+#include "text/savelist.h"
 
 namespace tamrix {
 namespace {

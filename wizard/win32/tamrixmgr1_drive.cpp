@@ -1,0 +1,13 @@
+// The drive A: row of the CreateDisk page on Windows: drive A: is the
+// system's own, so the row stays hidden and there is nothing to choose.
+#include "mainform/tamrixmgr1.h"
+
+#include "ui_tamrixmgr1.h"
+
+void TfrmTamrixWizard::PrepareDriveRow() {
+    ui->lblDriveA->hide();
+    ui->btnChangeDrive->hide();
+}
+
+void TfrmTamrixWizard::btnChangeDriveClick() {}
+void TfrmTamrixWizard::ShowDriveTarget() {}
