@@ -1,47 +1,58 @@
 #include "gzmain.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
-#include <vector>
+#include <memory>
 
 #include "tempfile.h"
 
 namespace {
 
-constexpr std::size_t kChunk = 64 * 1024;
-constexpr int kGzipWindow = 15 + 16;  // 32 KiB window, gzip wrapper
-constexpr int kMemLevel = 9;
+// libdeflate's top level: its near-optimal parser, the smallest output.
+constexpr int kLevel = 12;
+// libdeflate compresses whole buffers, so the source goes in as gzip members
+// of at most this much each (RFC 1952 lets a file hold several; gzip, GNU tar
+// and BusyBox read them as one stream). A driver archive, which must fit on a
+// floppy, is one member; a larger file costs this much memory at most,
+// twice over with the output.
+constexpr std::size_t kMemberBytes = 8 * 1024 * 1024;
 
-// Feeds the whole source through one deflate stream into the temporary file.
-bool Compress(int source, tamrix::gz::TempFile& out) {
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, kGzipWindow, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
-        return false;
-    std::vector<unsigned char> in(kChunk), packed(kChunk);
-    bool ok = true;
-    int flush = Z_NO_FLUSH;
-    while (ok && flush != Z_FINISH) {
-        long n = tamrix::gz::ReadSome(source, in.data(), in.size());
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
-        stream.next_in = in.data();
-        stream.avail_in = static_cast<uInt>(n);
-        do {
-            stream.next_out = packed.data();
-            stream.avail_out = static_cast<uInt>(packed.size());
-            int rc = deflate(&stream, flush);
-            if (rc == Z_STREAM_ERROR) {
-                ok = false;
-                break;
-            }
-            ok = out.Write(packed.data(), packed.size() - stream.avail_out);
-        } while (ok && stream.avail_out == 0);
+struct CompressorFree {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+
+// Bytes read until `buffer` is full or the source ends; negative on an error.
+long ReadFull(int source, unsigned char* buffer, std::size_t capacity) {
+    std::size_t filled = 0;
+    while (filled < capacity) {
+        long n = tamrix::gz::ReadSome(source, buffer + filled, capacity - filled);
+        if (n < 0) return -1;
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
     }
-    deflateEnd(&stream);
-    return ok;
+    return static_cast<long>(filled);
+}
+
+// Writes the whole source as gzip members into the temporary file; an empty
+// source still makes one (empty) member.
+bool Compress(int source, tamrix::gz::TempFile& out) {
+    std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(kLevel));
+    if (!compressor) return false;
+    // Left uninitialised: a small source touches only the pages it fills.
+    auto in = std::make_unique_for_overwrite<unsigned char[]>(kMemberBytes);
+    const std::size_t bound = libdeflate_gzip_compress_bound(compressor.get(), kMemberBytes);
+    auto packed = std::make_unique_for_overwrite<unsigned char[]>(bound);
+    bool first = true;
+    for (;;) {
+        long n = ReadFull(source, in.get(), kMemberBytes);
+        if (n < 0) return false;
+        if (n == 0 && !first) return true;
+        std::size_t size =
+            libdeflate_gzip_compress(compressor.get(), in.get(), static_cast<std::size_t>(n), packed.get(), bound);
+        if (size == 0 || !out.Write(packed.get(), size)) return false;
+        if (static_cast<std::size_t>(n) < kMemberBytes) return true;
+        first = false;
+    }
 }
 
 }  // namespace
@@ -51,7 +62,7 @@ extern "C" GZMAIN_API int gzmain(const char* source, const char* destination) {
     int in = tamrix::gz::OpenSource(source);
     if (in < 0) return 2;
     int result = 0;
-    {
+    try {
         tamrix::gz::TempFile out(destination);
         if (!out.IsOpen())
             result = 3;
@@ -59,6 +70,10 @@ extern "C" GZMAIN_API int gzmain(const char* source, const char* destination) {
             result = 4;
         else if (!out.Commit())
             result = 5;
+    } catch (...) {
+        // Out of memory, most likely; no exception crosses into the caller,
+        // which need not be C++.
+        result = 4;
     }
     tamrix::gz::CloseSource(in);
     return result;

@@ -12,10 +12,13 @@ PACKAGES=(
   fonts-dejavu-core fontconfig xvfb xauth
   # tests
   googletest libgtest-dev libgmock-dev
-  # libraries the program and mkauth link against
-  zlib1g-dev libcrypt-dev libssl-dev
+  # libraries the program and mkauth link against (libdeflate's source package also
+  # builds gzip.dll: scripts/libdeflate-mingw.sh)
+  zlib1g-dev libdeflate-dev libcrypt-dev libssl-dev
   # floppy images and FAT volumes, archive and gzip oracles
   mtools dosfstools gzip tar libarchive-tools openssl
+  # the archive race's second reference (libdeflate-gzip)
+  libdeflate-tools
   # the man pages are checked with groff; script(1) gives tamrix-mkdisk a terminal in its tests
   groff-base man-db bsdutils
   # mounted ext2 disks on loop devices, which drive A: must refuse (mkfs.ext2, losetup, mount)

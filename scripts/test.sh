@@ -51,8 +51,10 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print
   run_tests build-asan
 
 echo "== Windows cross-build and tests under Wine"
+# Debian has no libdeflate for MinGW: built once per version from its source package.
+libdeflate_mingw=$(scripts/libdeflate-mingw.sh)
 scripts/build.sh build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DTAMRIX_GUI=OFF -DTAMRIX_MKAUTH=OFF
+  -DTAMRIX_GUI=OFF -DTAMRIX_MKAUTH=OFF -DTAMRIX_LIBDEFLATE_PREFIX="$libdeflate_mingw"
 # gzip.dll must export gzmain and need nothing beyond what every Windows has.
 x86_64-w64-mingw32-objdump -p build-mingw/app/gzip.dll > build-mingw/gzip-dll.txt
 grep -q '\] gzmain$' build-mingw/gzip-dll.txt

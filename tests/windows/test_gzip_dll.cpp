@@ -69,7 +69,7 @@ protected:
 // Leaves <name>.tar and <name>.tgz for the Linux side.
 TEST_F(GzipDll, CompressesEmptyTinyAndMultiMegabyteFiles) {
     const std::pair<const char*, std::string> cases[] = {
-        {"empty", std::string()}, {"tiny", std::string("abc")}, {"large", MixedData(5 * 1024 * 1024 + 123)}};
+        {"empty", std::string()}, {"tiny", std::string("abc")}, {"large", MixedData(9 * 1024 * 1024 + 123)}};
     std::size_t files = EntriesIn(dir_);
     for (const auto& [name, data] : cases) {
         const std::string source = dir_ + name + ".tar";
@@ -112,10 +112,10 @@ TEST_F(GzipDll, FailureLeavesNoDestinationAndNoTemporary) {
         std::string source;
         std::string destination;
     } cases[] = {
-        {failures + "missing.tar", failures + "out.tgz"},    // no source
-        {failures + "folder", failures + "out.tgz"},         // a folder is no source
-        {source, failures + "no\\such\\folder\\out.tgz"},    // no folder to write in
-        {source, failures + "folder"},                       // cannot replace a folder
+        {failures + "missing.tar", failures + "out.tgz"},  // no source
+        {failures + "folder", failures + "out.tgz"},       // a folder is no source
+        {source, failures + "no\\such\\folder\\out.tgz"},  // no folder to write in
+        {source, failures + "folder"},                     // cannot replace a folder
         {source, ""},
         {"", failures + "out.tgz"},
     };

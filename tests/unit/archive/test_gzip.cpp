@@ -1,9 +1,7 @@
-// gzmain checked by the gzip program itself.
+// gzmain checked by the gzip program itself, and by BusyBox as the router
+// unpacks the archive.
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,9 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "gzmain.h"
 #include "files.h"
+#include "gzmain.h"
 #include "paths.h"
+#include "shell.h"
 
 namespace {
 
@@ -23,10 +22,7 @@ namespace fs = std::filesystem;
 using tamrix::test::ReadAll;
 using tamrix::test::WriteAll;
 
-int Shell(const std::string& command) {
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int Shell(const std::string& command) { return tamrix::test::Shell(command).first; }
 
 // Text-like runs, a long repeat and random bytes, as a tar of modules mixes them.
 std::string MixedData(std::size_t size) {
@@ -57,8 +53,10 @@ protected:
     std::string dir;
 };
 
+// The largest case is more than the library compresses in one piece, so its
+// file holds more than one gzip member.
 TEST_F(GzmainTest, OutputPassesGzipTestAndDecompressesToTheSource) {
-    const std::string cases[] = {std::string(), std::string("abc"), MixedData(5 * 1024 * 1024 + 123)};
+    const std::string cases[] = {std::string(), std::string("abc"), MixedData(9 * 1024 * 1024 + 123)};
     for (const std::string& data : cases) {
         const std::string source = dir + "modules.tar";
         const std::string packed = dir + "modules.tgz";
@@ -67,6 +65,8 @@ TEST_F(GzmainTest, OutputPassesGzipTestAndDecompressesToTheSource) {
         EXPECT_EQ(Shell("gzip -t '" + packed + "'"), 0) << data.size();
         ASSERT_EQ(Shell("gzip -dc '" + packed + "' > '" + dir + "back'"), 0);
         EXPECT_TRUE(ReadAll(dir + "back") == data) << data.size();
+        ASSERT_EQ(Shell("busybox gunzip -c '" + packed + "' > '" + dir + "back'"), 0);
+        EXPECT_TRUE(ReadAll(dir + "back") == data) << data.size() << ": BusyBox reads it otherwise";
         EXPECT_EQ(EntriesIn(dir), 3u);  // source, packed, back: no temporary left
         struct stat st {};
         ASSERT_EQ(::stat(packed.c_str(), &st), 0);
@@ -77,15 +77,17 @@ TEST_F(GzmainTest, OutputPassesGzipTestAndDecompressesToTheSource) {
     }
 }
 
-TEST_F(GzmainTest, CompressesAsWellAsGzipAtItsBest) {
+// libdeflate at its top level, as its own gzip program compresses: smaller
+// than gzip's best.
+TEST_F(GzmainTest, CompressesAsWellAsLibdeflateAtItsTopLevel) {
     const std::string source = dir + "modules.tar";
     WriteAll(source, MixedData(1024 * 1024));
     ASSERT_EQ(gzmain(source.c_str(), (dir + "ours.gz").c_str()), 0);
-    ASSERT_EQ(Shell("gzip -9 -n -c '" + source + "' > '" + dir + "theirs.gz'"), 0);
-    // Same deflate level: the sizes differ by at most the header's file name and time.
+    ASSERT_EQ(Shell("libdeflate-gzip -12 -c < '" + source + "' > '" + dir + "libdeflate.gz'"), 0);
+    ASSERT_EQ(Shell("gzip -9 -n -c < '" + source + "' > '" + dir + "gzip.gz'"), 0);
     const auto ours = fs::file_size(dir + "ours.gz");
-    const auto theirs = fs::file_size(dir + "theirs.gz");
-    EXPECT_LE(ours, theirs + 16);
+    EXPECT_LE(ours, fs::file_size(dir + "libdeflate.gz"));
+    EXPECT_LT(ours, fs::file_size(dir + "gzip.gz"));
 }
 
 TEST_F(GzmainTest, ReplacesAnExistingDestinationAndNeverWritesThroughALink) {
@@ -108,10 +110,10 @@ TEST_F(GzmainTest, FailureLeavesNoDestinationAndNoTemporary) {
         std::string source;
         std::string destination;
     } cases[] = {
-        {dir + "missing.tar", dir + "out.tgz"},      // unreadable source
-        {dir + "folder", dir + "out.tgz"},           // a folder is no source
-        {source, dir + "no/such/folder/out.tgz"},    // unwritable destination
-        {source, dir + "folder"},                    // cannot replace a folder
+        {dir + "missing.tar", dir + "out.tgz"},    // unreadable source
+        {dir + "folder", dir + "out.tgz"},         // a folder is no source
+        {source, dir + "no/such/folder/out.tgz"},  // unwritable destination
+        {source, dir + "folder"},                  // cannot replace a folder
         {source, ""},
     };
     const std::size_t before = EntriesIn(dir);
