@@ -27,8 +27,10 @@ PACKAGES=(
   lintian desktop-file-utils appstream xvfb xauth x11-utils
   # the shells the router may source its configuration file with
   dash bash busybox-static
-  # Windows cross-build of the Qt-free units, and Wine to run its tests
-  g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64
+  # Windows cross-build (posix threads), and Wine to run its tests
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
+  # Debian source packages unpacked for MinGW builds (scripts/qt-mingw.sh), a cached Qt unpacked
+  dpkg-dev xz-utils
   # 32-bit build of mkauth
   gcc-multilib g++-multilib libcrypt-dev:i386
   # coverage-guided fuzzing: clang, its libFuzzer runtime, and libarchive as the tar oracle

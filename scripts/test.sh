@@ -4,7 +4,8 @@
 #   2. everything again under AddressSanitizer and UBSan: the Qt-free units, the forms and
 #      a whole build, with leak checks;
 #   3. the Qt-free units with the Win32 platform layer cross-compiled for Windows, and
-#      their tests, gzip.dll and the NT floppy writer run under Wine;
+#      their tests, gzip.dll and the NT floppy writer run under Wine; the forms checked
+#      against Qt for MinGW (scripts/qt-mingw.sh provides it);
 #   4. every fuzz target for a fixed number of inputs, all at once (clang, libFuzzer);
 #   and the Debian package of the native build, installed and tried (scripts/test_package.sh).
 set -euo pipefail
@@ -64,12 +65,11 @@ if grep 'DLL Name:' build-mingw/gzip-dll.txt | grep -viE 'kernel32|msvcrt'; then
 fi
 run_tests build-mingw
 
-# Qt 6 for MinGW is not among Debian's packages: the forms and the program
-# entry are compiled (syntax only) by MinGW against Qt's headers and the
-# native build's generated form headers, so nothing that only a POSIX system
-# has slips into them.
+# The forms and the program entry are compiled (syntax only) by MinGW against
+# the headers of Qt for MinGW and the native build's generated form headers,
+# so nothing that only a POSIX system has slips into them.
 echo "== the forms, checked for Windows"
-qt=/usr/include/$(gcc -print-multiarch)/qt6
+qt=$(scripts/qt-mingw.sh)/include
 ls wizard/main.cpp wizard/mainform/*.cpp wizard/choosecard/*.cpp wizard/qt/*.cpp wizard/win32/*.cpp |
   xargs -P "$jobs" -I{} x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra \
     -DQT_CORE_LIB -DQT_GUI_LIB -DQT_WIDGETS_LIB -isystem "$qt" -isystem "$qt/QtCore" -isystem "$qt/QtGui" \
