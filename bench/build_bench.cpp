@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "archive/minitar.h"
 #include "bench_process.h"
 #include "gzmain.h"
 #include "installed_platform.h"
-#include "archive/minitar.h"
-#include "qt/qtmessagebox.h"
 #include "mainform/tamrixmgr1.h"
+#include "qt/qtmessagebox.h"
 #include "text/textlines.h"
 
 namespace {
@@ -122,8 +122,10 @@ int main(int argc, char** argv) {
 
     // The same work with standard tools, on the files the build left in TEMP.
     const ArchiveFiles files = ManifestFiles(temp + "TamrixModules.inf");
-    std::string tar = "tar -czf '" + theirs + "modules.tgz' --transform='s,^\\([^/]*\\.o\\)$,lib/modules/\\1,;"
-                      "s,^modules$,etc/modules,' -C '" + appDir + "files/modules'";
+    std::string tar = "tar -czf '" + theirs +
+                      "modules.tgz' --transform='s,^\\([^/]*\\.o\\)$,lib/modules/\\1,;"
+                      "s,^modules$,etc/modules,' -C '" +
+                      appDir + "files/modules'";
     for (const auto& name : files.modules) tar += " '" + name + "'";
     tar += " -C '" + temp + "' modules";
     const std::string mcopy = "mcopy -i '" + floppy + "' -o -D o ";

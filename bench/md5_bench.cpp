@@ -61,8 +61,8 @@ void OpenSSLMD5(EVP_MD_CTX* ctx, const EVP_MD* md, const std::vector<std::uint8_
 
 void Row(const char* what, const char* unit, double ours, double theirs, double goal) {
     const double ratio = ours / theirs;
-    std::printf("%-34s %12.1f %12.1f %-9s %7.3f  (goal >= %.2f: %s)\n", what, ours, theirs, unit,
-                ratio, goal, ratio >= goal ? "met" : "NOT met");
+    std::printf("%-34s %12.1f %12.1f %-9s %7.3f  (goal >= %.2f: %s)\n", what, ours, theirs, unit, ratio, goal,
+                ratio >= goal ? "met" : "NOT met");
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
 
     std::printf("200 files, %.1f MB, %d runs each\n\n", total / 1e6, runs);
     bench::Race("tar writer (tarbench)", {tarbench, dir + "ours.tar", base, dir + "manifest.inf"},
-                {"tar", "--format=gnu", "-cf", dir + "theirs.tar", "-C", base, "-T", dir + "list.txt"},
-                "GNU tar -cf", runs);
+                {"tar", "--format=gnu", "-cf", dir + "theirs.tar", "-C", base, "-T", dir + "list.txt"}, "GNU tar -cf",
+                runs);
     std::system(("rm -rf " + dir).c_str());
     return 0;
 }

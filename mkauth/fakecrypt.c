@@ -5,15 +5,13 @@
 #include <stdlib.h>
 #include <string.h>
 
-char *crypt(const char *key, const char *setting)
-{
+char* crypt(const char* key, const char* setting) {
     static char answer[64];
-    const char *wanted = getenv("MKAUTH_FAKE_CRYPT");
+    const char* wanted = getenv("MKAUTH_FAKE_CRYPT");
 
     (void)key;
     (void)setting;
-    if (wanted == NULL || strcmp(wanted, "null") == 0)
-        return NULL;
+    if (wanted == NULL || strcmp(wanted, "null") == 0) return NULL;
     strncpy(answer, wanted, sizeof answer - 1);
     return answer;
 }

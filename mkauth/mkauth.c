@@ -6,9 +6,8 @@
 #define STATUS_USAGE 1
 #define STATUS_NO_HASH 2
 
-int main(int argc, char **argv)
-{
-    const char *hash;
+int main(int argc, char** argv) {
+    const char* hash;
 
     if (argc != 2) {
         fputs("Usage: mkauth <password>\n", stderr);

@@ -1,8 +1,8 @@
 #include "mkdisk.h"
 
 #include <stdlib.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -11,17 +11,17 @@
 #include <optional>
 
 #include "answers/answersfile.h"
-#include "pipeline/buildpipeline.h"
-#include "console.h"
-#include "input.h"
-#include "hash/md5crypt.h"
 #include "catalogue/netmods.h"
-#include "options.h"
 #include "config/pagechecks.h"
+#include "console.h"
+#include "hash/md5crypt.h"
+#include "input.h"
+#include "options.h"
+#include "pipeline/buildpipeline.h"
+#include "pipeline/workingfolders.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_drivea.h"
 #include "report.h"
-#include "pipeline/workingfolders.h"
 
 namespace tamrix::mkdisk {
 namespace {
@@ -129,7 +129,8 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     if (HoldsISPPassword(answers) && file->ReadableByOthers)
         Say(err, "warning: " + options.Answers +
                      " holds an ISP password and can be read by group or others; "
-                     "chmod 600 " + options.Answers);
+                     "chmod 600 " +
+                     options.Answers);
 
     Platform& platform = CurrentPlatform();
     const std::string appDir = FolderOfProgram(platform.ExecutablePath());

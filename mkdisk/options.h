@@ -14,8 +14,8 @@ inline constexpr int kBuildFailed = 2;
 inline constexpr int kVerifyFailed = 3;
 
 struct TOptions {
-    std::string Answers;              // the answers file
-    std::optional<std::string> Drive; // drive A:, as TAMRIX_DRIVE_A names it
+    std::string Answers;                  // the answers file
+    std::optional<std::string> Drive;     // drive A:, as TAMRIX_DRIVE_A names it
     std::optional<std::string> KeepTemp;  // a folder that keeps the temporary files
     bool DryRun = false;
     bool Quiet = false;

@@ -1,6 +1,6 @@
 // The program: one application, one main form, the event loop until it closes.
-#include "qt/qtapplication.h"
 #include "mainform/tamrixmgr1.h"
+#include "qt/qtapplication.h"
 
 int main(int argc, char** argv) {
     tamrix::TTamrixApplication app(argc, argv);

@@ -5,11 +5,11 @@
 #include <set>
 
 #include "answers/answerskeys.h"
-#include "net/ipcalcs.h"
-#include "net/lanfigures.h"
-#include "hash/md5crypt.h"
 #include "catalogue/netmods.h"
 #include "config/pagechecks.h"
+#include "hash/md5crypt.h"
+#include "net/ipcalcs.h"
+#include "net/lanfigures.h"
 #include "text/parse.h"
 
 namespace tamrix {
@@ -19,8 +19,8 @@ const char kCryptAlphabet[] = "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijk
 constexpr std::size_t kHashLength = 22;
 
 // Key names that would hold the admin password itself.
-const std::set<std::string> kClearAdminKeys = {"password", "password1", "password2", "passwd", "pass",
-                                               "confirm",  "root_password", "rootpass", "secret"};
+const std::set<std::string> kClearAdminKeys = {"password", "password1",     "password2", "passwd", "pass",
+                                               "confirm",  "root_password", "rootpass",  "secret"};
 
 const char kClearAdminMessage[] =
     "the admin password never stands in an answers file in clear; put the line that \"mkauth PASSWORD\" "
@@ -161,8 +161,9 @@ std::string AnswersErrorText(const TAnswersError& error) {
     std::vector<std::string> place;
     if (!error.Section.empty()) place.push_back("[" + error.Section + "]");
     if (!error.Key.empty()) place.push_back(error.Key);
-    if (error.Line > 0) place.push_back(place.empty() ? "line " + std::to_string(error.Line)
-                                                      : "(line " + std::to_string(error.Line) + ")");
+    if (error.Line > 0)
+        place.push_back(place.empty() ? "line " + std::to_string(error.Line)
+                                      : "(line " + std::to_string(error.Line) + ")");
     std::string text;
     for (const std::string& part : place) text += (text.empty() ? "" : " ") + part;
     return text.empty() ? error.Message : text + ": " + error.Message;
@@ -193,8 +194,8 @@ bool ParseAnswers(const std::string& text, TAnswers& answers, TAnswersError& err
     if (const auto type = internet.find("type"); type != internet.end()) {
         const std::optional<TInetType> named = InetTypeNamed(LowerCase(type->second.Value));
         if (!named) {
-            error = Fault("internet", "type", "bad value \"" + type->second.Value +
-                                                  "\": expected dhcp, static, pppoe or dialup",
+            error = Fault("internet", "type",
+                          "bad value \"" + type->second.Value + "\": expected dhcp, static, pppoe or dialup",
                           type->second.Line);
             return false;
         }
@@ -204,7 +205,8 @@ bool ParseAnswers(const std::string& text, TAnswers& answers, TAnswersError& err
     const TInetType type = answers.Config.InetType;
 
     // An address without a netmask takes its class netmask, as leaving the address box does.
-    if (const auto& lan = sections["lan"]; lan.count("ip") && !lan.count("netmask")) answers.Config.LocalNetmask.clear();
+    if (const auto& lan = sections["lan"]; lan.count("ip") && !lan.count("netmask"))
+        answers.Config.LocalNetmask.clear();
 
     for (const auto& [section, entries] : sections) {
         for (const auto& [name, entry] : entries) {
@@ -233,9 +235,9 @@ bool ParseAnswers(const std::string& text, TAnswers& answers, TAnswersError& err
                     return false;
                 }
                 if (adminFromElsewhere) {
-                    error = Fault(section, name,
-                                  "the admin password is also given on standard input; keep one of the two",
-                                  entry.Line);
+                    error =
+                        Fault(section, name, "the admin password is also given on standard input; keep one of the two",
+                              entry.Line);
                     return false;
                 }
                 *key->Text(answers) = *hash;
@@ -337,8 +339,9 @@ bool CheckAnswers(const TAnswers& answers, const TModuleConf& catalogue, TChecke
 std::string AnswersFileText(const TAnswers& answers) {
     TAnswers a = answers;
     const TInetType type = a.Config.InetType;
-    std::string text = "; Answers of the Tamrix Disk Creator; build the disk again with\n"
-                       ";   tamrix-mkdisk --answers FILE\n";
+    std::string text =
+        "; Answers of the Tamrix Disk Creator; build the disk again with\n"
+        ";   tamrix-mkdisk --answers FILE\n";
     for (const std::string& section : AnswersSections()) {
         text += "\n[" + section + "]\n";
         if (section == "internet") text += std::string("type = ") + InetTypeName(type) + "\n";

@@ -48,8 +48,7 @@ std::string AnswersErrorText(const TAnswersError& error);
 // dropped, and a value is taken to the end of its line as it stands. False
 // at the first fault, with error saying where. adminFromElsewhere: the
 // admin password comes another way, so [admin] may leave out auth.
-bool ParseAnswers(const std::string& text, TAnswers& answers, TAnswersError& error,
-                  bool adminFromElsewhere = false);
+bool ParseAnswers(const std::string& text, TAnswers& answers, TAnswersError& error, bool adminFromElsewhere = false);
 
 // True when the answers carry an ISP password in clear (PPPoE or dial-up).
 bool HoldsISPPassword(const TAnswers& answers);

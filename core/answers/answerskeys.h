@@ -14,11 +14,11 @@ namespace tamrix {
 struct TAnswersKey {
     const char* Section;
     const char* Key;
-    std::optional<TInetType> Type;  // for the [internet] keys of one connection type
-    const char* Box;                // the wizard box (objectName) the key stands for
+    std::optional<TInetType> Type;    // for the [internet] keys of one connection type
+    const char* Box;                  // the wizard box (objectName) the key stands for
     std::string* (*Text)(TAnswers&);  // a text answer, or
     bool* (*Flag)(TAnswers&);         // a yes/no answer
-    const char* OtherBox = nullptr;  // a second control whose refusals name this key
+    const char* OtherBox = nullptr;   // a second control whose refusals name this key
 };
 
 const std::vector<TAnswersKey>& AnswersKeys();

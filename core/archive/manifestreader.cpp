@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "text/parse.h"
 #include "platform/platform.h"
+#include "text/parse.h"
 
 namespace tamrix {
 namespace {

@@ -59,8 +59,7 @@ bool PutText(unsigned char* header, std::size_t offset, std::size_t length, cons
     return true;
 }
 
-bool PutOctal(unsigned char* header, std::size_t offset, std::size_t length, std::uint64_t value,
-              std::size_t digits) {
+bool PutOctal(unsigned char* header, std::size_t offset, std::size_t length, std::uint64_t value, std::size_t digits) {
     return PutText(header, offset, length, TTarFile::OctalText(value, digits));
 }
 
@@ -185,15 +184,16 @@ bool TTarFile::AddFile(const std::string& sourcePath, const std::string& entryNa
     std::int64_t firstRead = 0;
     if (info->Length > 0) {
         const std::size_t room = kRecordSize - (FFill + kBlockSize);
-        firstRead = source->Read(header + kBlockSize, static_cast<std::size_t>(std::min<std::uint64_t>(room, info->Length)));
+        firstRead =
+            source->Read(header + kBlockSize, static_cast<std::size_t>(std::min<std::uint64_t>(room, info->Length)));
         if (firstRead <= 0) return Refuse(firstRead < 0 ? TTarRefusal::SourceUnreadable : TTarRefusal::SourceChanged);
     }
     if (!WriteBlock(kHeaderLength)) return Refuse(FSpoiltBy);
     return StreamData(*source, info->Length, firstRead) ? Succeed() : Refuse(FSpoiltBy);
 }
 
-bool TTarFile::AddLink(const std::string& target, const std::string& entryName, std::uint32_t uid,
-                       std::uint32_t gid, const std::string& perms) {
+bool TTarFile::AddLink(const std::string& target, const std::string& entryName, std::uint32_t uid, std::uint32_t gid,
+                       const std::string& perms) {
     if (FSpoilt || !FStream) return Refuse(FSpoilt ? FSpoiltBy : TTarRefusal::WriteFailed);
     unsigned char* header = HeaderSlot();
     if (!header) return Refuse(FSpoiltBy);

@@ -63,10 +63,10 @@ public:
     // file is refused and nothing is written. Once an entry has
     // been left incomplete (a write error, or a source that changed length
     // while it was read) the archive is spoilt and every later call fails.
-    bool AddFile(const std::string& sourcePath, const std::string& entryName, std::uint32_t uid,
-                 std::uint32_t gid, const std::string& perms);
-    bool AddLink(const std::string& target, const std::string& entryName, std::uint32_t uid,
-                 std::uint32_t gid, const std::string& perms);
+    bool AddFile(const std::string& sourcePath, const std::string& entryName, std::uint32_t uid, std::uint32_t gid,
+                 const std::string& perms);
+    bool AddLink(const std::string& target, const std::string& entryName, std::uint32_t uid, std::uint32_t gid,
+                 const std::string& perms);
     bool AddDir(const std::string& entryName, std::uint32_t uid, std::uint32_t gid, const std::string& perms);
 
     // Closes the archive (the destructor does it too) and tells whether

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "net/ipcalcs.h"
 #include "hash/md5crypt.h"
+#include "net/ipcalcs.h"
 #include "text/parse.h"
 
 namespace tamrix {

@@ -61,8 +61,7 @@ const std::vector<std::string> kModemModules = {"ppp_deflate", "bsd_comp", "zlib
 
 }  // namespace
 
-std::vector<std::string> ModuleListLines(const std::vector<std::string>& requiredModules,
-                                         TModuleAnswers& answers) {
+std::vector<std::string> ModuleListLines(const std::vector<std::string>& requiredModules, TModuleAnswers& answers) {
     RequireCardValues(answers.Card1, 1);
     if (!answers.Dialup) RequireCardValues(answers.Card2, 2);
     std::vector<std::string> lines = requiredModules;
@@ -89,8 +88,8 @@ std::vector<std::string> ModuleListLines(const std::vector<std::string>& require
     return lines;
 }
 
-std::vector<std::string> ManifestLines(const std::vector<std::string>& baseManifest,
-                                       const TModuleAnswers& answers, const std::string& tempDir) {
+std::vector<std::string> ManifestLines(const std::vector<std::string>& baseManifest, const TModuleAnswers& answers,
+                                       const std::string& tempDir) {
     std::vector<std::string> lines = baseManifest;
     AddModuleSection(lines, "NetCard1", answers.Card1.Driver);
     if (!answers.Card1Depends.empty()) AddModuleSection(lines, "NetCard1Dep", answers.Card1Depends);

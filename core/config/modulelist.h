@@ -19,7 +19,7 @@ struct TCardAnswers {
 struct TModuleAnswers {
     TCardAnswers Card1;  // the local network card
     TCardAnswers Card2;  // the Internet card; unused on a dial-up disk
-    bool PPP = false;     // PPPoE or dial-up
+    bool PPP = false;    // PPPoE or dial-up
     bool Dialup = false;
     std::string Card1Depends;  // module the driver needs loaded first; empty for none
     std::string Card2Depends;
@@ -32,13 +32,12 @@ struct TModuleAnswers {
 // address or IRQ that the card page would refuse (see CheckCardValues)
 // raises std::runtime_error with the page's message, and no line is built:
 // the router would read anything else as more arguments or commands.
-std::vector<std::string> ModuleListLines(const std::vector<std::string>& requiredModules,
-                                         TModuleAnswers& answers);
+std::vector<std::string> ModuleListLines(const std::vector<std::string>& requiredModules, TModuleAnswers& answers);
 
 // "TamrixModules.inf": the base manifest, then one section per driver,
 // dependency and PPP module, and the module list itself read from tempDir
 // (a program path ending in a backslash).
-std::vector<std::string> ManifestLines(const std::vector<std::string>& baseManifest,
-                                       const TModuleAnswers& answers, const std::string& tempDir);
+std::vector<std::string> ManifestLines(const std::vector<std::string>& baseManifest, const TModuleAnswers& answers,
+                                       const std::string& tempDir);
 
 }  // namespace tamrix

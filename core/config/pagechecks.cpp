@@ -1,7 +1,7 @@
 #include "config/pagechecks.h"
 
-#include "net/ipcalcs.h"
 #include "catalogue/netmods.h"
+#include "net/ipcalcs.h"
 #include "text/parse.h"
 
 namespace tamrix {
@@ -131,10 +131,14 @@ TPageCheck CheckCardValues(const std::string& address, const std::string& irq, i
     const std::string number = std::to_string(cardNumber);
     if (!IsCardIOAddress(address))
         return TPageRefusal{"The IO address of network card " + number + " must be a hexadecimal number.",
-                            kProgramCaption, CardBox("edtCardAddr", cardNumber), {}};
+                            kProgramCaption,
+                            CardBox("edtCardAddr", cardNumber),
+                            {}};
     if (!IsCardIRQ(irq))
-        return TPageRefusal{"The IRQ of network card " + number + " must be a number.", kProgramCaption,
-                            CardBox("edtCardIRQ", cardNumber), {}};
+        return TPageRefusal{"The IRQ of network card " + number + " must be a number.",
+                            kProgramCaption,
+                            CardBox("edtCardIRQ", cardNumber),
+                            {}};
     return std::nullopt;
 }
 

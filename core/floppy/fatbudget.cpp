@@ -116,8 +116,8 @@ private:
     std::string EnterFolder(const std::string& parent, const std::string& name) {
         TFatFolder& folder = folders_[parent];
         const TFatEntry* existing = Find(folder, name);
-        if (existing && existing->Folder) return parent.empty() ? Upper(existing->ShortName)
-                                                                : parent + "\\" + Upper(existing->ShortName);
+        if (existing && existing->Folder)
+            return parent.empty() ? Upper(existing->ShortName) : parent + "\\" + Upper(existing->ShortName);
         TakeSlots(folder, EntrySlots(name));
         TFatEntry entry;
         entry.ShortName = Upper(name);

@@ -33,8 +33,7 @@ bool WriteDiskImage(const std::string& imageFile, const std::string& drive, TDis
         OSVersionInfoA version;
         version.dwOSVersionInfoSize = sizeof version;
         CurrentPlatform().GetVersionExA(version);
-        if (version.dwPlatformId == win::VER_PLATFORM_WIN32_NT)
-            return WriteImageNT(imageFile, drive, progress, report);
+        if (version.dwPlatformId == win::VER_PLATFORM_WIN32_NT) return WriteImageNT(imageFile, drive, progress, report);
         return WriteImage9x(imageFile, drive, progress, report);
     } catch (const std::exception& error) {
         report.Written = report.Verified = false;
@@ -71,9 +70,7 @@ bool DismountVolume(RawHandle handle) { return VolumeControl(handle, win::FSCTL_
 
 namespace floppy {
 
-std::string WithCode(const std::string& text, std::uint32_t code) {
-    return text + " (" + std::to_string(code) + ")";
-}
+std::string WithCode(const std::string& text, std::uint32_t code) { return text + " (" + std::to_string(code) + ")"; }
 
 void RequireImage(const std::string& imageFile, TDiskProgress& progress) {
     progress.SetPosition(0);
@@ -140,13 +137,11 @@ std::string SizeRefusal(std::uint64_t imageBytes, std::optional<std::uint64_t> d
         return "the image holds " + std::to_string(imageBytes) + " bytes, more than any floppy";
     const std::uint64_t onDisk = (imageBytes + kSectorSize - 1) / kSectorSize * kSectorSize;
     if (diskBytes && onDisk > *diskBytes)
-        return "the image holds " + std::to_string(imageBytes) + " bytes, the disk only " +
-               std::to_string(*diskBytes);
+        return "the image holds " + std::to_string(imageBytes) + " bytes, the disk only " + std::to_string(*diskBytes);
     return "";
 }
 
-std::optional<std::size_t> FirstDifferentSector(const unsigned char* a, const unsigned char* b,
-                                                std::size_t count) {
+std::optional<std::size_t> FirstDifferentSector(const unsigned char* a, const unsigned char* b, std::size_t count) {
     if (std::memcmp(a, b, count) == 0) return std::nullopt;
     for (std::size_t sector = 0; sector * kSectorSize < count; ++sector) {
         const std::size_t start = sector * kSectorSize;
@@ -174,9 +169,8 @@ std::optional<std::uint64_t> FirstBadSector(std::uint64_t offset, std::uint32_t 
 
 }  // namespace
 
-bool VerifyImage(const std::string& imageFile, std::size_t chunkSize, unsigned char* expected,
-                 unsigned char* actual, const ReadSectors& read, TDiskProgress& progress,
-                 TDiskWriteReport& report) {
+bool VerifyImage(const std::string& imageFile, std::size_t chunkSize, unsigned char* expected, unsigned char* actual,
+                 const ReadSectors& read, TDiskProgress& progress, TDiskWriteReport& report) {
     progress.VerifyStarted();
     progress.SetPosition(0);
     ImageSource image;
@@ -197,9 +191,8 @@ bool VerifyImage(const std::string& imageFile, std::size_t chunkSize, unsigned c
             const std::uint32_t code = CurrentPlatform().GetLastError();
             if (const auto bad = FirstBadSector(offset, bytes, expected, actual, read)) {
                 report.DifferentSector = SectorNumber(*bad);
-                report.Reason = WithCode("sector " + std::to_string(*report.DifferentSector) +
-                                             " of the disk could not be read back",
-                                         code);
+                report.Reason = WithCode(
+                    "sector " + std::to_string(*report.DifferentSector) + " of the disk could not be read back", code);
                 return false;
             }
         } else if (const auto sector = FirstDifferentSector(expected, actual, bytes)) {

@@ -63,8 +63,7 @@ bool WriteChunks(const std::string& imageFile, RawHandle vwin32, int driveNumber
         }
         if (count == 0) break;
         const auto sectors = static_cast<std::uint16_t>(count / kSectorSize);
-        if (!SectorRequest(vwin32, win::VWIN32_DIOC_DOS_INT26, request, sector, sectors, request.Chunk,
-                           driveNumber)) {
+        if (!SectorRequest(vwin32, win::VWIN32_DIOC_DOS_INT26, request, sector, sectors, request.Chunk, driveNumber)) {
             report.Reason = "the absolute-sector write from sector " + std::to_string(sector + 1) + " failed";
             return false;
         }
@@ -87,7 +86,8 @@ bool CopyAndVerify(const std::string& imageFile, RawHandle vwin32, int driveNumb
     return floppy::VerifyImage(
         imageFile, k9xChunkSize, block.Chunk, block.ReadBack,
         [&block, vwin32, driveNumber](std::uint64_t offset, std::uint32_t count, unsigned char* into) {
-            return SectorRequest(vwin32, win::VWIN32_DIOC_DOS_INT25, block, static_cast<std::uint32_t>(offset / kSectorSize),
+            return SectorRequest(vwin32, win::VWIN32_DIOC_DOS_INT25, block,
+                                 static_cast<std::uint32_t>(offset / kSectorSize),
                                  static_cast<std::uint16_t>(count / kSectorSize), into, driveNumber);
         },
         progress, report);

@@ -92,8 +92,7 @@ private:
 std::string SizeRefusal(std::uint64_t imageBytes, std::optional<std::uint64_t> diskBytes);
 
 // The 0-based index of the first 512-byte sector where the two differ.
-std::optional<std::size_t> FirstDifferentSector(const unsigned char* a, const unsigned char* b,
-                                                std::size_t count);
+std::optional<std::size_t> FirstDifferentSector(const unsigned char* a, const unsigned char* b, std::size_t count);
 
 // The 1-based sector number of a byte offset on the disk, as messages count.
 std::uint32_t SectorNumber(std::uint64_t offset);
@@ -106,8 +105,7 @@ using ReadSectors = std::function<bool(std::uint64_t offset, std::uint32_t count
 // the bar running from 0 to 100 again. `expected` and `actual` hold a chunk
 // each. On a difference, or a read that fails, the first such sector goes to
 // the report.
-bool VerifyImage(const std::string& imageFile, std::size_t chunkSize, unsigned char* expected,
-                 unsigned char* actual, const ReadSectors& read, TDiskProgress& progress,
-                 TDiskWriteReport& report);
+bool VerifyImage(const std::string& imageFile, std::size_t chunkSize, unsigned char* expected, unsigned char* actual,
+                 const ReadSectors& read, TDiskProgress& progress, TDiskWriteReport& report);
 
 }  // namespace tamrix::floppy

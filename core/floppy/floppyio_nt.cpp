@@ -34,13 +34,12 @@ void RequireLockedVolume(const floppy::DeviceHandle& device) {
     }
 }
 
-
 // The disk's size in bytes, when the device tells it.
 std::optional<std::uint64_t> DiskSize(RawHandle device) {
     std::int64_t length = 0;
     std::uint32_t returned = 0;
-    if (!CurrentPlatform().DeviceIoControl(device, win::IOCTL_DISK_GET_LENGTH_INFO, nullptr, 0, &length,
-                                           sizeof length, &returned) ||
+    if (!CurrentPlatform().DeviceIoControl(device, win::IOCTL_DISK_GET_LENGTH_INFO, nullptr, 0, &length, sizeof length,
+                                           &returned) ||
         returned != sizeof length || length < 0)
         return std::nullopt;
     return static_cast<std::uint64_t>(length);
@@ -78,11 +77,10 @@ bool WriteChunks(const std::string& imageFile, RawHandle device, unsigned char* 
         std::uint32_t written = 0;
         if (!platform.WriteFile(device, buffer, static_cast<std::uint32_t>(count), &written) || written != count) {
             const std::uint32_t code = platform.GetLastError();
-            report.Reason = floppy::WithCode("the write from sector " +
-                                                 std::to_string(floppy::SectorNumber(image.ChunkOffset())) +
-                                                 " on came up short, " + std::to_string(written) + " of " +
-                                                 std::to_string(count) + " bytes",
-                                             code);
+            report.Reason = floppy::WithCode(
+                "the write from sector " + std::to_string(floppy::SectorNumber(image.ChunkOffset())) +
+                    " on came up short, " + std::to_string(written) + " of " + std::to_string(count) + " bytes",
+                code);
             return false;
         }
         wroteAny = true;
@@ -97,8 +95,7 @@ bool WriteChunks(const std::string& imageFile, RawHandle device, unsigned char* 
 
 // Copies the image, brings it to the medium and reads it back. Every
 // "false" leaves its reason in the report.
-bool CopyAndVerify(const std::string& imageFile, RawHandle device, TDiskProgress& progress,
-                   TDiskWriteReport& report) {
+bool CopyAndVerify(const std::string& imageFile, RawHandle device, TDiskProgress& progress, TDiskWriteReport& report) {
     Platform& platform = CurrentPlatform();
     floppy::AlignedBuffer buffer(kNTChunkSize);
     if (!WriteChunks(imageFile, device, buffer.Get(), progress, report)) return false;

@@ -14,8 +14,7 @@ inline std::uint32_t LoadLE32(const std::uint8_t* p) {
         std::memcpy(&v, p, 4);
         return v;
     } else {
-        return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-               std::uint32_t(p[3]) << 24;
+        return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
     }
 }
 
@@ -94,9 +93,7 @@ void MD5FinishDigest(TMD5Context& context, std::uint8_t digest[16]) {
     MD5WipeBytes(&context, sizeof context);
 }
 
-void MD5ProcessBlock(const std::uint8_t block[64], std::uint32_t state[4]) {
-    ProcessBlocks(state, block, 1);
-}
+void MD5ProcessBlock(const std::uint8_t block[64], std::uint32_t state[4]) { ProcessBlocks(state, block, 1); }
 
 void MD5ProcessBlocks(const std::uint8_t* blocks, std::size_t count, std::uint32_t state[4]) {
     ProcessBlocks(state, blocks, count);

@@ -13,8 +13,7 @@ struct TMD5Context {
     std::uint8_t Buffer[64];  // the bytes of the block not yet complete
 };
 
-constexpr std::uint32_t kMD5InitialState[4] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu,
-                                               0x10325476u};
+constexpr std::uint32_t kMD5InitialState[4] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u};
 
 void MD5InitContext(TMD5Context& context);
 

@@ -20,31 +20,29 @@ namespace tamrix::md5detail {
 // the constant are added first because they do not depend on the previous
 // step; G is written as a sum of two disjoint masks so that its halves can be
 // added independently. Both keep the chain from step to step short.
-#define MD5_F(a, b, c, d, x, s, k)          \
-    a += (x) + (k);                         \
-    a += (((c) ^ (d)) & (b)) ^ (d);         \
+#define MD5_F(a, b, c, d, x, s, k)  \
+    a += (x) + (k);                 \
+    a += (((c) ^ (d)) & (b)) ^ (d); \
     a = std::rotl(a, s) + (b);
-#define MD5_G(a, b, c, d, x, s, k)          \
-    a += (x) + (k);                         \
-    a += (c) & ~(d);                        \
-    a += (b) & (d);                         \
+#define MD5_G(a, b, c, d, x, s, k) \
+    a += (x) + (k);                \
+    a += (c) & ~(d);               \
+    a += (b) & (d);                \
     a = std::rotl(a, s) + (b);
-#define MD5_H(a, b, c, d, x, s, k)          \
-    a += (x) + (k);                         \
-    a += (b) ^ (c) ^ (d);                   \
+#define MD5_H(a, b, c, d, x, s, k) \
+    a += (x) + (k);                \
+    a += (b) ^ (c) ^ (d);          \
     a = std::rotl(a, s) + (b);
-#define MD5_I(a, b, c, d, x, s, k)          \
-    a += (x) + (k);                         \
-    a += ((b) | ~(d)) ^ (c);                \
+#define MD5_I(a, b, c, d, x, s, k) \
+    a += (x) + (k);                \
+    a += ((b) | ~(d)) ^ (c);       \
     a = std::rotl(a, s) + (b);
 
 // The first sixteen steps are named: the MD5-crypt rounds run a block's
 // opening steps ahead of time when their words are known in advance.
 inline constexpr std::uint32_t kRound1Sine[16] = {
-    0xd76aa478u, 0xe8c7b756u, 0x242070dbu, 0xc1bdceeeu,
-    0xf57c0fafu, 0x4787c62au, 0xa8304613u, 0xfd469501u,
-    0x698098d8u, 0x8b44f7afu, 0xffff5bb1u, 0x895cd7beu,
-    0x6b901122u, 0xfd987193u, 0xa679438eu, 0x49b40821u};
+    0xd76aa478u, 0xe8c7b756u, 0x242070dbu, 0xc1bdceeeu, 0xf57c0fafu, 0x4787c62au, 0xa8304613u, 0xfd469501u,
+    0x698098d8u, 0x8b44f7afu, 0xffff5bb1u, 0x895cd7beu, 0x6b901122u, 0xfd987193u, 0xa679438eu, 0x49b40821u};
 inline constexpr int kRound1Shift[4] = {7, 12, 17, 22};
 
 // Runs the first count (at most 16) steps of a block on v = A, B, C, D, all
@@ -64,63 +62,29 @@ inline void RunOpeningSteps(std::uint32_t v[4], const std::uint32_t* words, int 
 // began from, which the block's result is added to. words(i) gives message
 // word i (0..15) as a number.
 template <class Words>
-MD5_ALWAYS_INLINE void CompressFrom(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c,
-                                    std::uint32_t& d, const std::uint32_t a0,
-                                    const std::uint32_t b0, const std::uint32_t c0,
+MD5_ALWAYS_INLINE void CompressFrom(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c, std::uint32_t& d,
+                                    const std::uint32_t a0, const std::uint32_t b0, const std::uint32_t c0,
                                     const std::uint32_t d0, const Words& words, int start) {
 #define X(i) words(i)
 
     switch (start) {
-    case 0:
-        MD5_F(a, b, c, d, X(0), kRound1Shift[0], kRound1Sine[0])
-        [[fallthrough]];
-    case 1:
-        MD5_F(d, a, b, c, X(1), kRound1Shift[1], kRound1Sine[1])
-        [[fallthrough]];
-    case 2:
-        MD5_F(c, d, a, b, X(2), kRound1Shift[2], kRound1Sine[2])
-        [[fallthrough]];
-    case 3:
-        MD5_F(b, c, d, a, X(3), kRound1Shift[3], kRound1Sine[3])
-        [[fallthrough]];
-    case 4:
-        MD5_F(a, b, c, d, X(4), kRound1Shift[0], kRound1Sine[4])
-        [[fallthrough]];
-    case 5:
-        MD5_F(d, a, b, c, X(5), kRound1Shift[1], kRound1Sine[5])
-        [[fallthrough]];
-    case 6:
-        MD5_F(c, d, a, b, X(6), kRound1Shift[2], kRound1Sine[6])
-        [[fallthrough]];
-    case 7:
-        MD5_F(b, c, d, a, X(7), kRound1Shift[3], kRound1Sine[7])
-        [[fallthrough]];
-    case 8:
-        MD5_F(a, b, c, d, X(8), kRound1Shift[0], kRound1Sine[8])
-        [[fallthrough]];
-    case 9:
-        MD5_F(d, a, b, c, X(9), kRound1Shift[1], kRound1Sine[9])
-        [[fallthrough]];
-    case 10:
-        MD5_F(c, d, a, b, X(10), kRound1Shift[2], kRound1Sine[10])
-        [[fallthrough]];
-    case 11:
-        MD5_F(b, c, d, a, X(11), kRound1Shift[3], kRound1Sine[11])
-        [[fallthrough]];
-    case 12:
-        MD5_F(a, b, c, d, X(12), kRound1Shift[0], kRound1Sine[12])
-        [[fallthrough]];
-    case 13:
-        MD5_F(d, a, b, c, X(13), kRound1Shift[1], kRound1Sine[13])
-        [[fallthrough]];
-    case 14:
-        MD5_F(c, d, a, b, X(14), kRound1Shift[2], kRound1Sine[14])
-        [[fallthrough]];
-    case 15:
-        MD5_F(b, c, d, a, X(15), kRound1Shift[3], kRound1Sine[15])
-        break;
-    default:
-        break;
+        case 0: MD5_F(a, b, c, d, X(0), kRound1Shift[0], kRound1Sine[0]) [[fallthrough]];
+        case 1: MD5_F(d, a, b, c, X(1), kRound1Shift[1], kRound1Sine[1]) [[fallthrough]];
+        case 2: MD5_F(c, d, a, b, X(2), kRound1Shift[2], kRound1Sine[2]) [[fallthrough]];
+        case 3: MD5_F(b, c, d, a, X(3), kRound1Shift[3], kRound1Sine[3]) [[fallthrough]];
+        case 4: MD5_F(a, b, c, d, X(4), kRound1Shift[0], kRound1Sine[4]) [[fallthrough]];
+        case 5: MD5_F(d, a, b, c, X(5), kRound1Shift[1], kRound1Sine[5]) [[fallthrough]];
+        case 6: MD5_F(c, d, a, b, X(6), kRound1Shift[2], kRound1Sine[6]) [[fallthrough]];
+        case 7: MD5_F(b, c, d, a, X(7), kRound1Shift[3], kRound1Sine[7]) [[fallthrough]];
+        case 8: MD5_F(a, b, c, d, X(8), kRound1Shift[0], kRound1Sine[8]) [[fallthrough]];
+        case 9: MD5_F(d, a, b, c, X(9), kRound1Shift[1], kRound1Sine[9]) [[fallthrough]];
+        case 10: MD5_F(c, d, a, b, X(10), kRound1Shift[2], kRound1Sine[10]) [[fallthrough]];
+        case 11: MD5_F(b, c, d, a, X(11), kRound1Shift[3], kRound1Sine[11]) [[fallthrough]];
+        case 12: MD5_F(a, b, c, d, X(12), kRound1Shift[0], kRound1Sine[12]) [[fallthrough]];
+        case 13: MD5_F(d, a, b, c, X(13), kRound1Shift[1], kRound1Sine[13]) [[fallthrough]];
+        case 14: MD5_F(c, d, a, b, X(14), kRound1Shift[2], kRound1Sine[14]) [[fallthrough]];
+        case 15: MD5_F(b, c, d, a, X(15), kRound1Shift[3], kRound1Sine[15]) break;
+        default: break;
     }
 
     MD5_G(a, b, c, d, X(1), 5, 0xf61e2562u)
@@ -182,8 +146,8 @@ MD5_ALWAYS_INLINE void CompressFrom(std::uint32_t& a, std::uint32_t& b, std::uin
 
 // One whole block; the result is added to a, b, c, d.
 template <class Words>
-MD5_ALWAYS_INLINE void Compress(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c,
-                                std::uint32_t& d, const Words& words) {
+MD5_ALWAYS_INLINE void Compress(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c, std::uint32_t& d,
+                                const Words& words) {
     CompressFrom(a, b, c, d, a, b, c, d, words, 0);
 }
 

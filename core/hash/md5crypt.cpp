@@ -8,8 +8,7 @@
 namespace tamrix {
 namespace {
 
-constexpr char kCryptAlphabet[] =
-    "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr char kCryptAlphabet[] = "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 constexpr char kMagic[] = "$1$";
 constexpr int kRounds = 1000;
 
@@ -97,8 +96,7 @@ void LayOut(TRoundLayout& layout, const std::uint8_t* pw, std::uint32_t len, boo
     layout.KeepHigh = layout.DigestShift ? layout.Words[layout.DigestWord + 4] & ~lowMask : 0;
 
     layout.FirstBlock = digestAt / 64;
-    std::uint32_t a = kMD5InitialState[0], b = kMD5InitialState[1], c = kMD5InitialState[2],
-                  d = kMD5InitialState[3];
+    std::uint32_t a = kMD5InitialState[0], b = kMD5InitialState[1], c = kMD5InitialState[2], d = kMD5InitialState[3];
     for (std::uint32_t blk = 0; blk < layout.FirstBlock; ++blk) {
         const std::uint32_t* w = layout.Words + 16 * blk;
         md5detail::Compress(a, b, c, d, [w](int i) { return w[i]; });
@@ -109,8 +107,7 @@ void LayOut(TRoundLayout& layout, const std::uint8_t* pw, std::uint32_t len, boo
     layout.StartState[3] = d;
     layout.OpenSteps = int(layout.DigestWord % 16);
     std::memcpy(layout.OpenedState, layout.StartState, sizeof layout.OpenedState);
-    md5detail::RunOpeningSteps(layout.OpenedState, layout.Words + 16 * layout.FirstBlock,
-                               layout.OpenSteps);
+    md5detail::RunOpeningSteps(layout.OpenedState, layout.Words + 16 * layout.FirstBlock, layout.OpenSteps);
     MD5WipeBytes(m, sizeof m);
 }
 
@@ -130,8 +127,7 @@ void RunRoundsLaidOut(const std::uint8_t* pw, std::uint32_t len, std::uint8_t di
             // The digest opens the message: its words come straight from the
             // registers and the first block starts from the constant initial
             // state.
-            a = kMD5InitialState[0], b = kMD5InitialState[1], c = kMD5InitialState[2],
-            d = kMD5InitialState[3];
+            a = kMD5InitialState[0], b = kMD5InitialState[1], c = kMD5InitialState[2], d = kMD5InitialState[3];
             const std::uint32_t* x = l.Words;
             md5detail::Compress(a, b, c, d, [x, &s](int i) { return i < 4 ? s[i] : x[i]; });
             for (std::uint32_t blk = 1; blk < l.Blocks; ++blk) {
@@ -155,8 +151,9 @@ void RunRoundsLaidOut(const std::uint8_t* pw, std::uint32_t len, std::uint8_t di
             }
             a = l.OpenedState[0], b = l.OpenedState[1], c = l.OpenedState[2], d = l.OpenedState[3];
             const std::uint32_t* x = l.Words + 16 * l.FirstBlock;
-            md5detail::CompressFrom(a, b, c, d, l.StartState[0], l.StartState[1], l.StartState[2],
-                                    l.StartState[3], [x](int i) { return x[i]; }, l.OpenSteps);
+            md5detail::CompressFrom(
+                a, b, c, d, l.StartState[0], l.StartState[1], l.StartState[2], l.StartState[3],
+                [x](int i) { return x[i]; }, l.OpenSteps);
             for (std::uint32_t blk = l.FirstBlock + 1; blk < l.Blocks; ++blk) {
                 const std::uint32_t* y = l.Words + 16 * blk;
                 md5detail::Compress(a, b, c, d, [y](int i) { return y[i]; });
@@ -176,11 +173,15 @@ void RunRoundsIncremental(const std::uint8_t* pw, std::uint32_t len, std::uint8_
     TMD5Context alternate;
     for (int r = 0; r < kRounds; ++r) {
         MD5InitContext(alternate);
-        if (r & 1) MD5AddBytes(alternate, pw, len);
-        else MD5AddBytes(alternate, digest, 16);
+        if (r & 1)
+            MD5AddBytes(alternate, pw, len);
+        else
+            MD5AddBytes(alternate, digest, 16);
         if (r % 7 != 0) MD5AddBytes(alternate, pw, len);
-        if (r & 1) MD5AddBytes(alternate, digest, 16);
-        else MD5AddBytes(alternate, pw, len);
+        if (r & 1)
+            MD5AddBytes(alternate, digest, 16);
+        else
+            MD5AddBytes(alternate, pw, len);
         MD5FinishDigest(alternate, digest);
     }
 }
@@ -199,8 +200,10 @@ std::string MD5Crypt(const std::string& password) {
 
     std::uint8_t d[16];
     InitialDigest(pw, len, d);
-    if (len <= kLaidOutMax) RunRoundsLaidOut(pw, len, d);
-    else RunRoundsIncremental(pw, len, d);
+    if (len <= kLaidOutMax)
+        RunRoundsLaidOut(pw, len, d);
+    else
+        RunRoundsIncremental(pw, len, d);
 
     std::string result(22, '\0');
     char* out = result.data();

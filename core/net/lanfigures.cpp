@@ -55,7 +55,8 @@ TDhcpPool DhcpPool(const TIPAddress& lan, const std::string& typedSize) {
     TOctets octets{};
     TOctetTexts texts;
     TIPAddress::ParseQuad(pool.EndIP, octets, texts);
-    const std::uint32_t start = static_cast<std::uint32_t>(TIPAddress::ToInteger(octets)) - static_cast<std::uint32_t>(pool.Size);
+    const std::uint32_t start =
+        static_cast<std::uint32_t>(TIPAddress::ToInteger(octets)) - static_cast<std::uint32_t>(pool.Size);
     TIPAddress::ToOctets(start, octets);
     pool.StartIP = TIPAddress::OctetsToText(octets);
     return pool;

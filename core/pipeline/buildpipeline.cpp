@@ -4,14 +4,14 @@
 #include <functional>
 #include <utility>
 
+#include "archive/minitar.h"
 #include "floppy/floppyio.h"
-#include "pipeline/floppyspace.h"
 #include "floppy/floppyverify.h"
 #include "gzmain.h"
-#include "archive/minitar.h"
+#include "pipeline/floppyspace.h"
+#include "pipeline/staletemp.h"
 #include "platform/platform.h"
 #include "text/savelist.h"
-#include "pipeline/staletemp.h"
 #include "text/textlines.h"
 
 namespace tamrix {
@@ -37,7 +37,6 @@ std::uint64_t FileSize(const std::string& path) {
     const std::optional<FileInfo> info = CurrentPlatform().FileLookup(path);
     return info ? info->Length : 0;
 }
-
 
 }  // namespace
 
@@ -242,7 +241,7 @@ bool TBuildPipeline::Copy(const std::string& source, const char* target) {
 
 bool TBuildPipeline::CheckSpace() {
     std::vector<TFloppyFile> files{{kFloppyArchive, FileSize(Temp(kArchiveFile))},
-                                       {kFloppyConfig, FileSize(Temp(kConfigFile))}};
+                                   {kFloppyConfig, FileSize(Temp(kConfigFile))}};
     if (NeedPPP()) files.push_back({kFloppyPackages, FileSize(Temp(kPackagesFile))});
     FSpace = MeasureFloppySpace(ImageFile(), files);
     // An image whose volume cannot be read is the image stage's to refuse.
@@ -250,14 +249,14 @@ bool TBuildPipeline::CheckSpace() {
         FDetail = "no FAT volume read from the base image; not checked";
         return true;
     }
-    FDetail = "need " + std::to_string(FSpace->NeededBytes) + " bytes, " + std::to_string(FSpace->FreeBytes) +
-              " bytes free";
+    FDetail =
+        "need " + std::to_string(FSpace->NeededBytes) + " bytes, " + std::to_string(FSpace->FreeBytes) + " bytes free";
     return FSpace->Fits;
 }
 
 bool TBuildPipeline::VerifyFiles() {
     std::vector<std::pair<std::string, const char*>> copies{{Temp(kArchiveFile), kFloppyArchive},
-                                                           {Temp(kConfigFile), kFloppyConfig}};
+                                                            {Temp(kConfigFile), kFloppyConfig}};
     if (NeedPPP()) copies.emplace_back(Temp(kPackagesFile), kFloppyPackages);
     for (const auto& [source, floppyPath] : copies) {
         const TFileCheck check = VerifyFloppyFile(source, floppyPath);

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/buildlog.h"
-#include "pipeline/buildtexts.h"
 #include "config/configfile.h"
 #include "config/modulelist.h"
+#include "pipeline/buildlog.h"
+#include "pipeline/buildtexts.h"
 
 namespace tamrix {
 
@@ -62,8 +62,8 @@ struct TBuildInput {
     std::int32_t Card1Index = -1;  // catalogue indexes of the two drivers, -1 for none
     std::int32_t Card2Index = -1;
     std::vector<std::string> Packages;  // the package list's names
-    std::string AppDir;   // installation folder, program path form, ending in a backslash
-    std::string TempDir;  // temporary folder, likewise
+    std::string AppDir;                 // installation folder, program path form, ending in a backslash
+    std::string TempDir;                // temporary folder, likewise
     // Produce the temporary files and stop before anything goes to drive A:.
     bool DryRun = false;
 };
@@ -102,7 +102,7 @@ struct TBuildResult {
     // Finished after a success; otherwise the stage whose failure the
     // message tells (VerifyImage only when the read-back named a sector).
     TBuildStage Stage = TBuildStage::Finished;
-    std::string Message;  // the text the observer was given; empty when none was
+    std::string Message;               // the text the observer was given; empty when none was
     std::optional<TBuildSpace> Space;  // once the space check has run
 
     bool VerificationFailed() const {
@@ -152,7 +152,7 @@ private:
     TBuildObserver& FObserver;
     std::optional<TBuildSpace> FSpace;
     TBuildLog FLog;
-    std::string FDetail;  // what became of the running stage, for the log
+    std::string FDetail;         // what became of the running stage, for the log
     std::string FDifferentFile;  // the floppy file that did not read back as written
 };
 

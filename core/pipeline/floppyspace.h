@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/buildpipeline.h"
 #include "floppy/fatvolume.h"
+#include "pipeline/buildpipeline.h"
 
 namespace tamrix {
 

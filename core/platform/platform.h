@@ -147,10 +147,9 @@ public:
     virtual bool GetVersionExA(OSVersionInfoA& info) = 0;
     virtual RawHandle CreateFileA(const std::string& name, std::uint32_t access, std::uint32_t share,
                                   std::uint32_t disposition, std::uint32_t flagsAndAttributes) = 0;
-    virtual bool DeviceIoControl(RawHandle handle, std::uint32_t code, void* in, std::uint32_t inSize,
-                                 void* out, std::uint32_t outSize, std::uint32_t* bytesReturned) = 0;
-    virtual bool WriteFile(RawHandle handle, const void* data, std::uint32_t count,
-                           std::uint32_t* written) = 0;
+    virtual bool DeviceIoControl(RawHandle handle, std::uint32_t code, void* in, std::uint32_t inSize, void* out,
+                                 std::uint32_t outSize, std::uint32_t* bytesReturned) = 0;
+    virtual bool WriteFile(RawHandle handle, const void* data, std::uint32_t count, std::uint32_t* written) = 0;
     // Reads at the handle's position, which moves on by what was read; a read
     // at the end succeeds with 0 bytes.
     virtual bool ReadFile(RawHandle handle, void* buffer, std::uint32_t count, std::uint32_t* read) = 0;

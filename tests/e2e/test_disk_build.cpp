@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "text/textlines.h"
 #include "qt/wizard_window.h"
+#include "text/textlines.h"
 
 namespace tamrix::test {
 namespace {
@@ -164,8 +164,8 @@ TEST_F(DiskBuildTest, PPPoERouterWithTwoDifferentCards) {
     const Lines tail(modules.end() - 8, modules.end());
     EXPECT_EQ(tail, (Lines{"slhc", "ppp_generic", "ppp_synctty", "ppp_async", "8390", "mii", "ne2k-pci", "e100"}));
     const Lines entries = ManifestEntries(temp + "TamrixModules.inf");
-    for (const char* entry : {"lib/modules/ne2k-pci.o", "lib/modules/8390.o", "lib/modules/e100.o",
-                              "lib/modules/mii.o", "lib/modules/ppp_async.o", "etc/modules"})
+    for (const char* entry : {"lib/modules/ne2k-pci.o", "lib/modules/8390.o", "lib/modules/e100.o", "lib/modules/mii.o",
+                              "lib/modules/ppp_async.o", "etc/modules"})
         EXPECT_TRUE(std::count(entries.begin(), entries.end(), entry) == 1) << entry;
 }
 
@@ -226,8 +226,8 @@ TEST_F(DiskBuildTest, DialupRouter) {
 
     const Lines modules = LoadLines(temp + "modules");
     const Lines tail(modules.end() - 9, modules.end());
-    EXPECT_EQ(tail, (Lines{"slhc", "ppp_generic", "ppp_synctty", "ppp_async", "ppp_deflate", "bsd_comp",
-                           "zlib_deflate", "zlib_inflate", "3c509 io=0x300 irq=10"}));
+    EXPECT_EQ(tail, (Lines{"slhc", "ppp_generic", "ppp_synctty", "ppp_async", "ppp_deflate", "bsd_comp", "zlib_deflate",
+                           "zlib_inflate", "3c509 io=0x300 irq=10"}));
 }
 
 // Both Ethernet connections in one sitting: a static router, then Back and a
@@ -258,14 +258,14 @@ TEST_F(DiskBuildTest, StaticThenDhcpRouterWithOneDriverOnBothCards) {
 
     ASSERT_NO_FATAL_FAILURE(CreateDisk());
     TfrmTamrixWizardTestAccess fields(*form);
-    const Lines head = {"USE_DNS_CACHE=YES",           "LOCAL_IPADDR=192.168.0.1",  "LOCAL_NETMASK=255.255.255.0",
-                        "LOCAL_BROADCAST=192.168.0.255", "LOCAL_NETWORK=192.168.0.0", "ADMIN_AUTH=" + CryptHash("secret")};
+    const Lines head = {"USE_DNS_CACHE=YES",           "LOCAL_IPADDR=192.168.0.1",
+                        "LOCAL_NETMASK=255.255.255.0", "LOCAL_BROADCAST=192.168.0.255",
+                        "LOCAL_NETWORK=192.168.0.0",   "ADMIN_AUTH=" + CryptHash("secret")};
     const Lines pool = {"DHCPSERVER=YES", "DHCPD_START_IP=" + fields.DhcpStartIP(),
                         "DHCPD_END_IP=" + fields.DhcpEndIP()};
     Lines expected = head;
-    for (const char* line : {"INETTYPE=ETHERNET_STATIC", "IPADDR=10.1.2.3", "NETMASK=255.255.255.0",
-                             "DNS1=ns1.example", "DNS2=", "DOMAINNAME=corp.example", "HOSTNAME=gate",
-                             "GATEWAY=10.1.2.1"})
+    for (const char* line : {"INETTYPE=ETHERNET_STATIC", "IPADDR=10.1.2.3", "NETMASK=255.255.255.0", "DNS1=ns1.example",
+                             "DNS2=", "DOMAINNAME=corp.example", "HOSTNAME=gate", "GATEWAY=10.1.2.1"})
         expected.push_back(line);
     expected.insert(expected.end(), pool.begin(), pool.end());
     CheckFloppy(expected, false);

@@ -20,8 +20,8 @@
 
 #include "hash/md5crypt.h"
 #include "qt/qtfiledialog.h"
-#include "text/textlines.h"
 #include "qt/wizard_window.h"
+#include "text/textlines.h"
 
 namespace tamrix::test {
 namespace {
@@ -73,11 +73,14 @@ std::string ArchiveListing(const std::string& archive) {
 
 const std::string kAuth = "$1$$" + MD5Crypt("secret");
 
-const std::string kPPPoEAnswers = "[lan]\nip = 10.0.5.1\nnetmask = 255.255.255.0\n"
-                                  "[admin]\nauth = " + kAuth + "\n"
-                                  "[internet]\ntype = pppoe\nusername = Joe@ISP\npassword = pw\ndns1 = NS.ISP.Example\n"
-                                  "[dhcp]\nserver = yes\n"
-                                  "[cards]\nlocal_driver = ne2k-pci\ninternet_driver = E100\ninternet_io = 300\n";
+const std::string kPPPoEAnswers =
+    "[lan]\nip = 10.0.5.1\nnetmask = 255.255.255.0\n"
+    "[admin]\nauth = " +
+    kAuth +
+    "\n"
+    "[internet]\ntype = pppoe\nusername = Joe@ISP\npassword = pw\ndns1 = NS.ISP.Example\n"
+    "[dhcp]\nserver = yes\n"
+    "[cards]\nlocal_driver = ne2k-pci\ninternet_driver = E100\ninternet_io = 300\n";
 
 class MkdiskTest : public ScratchTest {
 protected:
@@ -131,9 +134,11 @@ TEST_F(MkdiskTest, AFloppyThatReadsBackDifferentEndsWithStatusThree) {
     WriteFile(scratch + "good.ini", kPPPoEAnswers);
     const std::string floppy = scratch + "floppy.img";
     // Byte 70,000 lies in the 137th sector of 512 bytes.
-    const Outcome outcome = Shell("LD_PRELOAD=" TAMRIX_READBACK_SHIM " ASAN_OPTIONS=verify_asan_link_order=0"
-                                  " TAMRIX_SHIM_TARGET=" + Quote(floppy) + " TAMRIX_SHIM_FLIP=70000 " + Mkdisk() +
-                                  " --answers " + scratch + "good.ini --quiet --drive " + floppy + " </dev/null");
+    const Outcome outcome = Shell("LD_PRELOAD=" TAMRIX_READBACK_SHIM
+                                  " ASAN_OPTIONS=verify_asan_link_order=0"
+                                  " TAMRIX_SHIM_TARGET=" +
+                                  Quote(floppy) + " TAMRIX_SHIM_FLIP=70000 " + Mkdisk() + " --answers " + scratch +
+                                  "good.ini --quiet --drive " + floppy + " </dev/null");
     EXPECT_EQ(outcome.status, 3) << outcome.output;
     EXPECT_NE(outcome.output.find("Verification failed: sector 137 of 2880 on the floppy reads back different from "
                                   "the image."),
@@ -202,8 +207,9 @@ TEST_F(MkdiskTest, DryRunShowsTheFilesWithoutTheISPPassword) {
     ASSERT_EQ(outcome.status, 0) << outcome.output;
     // Readable by others while it holds an ISP password: a warning, as ssh gives for keys.
     EXPECT_NE(outcome.output.find("warning: " + scratch + "router.ini holds an ISP password"), std::string::npos);
-    for (const char* shown : {"LOCAL_IPADDR=10.0.5.1", "PPPOE_PASSWORD=********", "DHCPD_START_IP=10.0.5.65",
-                              "== modules\n", "e100 io=0x300", "lib/modules/ne2k-pci.o", "etc/modules", "== space\n", " KB needed of ", " KB free\n"})
+    for (const char* shown :
+         {"LOCAL_IPADDR=10.0.5.1", "PPPOE_PASSWORD=********", "DHCPD_START_IP=10.0.5.65", "== modules\n",
+          "e100 io=0x300", "lib/modules/ne2k-pci.o", "etc/modules", "== space\n", " KB needed of ", " KB free\n"})
         EXPECT_NE(outcome.output.find(shown), std::string::npos) << shown << "\n" << outcome.output;
     EXPECT_EQ(outcome.output.find("PPPOE_PASSWORD=pw"), std::string::npos);
 }
@@ -226,12 +232,12 @@ TEST_F(MkdiskTest, WholeBuildIntoAVirtualFloppyWithThePasswordFromStandardInput)
     EXPECT_EQ(Shell("fsck.fat -n " + Quote(floppy)).status, 0);
     const Outcome config = Shell(Mtools("mtype", floppy) + " ::/config/tamrix.cfg");
     ASSERT_EQ(config.status, 0) << config.output;
-    EXPECT_EQ(SplitLines(config.output),
-              (Lines{"USE_DNS_CACHE=YES", "LOCAL_IPADDR=192.168.0.1", "LOCAL_NETMASK=255.255.255.0",
-                     "LOCAL_BROADCAST=192.168.0.255", "LOCAL_NETWORK=192.168.0.0",
-                     "ADMIN_AUTH=" + MD5Crypt(" pass word"), "INETTYPE=ETHERNET_STATIC", "IPADDR=203.0.113.57",
-                     "NETMASK=255.255.255.0", "DNS1=ns1.example", "DNS2=", "DOMAINNAME=localdomain",
-                     "HOSTNAME=tamrix", "GATEWAY=203.0.113.1", "DHCPSERVER=NO"}));
+    EXPECT_EQ(
+        SplitLines(config.output),
+        (Lines{"USE_DNS_CACHE=YES", "LOCAL_IPADDR=192.168.0.1", "LOCAL_NETMASK=255.255.255.0",
+               "LOCAL_BROADCAST=192.168.0.255", "LOCAL_NETWORK=192.168.0.0", "ADMIN_AUTH=" + MD5Crypt(" pass word"),
+               "INETTYPE=ETHERNET_STATIC", "IPADDR=203.0.113.57", "NETMASK=255.255.255.0", "DNS1=ns1.example",
+               "DNS2=", "DOMAINNAME=localdomain", "HOSTNAME=tamrix", "GATEWAY=203.0.113.1", "DHCPSERVER=NO"}));
     const Outcome copied = Shell(Mtools("mcopy", floppy) + " ::/modules.tgz " + Quote(scratch + "modules.tgz"));
     ASSERT_EQ(copied.status, 0) << copied.output;
     const Outcome modules = Shell("tar -xzOf " + Quote(scratch + "modules.tgz") + " etc/modules");
@@ -257,8 +263,7 @@ TEST_F(MkdiskTest, OnATerminalTheImageWriteShowsItsProgress) {
 
 TEST_F(MkdiskTest, OnATerminalTheAdminPasswordIsAskedTwice) {
     WriteFile(scratch + "router.ini", "[cards]\nlocal_driver = e100\ninternet_driver = e100\n");
-    const std::string run =
-        Mkdisk() + " --answers " + scratch + "router.ini --admin-password-stdin --dry-run --quiet";
+    const std::string run = Mkdisk() + " --answers " + scratch + "router.ini --admin-password-stdin --dry-run --quiet";
     const Outcome differ = Shell("printf 'one\\ntwo\\n' | script -qec " + Quote(run) + " /dev/null");
     EXPECT_EQ(differ.status, 1) << differ.output;
     EXPECT_NE(differ.output.find("Admin password: "), std::string::npos) << differ.output;
@@ -359,7 +364,8 @@ TEST_F(SavedAnswersTest, CommandRebuildsTheDiskTheWindowBuilt) {
     EXPECT_FALSE(fs::exists(scratch + "none"));
 
     const std::string commandFloppy = scratch + "command.img";
-    const Outcome outcome = Run("--answers " + saved + " --drive " + commandFloppy + " --keep-temp " + scratch + "temp");
+    const Outcome outcome =
+        Run("--answers " + saved + " --drive " + commandFloppy + " --keep-temp " + scratch + "temp");
     ASSERT_EQ(outcome.status, 0) << outcome.output << "\n" << text;
 
     for (const char* file : {"tamrix.cfg", "modules", "TamrixModules.inf", "packages"})

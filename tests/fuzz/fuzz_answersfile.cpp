@@ -8,9 +8,9 @@
 #include <string>
 
 #include "answers/answersfile.h"
+#include "catalogue/netmods.h"
 #include "config/configfile.h"
 #include "fuzz_support.h"
-#include "catalogue/netmods.h"
 
 using namespace tamrix;
 using tamrix::fuzz::Shown;

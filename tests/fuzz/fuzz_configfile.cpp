@@ -19,8 +19,9 @@ namespace {
 // neighbour address often enough to be built.
 std::string Address(FuzzedDataProvider& in) {
     if (in.ConsumeBool()) return in.ConsumeRandomLengthString(24);
-    return std::to_string(in.ConsumeIntegralInRange(1, 255)) + "." + std::to_string(in.ConsumeIntegral<std::uint8_t>()) +
-           "." + std::to_string(in.ConsumeIntegral<std::uint8_t>()) + "." +
+    return std::to_string(in.ConsumeIntegralInRange(1, 255)) + "." +
+           std::to_string(in.ConsumeIntegral<std::uint8_t>()) + "." +
+           std::to_string(in.ConsumeIntegral<std::uint8_t>()) + "." +
            std::to_string(in.ConsumeIntegral<std::uint8_t>());
 }
 
@@ -39,12 +40,30 @@ TConfigAnswers Answers(FuzzedDataProvider& in) {
     if (in.ConsumeBool()) a.AdminAuth = text();
     a.SyslogServer = text();
     a.Dhcp.HostName = text();
-    for (std::string* s : {&a.Static.IPAddress, &a.Static.NetMask, &a.Static.PrimaryDNS, &a.Static.SecondaryDNS,
-                           &a.Static.DomainName, &a.Static.HostName, &a.Static.Gateway, &a.PPPoE.UserName,
-                           &a.PPPoE.Password, &a.PPPoE.PrimaryDNS, &a.PPPoE.SecondaryDNS, &a.PPPoE.DomainName,
-                           &a.PPPoE.HostName, &a.Dialup.UserName, &a.Dialup.Password, &a.Dialup.PhoneNumber,
-                           &a.Dialup.DeviceName, &a.Dialup.InitString, &a.Dialup.Timeout, &a.Dialup.PrimaryDNS,
-                           &a.Dialup.SecondaryDNS, &a.Dialup.DomainName, &a.Dialup.HostName, &a.DhcpStartIP,
+    for (std::string* s : {&a.Static.IPAddress,
+                           &a.Static.NetMask,
+                           &a.Static.PrimaryDNS,
+                           &a.Static.SecondaryDNS,
+                           &a.Static.DomainName,
+                           &a.Static.HostName,
+                           &a.Static.Gateway,
+                           &a.PPPoE.UserName,
+                           &a.PPPoE.Password,
+                           &a.PPPoE.PrimaryDNS,
+                           &a.PPPoE.SecondaryDNS,
+                           &a.PPPoE.DomainName,
+                           &a.PPPoE.HostName,
+                           &a.Dialup.UserName,
+                           &a.Dialup.Password,
+                           &a.Dialup.PhoneNumber,
+                           &a.Dialup.DeviceName,
+                           &a.Dialup.InitString,
+                           &a.Dialup.Timeout,
+                           &a.Dialup.PrimaryDNS,
+                           &a.Dialup.SecondaryDNS,
+                           &a.Dialup.DomainName,
+                           &a.Dialup.HostName,
+                           &a.DhcpStartIP,
                            &a.DhcpEndIP})
         *s = text();
     return a;

@@ -73,9 +73,9 @@ void CheckQuad(const std::string& text) {
     address.SetNetmask(text);
     const TOctets first = address.FirstHostOctets();
     const TOctets last = address.LastHostOctets();
-    FUZZ_CHECK(address.FirstHost() == TIPAddress::OctetsToText(first) &&
-                   address.LastHost() == TIPAddress::OctetsToText(last),
-               Shown(text));
+    FUZZ_CHECK(
+        address.FirstHost() == TIPAddress::OctetsToText(first) && address.LastHost() == TIPAddress::OctetsToText(last),
+        Shown(text));
     const auto span = static_cast<std::uint32_t>(TIPAddress::ToInteger(last)) -
                       static_cast<std::uint32_t>(TIPAddress::ToInteger(first));
     FUZZ_CHECK(address.HostCount() == static_cast<std::int32_t>(span), Shown(text));

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_support.h"
 #include "archive/manifestreader.h"
 #include "archive/minitar.h"
+#include "fuzz_support.h"
 #include "text/parse.h"
 
 using namespace tamrix;
@@ -81,23 +81,27 @@ std::vector<Entry> ReadBack(const std::string& path, const std::string& manifest
     archive_read_support_format_tar(reader);
     // A manifest without entries gives a file of no bytes, which is an empty archive.
     archive_read_support_format_empty(reader);
-    FUZZ_CHECK(archive_read_open_filename(reader, path.c_str(), 10240) == ARCHIVE_OK,
-               std::string(archive_error_string(reader) ? archive_error_string(reader) : "") + " for " + Shown(manifest));
+    FUZZ_CHECK(
+        archive_read_open_filename(reader, path.c_str(), 10240) == ARCHIVE_OK,
+        std::string(archive_error_string(reader) ? archive_error_string(reader) : "") + " for " + Shown(manifest));
     for (;;) {
         archive_entry* header = nullptr;
         const int status = archive_read_next_header(reader, &header);
         if (status == ARCHIVE_EOF) break;
         const char* why = archive_error_string(reader);
-        FUZZ_CHECK(status == ARCHIVE_OK, std::string("libarchive: ") + (why ? why : "?") + "\nmanifest " + Shown(manifest));
+        FUZZ_CHECK(status == ARCHIVE_OK,
+                   std::string("libarchive: ") + (why ? why : "?") + "\nmanifest " + Shown(manifest));
         Entry entry;
         entry.name = archive_entry_pathname(header) ? archive_entry_pathname(header) : "";
         if (archive_entry_filetype(header) == AE_IFLNK && archive_entry_symlink(header))
             entry.link = archive_entry_symlink(header);
         char chunk[4096];
         la_ssize_t got = 0;
-        while ((got = archive_read_data(reader, chunk, sizeof chunk)) > 0) entry.data.append(chunk, static_cast<std::size_t>(got));
-        FUZZ_CHECK(got == 0, std::string("libarchive data: ") + (archive_error_string(reader) ? archive_error_string(reader) : "?") +
-                                 "\nmanifest " + Shown(manifest));
+        while ((got = archive_read_data(reader, chunk, sizeof chunk)) > 0)
+            entry.data.append(chunk, static_cast<std::size_t>(got));
+        FUZZ_CHECK(got == 0, std::string("libarchive data: ") +
+                                 (archive_error_string(reader) ? archive_error_string(reader) : "?") + "\nmanifest " +
+                                 Shown(manifest));
         entries.push_back(std::move(entry));
     }
     archive_read_free(reader);
@@ -137,8 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                       std::to_string(expected.size()) + " for " + Shown(manifest));
     for (std::size_t i = 0; i < entries.size(); ++i) {
         FUZZ_CHECK(entries[i].name == expected[i].name, Shown(entries[i].name) + " for " + Shown(expected[i].name));
-        FUZZ_CHECK(entries[i].link == expected[i].link, Shown(entries[i].name) + " points to " +
-                                                            Shown(entries[i].link) + " for " + Shown(expected[i].link));
+        FUZZ_CHECK(entries[i].link == expected[i].link,
+                   Shown(entries[i].name) + " points to " + Shown(entries[i].link) + " for " + Shown(expected[i].link));
         const auto source = Sources().find(entries[i].data.size());
         FUZZ_CHECK(entries[i].data.empty() || (source != Sources().end() && source->second == entries[i].data),
                    "data of " + Shown(entries[i].name) + " is no source's");

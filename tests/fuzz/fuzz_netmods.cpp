@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "fuzz_support.h"
 #include "catalogue/netmods.h"
+#include "fuzz_support.h"
 #include "text/parse.h"
 #include "text/textlines.h"
 
@@ -36,9 +36,9 @@ void CheckFields(const std::string& line) {
         joined += (n > 1 ? "," : "") + field;
     }
     FUZZ_CHECK(joined == line, Shown(line) + " joins back as " + Shown(joined));
-    FUZZ_CHECK(GetField(',', line, commas + 2).empty() && GetField(',', line, 0).empty() &&
-                   GetField(',', line, -1).empty(),
-               Shown(line));
+    FUZZ_CHECK(
+        GetField(',', line, commas + 2).empty() && GetField(',', line, 0).empty() && GetField(',', line, -1).empty(),
+        Shown(line));
 
     const std::string trimmed = Trim(line);
     const std::string stripped = StripQuotes(line);
@@ -73,8 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        Shown(line));
             FUZZ_CHECK(conf.DependsOf(static_cast<int>(k)) == m.Depends, Shown(line));
         }
-        FUZZ_CHECK(conf.DependsOf(-1).empty() && conf.DependsOf(static_cast<int>(modules.size())).empty(),
-                   Shown(text));
+        FUZZ_CHECK(conf.DependsOf(-1).empty() && conf.DependsOf(static_cast<int>(modules.size())).empty(), Shown(text));
         FUZZ_CHECK(conf.CardLines().size() == 2, Shown(text));
     } catch (const std::runtime_error&) {
         // Only a file without even a header line is refused.

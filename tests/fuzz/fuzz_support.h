@@ -35,7 +35,7 @@ void CheckConfigLines(const std::vector<std::string>& lines);
 
 }  // namespace tamrix::fuzz
 
-#define FUZZ_CHECK(condition, detail)                                    \
-    do {                                                                 \
-        if (!(condition)) ::tamrix::fuzz::Fail(#condition, (detail));    \
+#define FUZZ_CHECK(condition, detail)                                 \
+    do {                                                              \
+        if (!(condition)) ::tamrix::fuzz::Fail(#condition, (detail)); \
     } while (0)

@@ -65,7 +65,8 @@ public:
     std::int64_t Write(const void* data, std::size_t count) override {
         fake_.Record("Write " + path_ + " " + std::to_string(count));
         std::size_t allowed = count;
-        if (limit_) allowed = static_cast<std::size_t>(std::min<std::uint64_t>(count, *limit_ - std::min(*limit_, done_)));
+        if (limit_)
+            allowed = static_cast<std::size_t>(std::min<std::uint64_t>(count, *limit_ - std::min(*limit_, done_)));
         const std::int64_t written = allowed > 0 ? real_->Write(data, allowed) : 0;
         if (written > 0) done_ += static_cast<std::uint64_t>(written);
         if (written < static_cast<std::int64_t>(count)) fake_.SetLastError(win::ERROR_DISK_FULL);
@@ -310,8 +311,8 @@ bool FakePlatform::KnownHandle(RawHandle handle, std::string& line) {
     return Fail(win::ERROR_INVALID_HANDLE);
 }
 
-bool FakePlatform::DeviceIoControl(RawHandle handle, std::uint32_t code, void* in, std::uint32_t inSize,
-                                   void* out, std::uint32_t outSize, std::uint32_t* bytesReturned) {
+bool FakePlatform::DeviceIoControl(RawHandle handle, std::uint32_t code, void* in, std::uint32_t inSize, void* out,
+                                   std::uint32_t outSize, std::uint32_t* bytesReturned) {
     std::string line = "DeviceIoControl " + ControlName(code);
     if (bytesReturned) *bytesReturned = 0;
     if (!KnownHandle(handle, line)) return false;

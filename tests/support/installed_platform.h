@@ -29,8 +29,8 @@ public:
         return real().CopyFile(source, target, failIfExists);
     }
     bool GetVersionExA(OSVersionInfoA& info) override { return real().GetVersionExA(info); }
-    RawHandle CreateFileA(const std::string& name, std::uint32_t access, std::uint32_t share,
-                          std::uint32_t disposition, std::uint32_t flags) override {
+    RawHandle CreateFileA(const std::string& name, std::uint32_t access, std::uint32_t share, std::uint32_t disposition,
+                          std::uint32_t flags) override {
         return real().CreateFileA(name, access, share, disposition, flags);
     }
     bool DeviceIoControl(RawHandle handle, std::uint32_t code, void* in, std::uint32_t inSize, void* out,
@@ -43,7 +43,9 @@ public:
     bool ReadFile(RawHandle handle, void* buffer, std::uint32_t count, std::uint32_t* read) override {
         return real().ReadFile(handle, buffer, count, read);
     }
-    bool SetFilePointer(RawHandle handle, std::uint64_t offset) override { return real().SetFilePointer(handle, offset); }
+    bool SetFilePointer(RawHandle handle, std::uint64_t offset) override {
+        return real().SetFilePointer(handle, offset);
+    }
     bool FlushFileBuffers(RawHandle handle) override { return real().FlushFileBuffers(handle); }
     bool CloseHandle(RawHandle handle) override { return real().CloseHandle(handle); }
     std::uint32_t GetLastError() override { return real().GetLastError(); }

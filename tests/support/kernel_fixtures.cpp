@@ -17,9 +17,7 @@
 namespace tamrix::test {
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) {
-    throw std::runtime_error(what + ": " + std::strerror(errno));
-}
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 
 }  // namespace
 
@@ -44,7 +42,7 @@ LoopDevice::LoopDevice(const std::string& backing) {
         const std::string path = "/dev/loop" + std::to_string(number);
         const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0) continue;
-        loop_config config {};
+        loop_config config{};
         config.fd = static_cast<__u32>(file);
         config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
         if (::ioctl(fd, LOOP_CONFIGURE, &config) == 0) {
@@ -90,16 +88,14 @@ HeldByChild::HeldByChild(const std::function<bool()>& prepare) {
         const char answer = prepare() ? 'y' : 'n';
         (void)!::write(ready[1], &answer, 1);
         char byte;
-        while (::read(keepAlive[0], &byte, 1) != 0 && errno == EINTR) {
-        }
+        while (::read(keepAlive[0], &byte, 1) != 0 && errno == EINTR) {}
         ::_exit(0);
     }
     ::close(ready[1]);
     ::close(keepAlive[0]);
     keepAlive_ = keepAlive[1];
     char answer = 'n';
-    while (::read(ready[0], &answer, 1) < 0 && errno == EINTR) {
-    }
+    while (::read(ready[0], &answer, 1) < 0 && errno == EINTR) {}
     ::close(ready[0]);
     ready_ = answer == 'y';
 }
@@ -107,8 +103,7 @@ HeldByChild::HeldByChild(const std::function<bool()>& prepare) {
 HeldByChild::~HeldByChild() {
     ::close(keepAlive_);
     int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
 }
 
 int Run(const std::string& command) {

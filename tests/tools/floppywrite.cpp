@@ -24,8 +24,7 @@ int main(int argc, char** argv) {
     bool done = false;
     try {
         done = tamrix::WriteDiskImage(argv[1], "A:", progress, report);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     std::printf("result=%d\nwritten=%d\nverified=%d\nsector=%u\nreason=%s\n", done ? 1 : 0, report.Written ? 1 : 0,
                 report.Verified ? 1 : 0, report.DifferentSector ? *report.DifferentSector : 0u, report.Reason.c_str());
     return done ? 0 : 1;

@@ -105,7 +105,8 @@ std::string MakeInitramfs(const Kernel& kernel, const std::vector<std::string>& 
     for (const char* dir : {"bin", "dev", "proc", "tmp", "etc", "lib/modules", "floppy", "router"})
         fs::create_directories(root + dir);
     fs::copy_file("/bin/busybox", root + "bin/busybox");
-    Run("for applet in $(/bin/busybox --list); do [ \"$applet\" = busybox ] || ln -s busybox " + Quote(root + "bin/") + "\"$applet\"; done");
+    Run("for applet in $(/bin/busybox --list); do [ \"$applet\" = busybox ] || ln -s busybox " + Quote(root + "bin/") +
+        "\"$applet\"; done");
     if (::mknod((root + "dev/console").c_str(), S_IFCHR | 0600, makedev(5, 1)) != 0)
         throw std::runtime_error("cannot make dev/console");
 
@@ -134,7 +135,8 @@ std::string MakeInitramfs(const Kernel& kernel, const std::vector<std::string>& 
 
 std::string FromHex(const std::string& hex) {
     std::string bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     return bytes;
 }
 
@@ -189,8 +191,9 @@ RouterBoot BootRouter(const std::string& floppyImage, const std::vector<std::str
     const std::string command =
         "timeout -s KILL " + std::to_string(kBootTimeLimitSeconds) +
         " qemu-system-x86_64 -nodefaults -machine pc -accel tcg -m 256 -display none -monitor none -no-reboot"
-        " -serial file:" + Quote(log) + " -kernel " + Quote(kernel.Image) + " -initrd " + Quote(initramfs) +
-        " -append " + Quote("console=ttyS0 panic=-1 quiet tamrix.nonce=" + nonce) +
+        " -serial file:" +
+        Quote(log) + " -kernel " + Quote(kernel.Image) + " -initrd " + Quote(initramfs) + " -append " +
+        Quote("console=ttyS0 panic=-1 quiet tamrix.nonce=" + nonce) +
         " -drive if=floppy,format=raw,file=" + Quote(disk) + " </dev/null >" + Quote(workDir + "qemu.out") + " 2>&1";
     const auto started = std::chrono::steady_clock::now();
     std::system(command.c_str());

@@ -84,8 +84,8 @@ protected:
         for (const auto& [key, value] : expected) {
             const auto seen = boot.Values.find(key);
             ASSERT_NE(seen, boot.Values.end()) << key << " was not printed:\n" << boot.Console;
-            EXPECT_EQ(seen->second, value) << key << ": the router read " << Shown(seen->second) << ", the wizard was given "
-                                           << Shown(value);
+            EXPECT_EQ(seen->second, value)
+                << key << ": the router read " << Shown(seen->second) << ", the wizard was given " << Shown(value);
         }
     }
 

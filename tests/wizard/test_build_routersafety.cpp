@@ -15,9 +15,9 @@
 
 #include <filesystem>
 
-#include "text/parse.h"
 #include "qt/qttext.h"
 #include "shells.h"
+#include "text/parse.h"
 
 namespace tamrix::test {
 namespace {

@@ -1,6 +1,6 @@
 // The card chooser on a small catalogue of our own, offscreen.
-#include "choosecard/choosecard.h"
 #include "catalogue/netmods.h"
+#include "choosecard/choosecard.h"
 #include "files.h"
 #include "paths.h"
 #include "qt/qt_environment.h"
@@ -49,12 +49,12 @@ std::string NetcardsText() {
            "[ghost]\n"
            "Ghost Card\n"
            "Ghost card\n"
-           "[" + kLongDriver + "]\n" +
-           kLongCard + "\n";
+           "[" +
+           kLongDriver + "]\n" + kLongCard + "\n";
 }
 
-using tamrix::test::WriteAll;
 using tamrix::test::ProgramPath;
+using tamrix::test::WriteAll;
 
 class ChooseCardTest : public ::testing::Test {
 protected:
@@ -172,10 +172,10 @@ TEST_F(ChooseCardTest, FullListIsSortedByLocaleWithCaseSignificant) {
     ASSERT_EQ(cards.size(), static_cast<std::size_t>(expected.size()));
     for (std::size_t i = 0; i < cards.size(); ++i)
         EXPECT_EQ(QString::fromStdString(cards[i].Description), expected[static_cast<int>(i)]);
-    EXPECT_EQ(cards[6].Driver, "");                            // above every section
-    EXPECT_EQ(cards[4].Driver, "eepro100");                    // header with blanks around it
-    EXPECT_EQ(cards[8].Driver, kLongDriver.substr(0, 64));     // cut to 64
-    EXPECT_EQ(cards[8].Description.size(), 250u);              // cut to 250
+    EXPECT_EQ(cards[6].Driver, "");                         // above every section
+    EXPECT_EQ(cards[4].Driver, "eepro100");                 // header with blanks around it
+    EXPECT_EQ(cards[8].Driver, kLongDriver.substr(0, 64));  // cut to 64
+    EXPECT_EQ(cards[8].Description.size(), 250u);           // cut to 250
 }
 
 TEST(CompareCardDescriptions, LocaleAwareAndCaseSensitive) {
@@ -198,12 +198,12 @@ struct ResultCase {
 
 TEST_F(ChooseCardTest, OkTakesResultFromActiveTab) {
     const ResultCase cases[] = {
-        {"tsFullList", "3Com 3c509B", -1, 1},       // the first row
-        {"tsFullList", "Intel Pro/100+", -1, 2},    // section header with blanks around it
+        {"tsFullList", "3Com 3c509B", -1, 1},     // the first row
+        {"tsFullList", "Intel Pro/100+", -1, 2},  // section header with blanks around it
         {"tsFullList", "Orphan Card Above Every Section", -1, -1},
-        {"tsFullList", "Ghost Card", -1, -1},       // driver not in the catalogue
+        {"tsFullList", "Ghost Card", -1, -1},  // driver not in the catalogue
         {"tsFullList", nullptr, -1, -1},
-        {"tsFullList", "Ghost Card", 3, -1},        // the other tab's selection does not count
+        {"tsFullList", "Ghost Card", 3, -1},  // the other tab's selection does not count
         {"tsDriverList", nullptr, 3, 3},
         {"tsDriverList", "3Com 3c509B", -1, -1},
     };

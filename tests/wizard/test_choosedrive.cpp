@@ -3,9 +3,9 @@
 // target, starts it and remembers it.
 #include "qt/wizard_fixture.h"
 
-#include "posix/choosedrive.h"
 #include "floppy/posix/drivechoice.h"
 #include "platform/posix/posix_platform.h"
+#include "posix/choosedrive.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -151,8 +151,7 @@ TEST_F(ChooseDriveTest, TheRowStartsNamesAndRemembersTheTarget) {
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString() + "/floppy.img";
     const bool hasDrive = fs::exists("/dev/fd0");
     EXPECT_EQ(DriveATarget(), hasDrive ? "/dev/fd0" : documents);
-    EXPECT_EQ(DriveRow()->toolTip().toStdString(),
-              hasDrive ? "Drive A: /dev/fd0" : "Drive A: image file " + documents);
+    EXPECT_EQ(DriveRow()->toolTip().toStdString(), hasDrive ? "Drive A: /dev/fd0" : "Drive A: image file " + documents);
 
     // A long path loses its beginning to fit its row; the tip holds all of it.
     const std::string image = root + std::string(80, 'x') + "/router.img";

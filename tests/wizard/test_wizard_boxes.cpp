@@ -94,9 +94,9 @@ TEST_F(BoxesTest, CardBoxesTakeOnlyTheDigitsOfTheirNumbers) {
         QString typed, shown;
     };
     const Case cases[] = {
-        {"edtCardAddr1", "0x3;0", "0x30"},  {"edtCardAddr2", "0X2Fg", "0X2F"}, {"edtCardAddr1", "x300", "300"},
-        {"edtCardAddr2", "3 0$0", "300"},    {"edtCardAddr1", "0xx3", "0x3"},   {"edtCardIRQ1", "1a", "1"},
-        {"edtCardIRQ2", " 5", "5"},          {"edtCardIRQ1", "`9", "9"},        {"edtCardIRQ2", "0x", "0x"},
+        {"edtCardAddr1", "0x3;0", "0x30"}, {"edtCardAddr2", "0X2Fg", "0X2F"}, {"edtCardAddr1", "x300", "300"},
+        {"edtCardAddr2", "3 0$0", "300"},  {"edtCardAddr1", "0xx3", "0x3"},   {"edtCardIRQ1", "1a", "1"},
+        {"edtCardIRQ2", " 5", "5"},        {"edtCardIRQ1", "`9", "9"},        {"edtCardIRQ2", "0x", "0x"},
     };
     for (const Case& c : cases) {
         auto* box = Find<QLineEdit>(c.box);

@@ -109,14 +109,26 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PPPoETest,
     ::testing::Values(
         CheckCase{"all_empty", PPPoE("", "", "", ""), "You must supply your PPPoE Username.", "edtPPPoEUsername", {}},
-        CheckCase{"blank_user", PPPoE(" \t", "pw", "pw", "10.0.0.1"), "You must supply your PPPoE Username.",
-                  "edtPPPoEUsername", {}},
-        CheckCase{"blank_password", PPPoE("joe", "  ", "  ", "10.0.0.1"), "You must supply your PPPoE Password.",
-                  "edtPPPoEPasswd1", {}},
-        CheckCase{"only_second_dns", PPPoE("joe", "pw", "pw", "", "10.0.0.2"),
-                  "You must supply at least 1 DNS Server.", "edtPPPoEPrimaryDNS", {}},
-        CheckCase{"mismatch", PPPoE("joe", "pw", "pW", "10.0.0.1"), "The supplied passwords do not match",
-                  "edtPPPoEPasswd1", {"edtPPPoEPasswd1", "edtPPPoEPasswd2"}},
+        CheckCase{"blank_user",
+                  PPPoE(" \t", "pw", "pw", "10.0.0.1"),
+                  "You must supply your PPPoE Username.",
+                  "edtPPPoEUsername",
+                  {}},
+        CheckCase{"blank_password",
+                  PPPoE("joe", "  ", "  ", "10.0.0.1"),
+                  "You must supply your PPPoE Password.",
+                  "edtPPPoEPasswd1",
+                  {}},
+        CheckCase{"only_second_dns",
+                  PPPoE("joe", "pw", "pw", "", "10.0.0.2"),
+                  "You must supply at least 1 DNS Server.",
+                  "edtPPPoEPrimaryDNS",
+                  {}},
+        CheckCase{"mismatch",
+                  PPPoE("joe", "pw", "pW", "10.0.0.1"),
+                  "The supplied passwords do not match",
+                  "edtPPPoEPasswd1",
+                  {"edtPPPoEPasswd1", "edtPPPoEPasswd2"}},
         CheckCase{"second_dns_may_be_empty", PPPoE("joe", "pw", "pw", "10.0.0.1"), nullptr, "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -141,10 +153,13 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PPPTest,
     ::testing::Values(
         CheckCase{"all_empty", PPP("", "", "", ""), "You must supply your PPP Username.", "edtPPPUserName", {}},
-        CheckCase{"blank_password", PPP("joe", " ", " ", ""), "You must supply your PPP Password.", "edtPPPPassword",
-                  {}},
-        CheckCase{"mismatch_before_device", PPP("joe", "pw", "px", ""), "The supplied passwords do not match.",
-                  "edtPPPPassword", {"edtPPPPassword", "edtPPPPassConfirm"}},
+        CheckCase{
+            "blank_password", PPP("joe", " ", " ", ""), "You must supply your PPP Password.", "edtPPPPassword", {}},
+        CheckCase{"mismatch_before_device",
+                  PPP("joe", "pw", "px", ""),
+                  "The supplied passwords do not match.",
+                  "edtPPPPassword",
+                  {"edtPPPPassword", "edtPPPPassConfirm"}},
         CheckCase{"blank_device", PPP("joe", "pw", "pw", " "), kNoDevice, "cbPPPModemPort", {}},
         CheckCase{"typed_device", PPP("joe", "pw", "pw", "/dev/ttyUSB0"), nullptr, "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -204,13 +219,15 @@ TEST_F(ConnectionPageTest, CheckBoxesEnableTheirBoxAndKeepItsText) {
 
 TEST_F(ConnectionPageTest, BoxesStartWithTheirDefaults) {
     const std::map<std::string, QString> defaults{
-        {"edtStaticHostname", "tamrix"},  {"edtStaticDomainName", "localdomain"}, {"edtPPPoEHostname", "tamrix"},
-        {"edtPPPoEDomainName", "localdomain"}, {"edtPPPHostName", "tamrix"},    {"edtPPPDomainName", "localdomain"},
-        {"edtModemInitStr", "ATZ"},         {"edtPPPTimeout", "600"},             {"edtDHCPHostName", "tamrix"},
-        {"edtStaticIP", ""},                {"edtPPPoEUsername", ""},             {"edtSyslogServer", ""}};
+        {"edtStaticHostname", "tamrix"}, {"edtStaticDomainName", "localdomain"},
+        {"edtPPPoEHostname", "tamrix"},  {"edtPPPoEDomainName", "localdomain"},
+        {"edtPPPHostName", "tamrix"},    {"edtPPPDomainName", "localdomain"},
+        {"edtModemInitStr", "ATZ"},      {"edtPPPTimeout", "600"},
+        {"edtDHCPHostName", "tamrix"},   {"edtStaticIP", ""},
+        {"edtPPPoEUsername", ""},        {"edtSyslogServer", ""}};
     for (const auto& [name, text] : defaults) EXPECT_EQ(Find<QLineEdit>(name.c_str())->text(), text) << name;
-    for (const char* secret : {"edtRootPass1", "edtRootPass2", "edtPPPoEPasswd1", "edtPPPoEPasswd2", "edtPPPPassword",
-                               "edtPPPPassConfirm"})
+    for (const char* secret :
+         {"edtRootPass1", "edtRootPass2", "edtPPPoEPasswd1", "edtPPPoEPasswd2", "edtPPPPassword", "edtPPPPassConfirm"})
         EXPECT_EQ(Find<QLineEdit>(secret)->echoMode(), QLineEdit::Password) << secret;
 }
 

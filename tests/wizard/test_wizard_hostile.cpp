@@ -22,8 +22,8 @@ constexpr int kRounds = 300;
 class HostileBoxesTest : public WizardTest {
 protected:
     QString Dotted() {
-        static const char* const pieces[] = {"",    "0",   "1",    "10",   "127", "172", "192", "224",
-                                             "254", "255", "256",  "-1",   "+3",  "$ff", "0x1",  "128",
+        static const char* const pieces[] = {"",    "0",   "1",    "10",   "127", "172", "192",       "224",
+                                             "254", "255", "256",  "-1",   "+3",  "$ff", "0x1",       "128",
                                              "252", "248", "1234", " 16 ", "x",   "007", "2147483648"};
         const int count = std::discrete_distribution<int>({0, 1, 1, 12, 1})(random_);
         QString text;
@@ -87,7 +87,8 @@ TEST_F(HostileBoxesTest, LanAndPoolHandlersStayQuietAndConsistent) {
         // The figures shown are those of the boxes' address and netmask.
         TIPAddress lan(address.toStdString());
         lan.SetNetmask(netmask.toStdString());
-        ASSERT_EQ(Label("lblLocalBroadcast").toStdString(), lan.Broadcast()) << address.toStdString() << "/" << netmask.toStdString();
+        ASSERT_EQ(Label("lblLocalBroadcast").toStdString(), lan.Broadcast())
+            << address.toStdString() << "/" << netmask.toStdString();
         ASSERT_EQ(Label("lblLocalNetwork").toStdString(), lan.Network());
         ASSERT_EQ(Label("lblLocalIPRange").toStdString(), lan.FirstHost() + " - " + lan.LastHost());
         ASSERT_EQ(Label("lblLocalIPCount").toStdString(), std::to_string(lan.HostCount()));

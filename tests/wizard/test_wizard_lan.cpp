@@ -46,7 +46,8 @@ protected:
         FocusBox(Find<QPushButton>("btnStep5Next"));
     }
     std::vector<QString> LanLabels() {
-        return {Label("lblLocalBroadcast"), Label("lblLocalNetwork"), Label("lblLocalIPRange"), Label("lblLocalIPCount")};
+        return {Label("lblLocalBroadcast"), Label("lblLocalNetwork"), Label("lblLocalIPRange"),
+                Label("lblLocalIPCount")};
     }
     std::vector<QString> PoolFigures() {
         auto fields = Fields();
@@ -60,7 +61,8 @@ TEST_F(LanTest, StartsWithTheFiguresOfTheDefaultsLockedAndNothingComputed) {
     EXPECT_EQ(Netmask()->text(), "255.255.255.0");
     EXPECT_FALSE(Address()->isEnabled());
     EXPECT_FALSE(Netmask()->isEnabled());
-    EXPECT_EQ(LanLabels(), (std::vector<QString>{"192.168.0.255", "192.168.0.0", "192.168.0.1 - 192.168.0.254", "253"}));
+    EXPECT_EQ(LanLabels(),
+              (std::vector<QString>{"192.168.0.255", "192.168.0.0", "192.168.0.1 - 192.168.0.254", "253"}));
     EXPECT_TRUE(Find<QGroupBox>("gbDHCPInfo")->isHidden());
     EXPECT_EQ(PoolSize()->text(), "");
     EXPECT_EQ(Label("lblDHCPPoolMax"), "(252 MAX)");
@@ -137,28 +139,46 @@ const std::vector<QString> kDefaultPool{"189", "(252 MAX)", "192.168.0.65 - 192.
 INSTANTIATE_TEST_SUITE_P(
     Table, LanFiguresTest,
     ::testing::Values(
-        LanCase{"class_b", "172.16.0.1", "", "255.255.0.0",
+        LanCase{"class_b",
+                "172.16.0.1",
+                "",
+                "255.255.0.0",
                 {"172.16.255.255", "172.16.0.0", "172.16.0.1 - 172.16.255.254", "65533"},
                 {"49149", "(65532 MAX)", "172.16.64.1 - 172.16.255.254", "172.16.64.1", "172.16.255.254"}},
-        LanCase{"half_class_c", "192.168.1.1", "255.255.255.128", "255.255.255.128",
+        LanCase{"half_class_c",
+                "192.168.1.1",
+                "255.255.255.128",
+                "255.255.255.128",
                 {"192.168.1.127", "192.168.1.0", "192.168.1.1 - 192.168.1.126", "125"},
                 {"93", "(124 MAX)", "192.168.1.33 - 192.168.1.126", "192.168.1.33", "192.168.1.126"}},
-        LanCase{"class_a", "10.0.0.1", "  ", "255.0.0.0",
+        LanCase{"class_a",
+                "10.0.0.1",
+                "  ",
+                "255.0.0.0",
                 {"10.255.255.255", "10.0.0.0", "10.0.0.1 - 10.255.255.254", "16777213"},
                 {"12582909", "(16777212 MAX)", "10.64.0.1 - 10.255.255.254", "10.64.0.1", "10.255.255.254"}},
         LanCase{"octet_out_of_range", "192.168.0.1", "255.255.300.0", "255.255.255.0", kDefaultLabels, kDefaultPool},
         // Two host addresses are the smallest usable network.
-        LanCase{"two_hosts", "192.168.0.1", "255.255.255.252", "255.255.255.252",
+        LanCase{"two_hosts",
+                "192.168.0.1",
+                "255.255.255.252",
+                "255.255.255.252",
                 {"192.168.0.3", "192.168.0.0", "192.168.0.1 - 192.168.0.2", "1"},
                 {"0", "(0 MAX)", "192.168.0.2 - 192.168.0.2", "192.168.0.2", "192.168.0.2"}},
         // Fewer host addresses are answered like a bad netmask.
         LanCase{"one_host", "192.168.0.1", "255.255.255.254", "255.255.255.0", kDefaultLabels, kDefaultPool},
         LanCase{"no_host", "192.168.0.1", "255.255.255.255", "255.255.255.0", kDefaultLabels, kDefaultPool},
-        LanCase{"no_host_at_network", "10.0.0.0", "255.255.255.255", "255.0.0.0",
+        LanCase{"no_host_at_network",
+                "10.0.0.0",
+                "255.255.255.255",
+                "255.0.0.0",
                 {"10.255.255.255", "10.0.0.0", "10.0.0.1 - 10.255.255.254", "16777213"},
                 {"12582909", "(16777212 MAX)", "10.64.0.1 - 10.255.255.254", "10.64.0.1", "10.255.255.254"}},
         // A mask ending in 255 whose range ends in a last octet of -1.
-        LanCase{"range_without_addresses", "200.1.1.0", "255.255.0.255", "255.255.255.0",
+        LanCase{"range_without_addresses",
+                "200.1.1.0",
+                "255.255.0.255",
+                "255.255.255.0",
                 {"200.1.1.255", "200.1.1.0", "200.1.1.1 - 200.1.1.254", "253"},
                 {"189", "(252 MAX)", "200.1.1.65 - 200.1.1.254", "200.1.1.65", "200.1.1.254"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -188,7 +208,8 @@ TEST_F(LanTest, LeavingTheAddressWithAnEmptyNetmaskSuggestsTheClassNetmask) {
     FocusBox(Netmask());
     EXPECT_EQ(Netmask()->text(), "255.0.0.0");
     EXPECT_EQ(Netmask()->selectedText(), "255.0.0.0");
-    EXPECT_EQ(LanLabels(), (std::vector<QString>{"10.255.255.255", "10.0.0.0", "10.0.0.1 - 10.255.255.254", "16777213"}));
+    EXPECT_EQ(LanLabels(),
+              (std::vector<QString>{"10.255.255.255", "10.0.0.0", "10.0.0.1 - 10.255.255.254", "16777213"}));
 }
 
 TEST_F(LanTest, LeavingABadAddressPutsTheDefaultBackSilently) {
@@ -233,9 +254,16 @@ TEST_F(LanTest, NextNeverCarriesAnEmptyOrRefusedLanIntoTheBuild) {
         {"", "", "192.168.0.1", "255.255.255.0", kDefaultLabels},
         // A refused address ends its own calculation early; Next completes it.
         {"192.168.0.300", "garbage", "192.168.0.1", "255.255.255.0", kDefaultLabels},
-        {"10.0.0.1", "", "10.0.0.1", "255.0.0.0", {"10.255.255.255", "10.0.0.0", "10.0.0.1 - 10.255.255.254", "16777213"}},
+        {"10.0.0.1",
+         "",
+         "10.0.0.1",
+         "255.0.0.0",
+         {"10.255.255.255", "10.0.0.0", "10.0.0.1 - 10.255.255.254", "16777213"}},
         // What is already whole stays as typed.
-        {"172.16.5.1", "255.255.255.128", "172.16.5.1", "255.255.255.128",
+        {"172.16.5.1",
+         "255.255.255.128",
+         "172.16.5.1",
+         "255.255.255.128",
          {"172.16.5.127", "172.16.5.0", "172.16.5.1 - 172.16.5.126", "125"}},
     };
     for (const Case& c : cases) {

@@ -7,10 +7,10 @@
 // of a table, from smaller than the design to much larger.
 #include "qt/wizard_fixture.h"
 
-#include "choosecard/choosecard.h"
-#include "posix/choosedrive.h"
 #include "catalogue/netmods.h"
+#include "choosecard/choosecard.h"
 #include "platform/posix/posix_platform.h"
+#include "posix/choosedrive.h"
 #include "qt/qtformscale.h"
 
 #include <QAbstractButton>
@@ -35,8 +35,7 @@ namespace {
 
 // Controls that are meant to lie over another one.
 const std::set<std::pair<QString, QString>> kDesignedOverlaps{
-    {"GroupBox4", "cbLocalConfig"}, {"gbDHCPInfo", "cbDHCPServer"}, {"GroupBox3", "PageIPAddr"},
-    {"Image2", "Label34"}};
+    {"GroupBox4", "cbLocalConfig"}, {"gbDHCPInfo", "cbDHCPServer"}, {"GroupBox3", "PageIPAddr"}, {"Image2", "Label34"}};
 
 std::string Name(const QWidget* widget) { return widget->objectName().toStdString(); }
 
@@ -50,7 +49,8 @@ void CheckReadable(QWidget* root, const std::string& where) {
         if (!IsControl(widget) || !widget->isVisibleTo(root)) continue;
         const std::string name = where + "/" + Name(widget);
         const QFontMetrics fm = widget->fontMetrics();
-        if (const QWidget* parent = widget->parentWidget(); parent && IsControl(parent) && parent != root->parentWidget()) {
+        if (const QWidget* parent = widget->parentWidget();
+            parent && IsControl(parent) && parent != root->parentWidget()) {
             EXPECT_TRUE(parent->rect().contains(widget->geometry())) << name << " sticks out of " << Name(parent);
         }
 

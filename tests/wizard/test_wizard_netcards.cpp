@@ -19,8 +19,8 @@ namespace {
 struct CardCase {
     const char* name;
     bool modem;
-    std::vector<QString> typed;   // card 1, address 1, card 2, address 2
-    const char* message;          // nullptr: the page is left
+    std::vector<QString> typed;  // card 1, address 1, card 2, address 2
+    const char* message;         // nullptr: the page is left
     const char* focus;
     std::vector<QString> after;   // the four boxes afterwards
     std::int32_t index1, index2;  // catalogue indexes afterwards
@@ -37,7 +37,9 @@ protected:
     }
     QComboBox* Card(int n) { return Find<QComboBox>(n == 1 ? "cbCardType1" : "cbCardType2"); }
     QLineEdit* Addr(int n) { return Find<QLineEdit>(n == 1 ? "edtCardAddr1" : "edtCardAddr2"); }
-    std::vector<QString> Boxes() { return {Card(1)->currentText(), Addr(1)->text(), Card(2)->currentText(), Addr(2)->text()}; }
+    std::vector<QString> Boxes() {
+        return {Card(1)->currentText(), Addr(1)->text(), Card(2)->currentText(), Addr(2)->text()};
+    }
     int Page() { return Find<QStackedWidget>("WizBook1")->currentIndex(); }
 };
 
@@ -74,30 +76,89 @@ TEST_P(NetCardsTest, Next) {
 INSTANTIATE_TEST_SUITE_P(
     Table, NetCardsTest,
     ::testing::Values(
-        CardCase{"normalised_and_accepted", false, {"  E100 \t", "300", "3C59X", "0X2A0"}, nullptr, "",
-                 {"e100", "0x300", "3c59x", "0x2a0"}, 2, 1},
-        CardCase{"same_driver_twice", false, {"ne2k-pci", "", "ne2k-pci", "ab"}, nullptr, "",
-                 {"ne2k-pci", "", "ne2k-pci", "ab"}, 0, 0},
+        CardCase{"normalised_and_accepted",
+                 false,
+                 {"  E100 \t", "300", "3C59X", "0X2A0"},
+                 nullptr,
+                 "",
+                 {"e100", "0x300", "3c59x", "0x2a0"},
+                 2,
+                 1},
+        CardCase{"same_driver_twice",
+                 false,
+                 {"ne2k-pci", "", "ne2k-pci", "ab"},
+                 nullptr,
+                 "",
+                 {"ne2k-pci", "", "ne2k-pci", "ab"},
+                 0,
+                 0},
         // The prefix goes in front of anything whose second character is not "x"; the box never cuts it.
-        CardCase{"odd_addresses", false, {"e100", "x300", "e100", "12345"}, nullptr, "",
-                 {"e100", "0xx300", "e100", "0x12345"}, 2, 2},
-        CardCase{"short_addresses_stay", false, {"e100", "A", "e100", " 3f "}, nullptr, "", {"e100", "a", "e100", "3f"}, 2, 2},
-        CardCase{"no_card_1", false, {"  ", " 300", "e100", "300"}, "You must specify a driver for network card 1.",
-                 "cbCardType1", {"", "0x300", "e100", "300"}, -1, 0},
-        CardCase{"unknown_card_1", false, {"NE2000", "", "e100", ""},
-                 "The specified driver for network card 1 is not available", "cbCardType1", {"ne2000", "", "e100", ""},
-                 -1, 0},
-        CardCase{"no_card_2", false, {"e100", "", "", "2A0"}, "You must specify a driver for network card 2.",
-                 "cbCardType2", {"e100", "", "", "0x2a0"}, 2, -1},
+        CardCase{"odd_addresses",
+                 false,
+                 {"e100", "x300", "e100", "12345"},
+                 nullptr,
+                 "",
+                 {"e100", "0xx300", "e100", "0x12345"},
+                 2,
+                 2},
+        CardCase{"short_addresses_stay",
+                 false,
+                 {"e100", "A", "e100", " 3f "},
+                 nullptr,
+                 "",
+                 {"e100", "a", "e100", "3f"},
+                 2,
+                 2},
+        CardCase{"no_card_1",
+                 false,
+                 {"  ", " 300", "e100", "300"},
+                 "You must specify a driver for network card 1.",
+                 "cbCardType1",
+                 {"", "0x300", "e100", "300"},
+                 -1,
+                 0},
+        CardCase{"unknown_card_1",
+                 false,
+                 {"NE2000", "", "e100", ""},
+                 "The specified driver for network card 1 is not available",
+                 "cbCardType1",
+                 {"ne2000", "", "e100", ""},
+                 -1,
+                 0},
+        CardCase{"no_card_2",
+                 false,
+                 {"e100", "", "", "2A0"},
+                 "You must specify a driver for network card 2.",
+                 "cbCardType2",
+                 {"e100", "", "", "0x2a0"},
+                 2,
+                 -1},
         CardCase{"card_2_trimmed", false, {"e100", "", "8390 ", ""}, nullptr, "", {"e100", "", "8390", ""}, 2, 3},
-        CardCase{"unknown_card_2_really", false, {"e100", "", "tulip", ""},
-                 "The specified driver for network card 2 is not available", "cbCardType2", {"e100", "", "tulip", ""},
-                 2, -1},
+        CardCase{"unknown_card_2_really",
+                 false,
+                 {"e100", "", "tulip", ""},
+                 "The specified driver for network card 2 is not available",
+                 "cbCardType2",
+                 {"e100", "", "tulip", ""},
+                 2,
+                 -1},
         // A modem connection has no Internet card: its boxes are left as they are.
-        CardCase{"modem_checks_card_1_only", true, {"E100", "300", " Tulip ", "ABC"}, nullptr, "",
-                 {"e100", "0x300", " Tulip ", "ABC"}, 2, 0},
-        CardCase{"modem_card_1_missing", true, {"", "", "", ""}, "You must specify a driver for network card 1.",
-                 "cbCardType1", {"", "", "", ""}, -1, 0}),
+        CardCase{"modem_checks_card_1_only",
+                 true,
+                 {"E100", "300", " Tulip ", "ABC"},
+                 nullptr,
+                 "",
+                 {"e100", "0x300", " Tulip ", "ABC"},
+                 2,
+                 0},
+        CardCase{"modem_card_1_missing",
+                 true,
+                 {"", "", "", ""},
+                 "You must specify a driver for network card 1.",
+                 "cbCardType1",
+                 {"", "", "", ""},
+                 -1,
+                 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Acts on the chooser once it is shown, then closes it.

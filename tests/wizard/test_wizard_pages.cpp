@@ -18,13 +18,12 @@ namespace tamrix::test {
 namespace {
 
 // The Next button of every page but the last, in page order.
-const char* const kNextButtons[] = {"btnMainNext",  "btnLocalConfigNext", "btnStep2Next",
-                                    "btnLoggingNext", "btnInetTypeNext",  "btnStep5Next",
-                                    "btnStep6Next", "btnBuildDiskNext"};
-const char* const kBackButtons[] = {nullptr,        "btnLocalConfigBack", "btnStep2Back",
-                                    "btnLoggingBack", "btnInetTypeBack",  "btnStep5Back",
-                                    "btnStep6Back", "btnBuildDiskBack"};
-const char* const kStepLabels[] = {"", "Step 1", "Step 2", "Step 3", "Step 4", "Step 5", "Step 6", "Step 7", "Finished"};
+const char* const kNextButtons[] = {"btnMainNext",     "btnLocalConfigNext", "btnStep2Next", "btnLoggingNext",
+                                    "btnInetTypeNext", "btnStep5Next",       "btnStep6Next", "btnBuildDiskNext"};
+const char* const kBackButtons[] = {nullptr,           "btnLocalConfigBack", "btnStep2Back", "btnLoggingBack",
+                                    "btnInetTypeBack", "btnStep5Back",       "btnStep6Back", "btnBuildDiskBack"};
+const char* const kStepLabels[] = {"",       "Step 1", "Step 2", "Step 3",  "Step 4",
+                                   "Step 5", "Step 6", "Step 7", "Finished"};
 
 class PagesTest : public WizardTest {
 protected:

@@ -63,12 +63,12 @@ TEST_P(StartupFailureTest, ShowsOneErrorBoxAndEndsTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(
     Startup, StartupFailureTest,
-    ::testing::Values(
-        StartupFailure{"no_temp", false, true, true, "Unable to determine this system's temporary directory!"},
-        StartupFailure{"no_netmods", true, false, true, "Unable to load network driver list!"},
-        StartupFailure{"no_netcards", true, true, false, "Unable to load network driver list!"},
-        // Not even the header line.
-        StartupFailure{"empty_netmods", true, true, true, "Unable to load network driver list!", ""}),
+    ::testing::Values(StartupFailure{"no_temp", false, true, true,
+                                     "Unable to determine this system's temporary directory!"},
+                      StartupFailure{"no_netmods", true, false, true, "Unable to load network driver list!"},
+                      StartupFailure{"no_netcards", true, true, false, "Unable to load network driver list!"},
+                      // Not even the header line.
+                      StartupFailure{"empty_netmods", true, true, true, "Unable to load network driver list!", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A platform whose TEMP lookup fails in a way no one planned for.
@@ -127,8 +127,9 @@ TEST(Startup, FolderWithABackslashInItsNameEndsTheProgramNamingIt) {
         {nullptr, "The temporary folder \"" + real +
                       "\" has a backslash in its name, which this program cannot work with. Set TEMP to a folder "
                       "without one."},
-        {"/opt/app\\copy", "The program's folder \"/opt/app\\copy\" has a backslash in its name, which this "
-                           "program cannot work with. Move the program to a folder without one."},
+        {"/opt/app\\copy",
+         "The program's folder \"/opt/app\\copy\" has a backslash in its name, which this "
+         "program cannot work with. Move the program to a folder without one."},
     };
     for (const Case& c : cases) {
         FakePlatform platform;
@@ -241,7 +242,8 @@ TEST(Startup, WindowIsFixedCentredAndPressesNothingOnEnter) {
 class RemoveTempFilesTest : public WizardTest {
 protected:
     void WriteAll() {
-        for (const char* name : {"modules", "TamrixModules.inf", "modules.tar", "modules.tgz", "tamrix.cfg", "packages"})
+        for (const char* name :
+             {"modules", "TamrixModules.inf", "modules.tar", "modules.tgz", "tamrix.cfg", "packages"})
             WriteTextFile(installation_->tempDir + name, "x\n");
     }
     void SetFlags(bool needPPP) {

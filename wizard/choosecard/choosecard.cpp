@@ -2,9 +2,9 @@
 
 #include "catalogue/cardsections.h"
 #include "catalogue/netmods.h"
-#include "text/parse.h"
 #include "qt/qtformscale.h"
 #include "qt/qttext.h"
+#include "text/parse.h"
 #include "ui_choosecard.h"
 
 #include <QCollator>
@@ -52,8 +52,8 @@ int CompareCardDescriptions(const TCardInfo& a, const TCardInfo& b) {
 TfrmChooseCard::TfrmChooseCard(const tamrix::TModuleConf& conf, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmChooseCard>()), FConf(conf) {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowSystemMenuHint);
     ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     tamrix::ScaleForm(this, QSize(517, 378));
@@ -77,12 +77,10 @@ TfrmChooseCard::~TfrmChooseCard() = default;
 
 void TfrmChooseCard::FormCreate() {
     // Row i of the driver list is catalogue index i.
-    for (const tamrix::TModuleInfo& module : FConf.Modules())
-        ui->lbAvailCards->addItem(tamrix::Text(module.Name));
+    for (const tamrix::TModuleInfo& module : FConf.Modules()) ui->lbAvailCards->addItem(tamrix::Text(module.Name));
 
     BuildCardList();
-    for (const tamrix::TCardInfo& card : FCardList)
-        ui->lstFullDescList->addItem(tamrix::Text(card.Description));
+    for (const tamrix::TCardInfo& card : FCardList) ui->lstFullDescList->addItem(tamrix::Text(card.Description));
 }
 
 void TfrmChooseCard::BuildCardList() {

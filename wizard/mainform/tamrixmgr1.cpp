@@ -1,19 +1,19 @@
 #include "mainform/tamrixmgr1.h"
 
-#include "pipeline/buildpipeline.h"
-#include "choosecard/choosecard.h"
 #include "catalogue/netmods.h"
+#include "choosecard/choosecard.h"
 #include "config/pagechecks.h"
-#include "text/parse.h"
+#include "pipeline/buildpipeline.h"
+#include "pipeline/staletemp.h"
+#include "pipeline/workingfolders.h"
 #include "platform/platform.h"
 #include "qt/qtapplication.h"
 #include "qt/qtformscale.h"
 #include "qt/qtlineedits.h"
 #include "qt/qtmessagebox.h"
 #include "qt/qttext.h"
-#include "pipeline/staletemp.h"
+#include "text/parse.h"
 #include "ui_tamrixmgr1.h"
-#include "pipeline/workingfolders.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -32,7 +32,6 @@ std::unique_ptr<tamrix::TModuleConf> ModuleConf;
 TfrmChooseCard* frmChooseCard = nullptr;
 
 namespace {
-
 
 // The folder part of a program path, without its separator, except at a
 // root ("C:\", "\"), which keeps it; the caller adds one backslash.
@@ -55,8 +54,7 @@ void Connect(TfrmTamrixWizard* form, Sender* sender, Signal signal, std::functio
 
 }  // namespace
 
-TfrmTamrixWizard::TfrmTamrixWizard(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TfrmTamrixWizard>()) {
+TfrmTamrixWizard::TfrmTamrixWizard(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TfrmTamrixWizard>()) {
     InitWizardResources();
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -197,12 +195,17 @@ bool TfrmTamrixWizard::eventFilter(QObject* watched, QEvent* event) {
 
     tamrix::RunGuarded([&] {
         if (type == QEvent::FocusOut) {
-            if (watched == ui->edtLocalIP) edtLocalIPExit();
-            else if (watched == ui->edtLocalNetmask) edtLocalNetmaskExit();
-            else if (watched == ui->edtDHCPPoolSize) edtDHCPPoolSizeExit();
+            if (watched == ui->edtLocalIP)
+                edtLocalIPExit();
+            else if (watched == ui->edtLocalNetmask)
+                edtLocalNetmaskExit();
+            else if (watched == ui->edtDHCPPoolSize)
+                edtDHCPPoolSizeExit();
         } else {
-            if (watched == ui->edtNetMask) edtNetMaskEnter();
-            else if (watched == ui->edtGateway) edtGatewayEnter();
+            if (watched == ui->edtNetMask)
+                edtNetMaskEnter();
+            else if (watched == ui->edtGateway)
+                edtGatewayEnter();
         }
     });
     return QWidget::eventFilter(watched, event);
@@ -250,8 +253,7 @@ void TfrmTamrixWizard::FormCreate() {
         return;
     }
 
-    for (const tamrix::TModuleInfo& module : ModuleConf->Modules())
-        ui->cbCardType1->addItem(tamrix::Text(module.Name));
+    for (const tamrix::TModuleInfo& module : ModuleConf->Modules()) ui->cbCardType1->addItem(tamrix::Text(module.Name));
     for (int i = 0; i < ui->cbCardType1->count(); ++i) ui->cbCardType2->addItem(ui->cbCardType1->itemText(i));
     // An editable combo box shows its first item; the boxes start empty.
     ui->cbCardType1->setCurrentIndex(-1);

@@ -25,7 +25,7 @@ namespace tamrix {
 class TModuleConf;
 struct TBuildInput;
 struct TPageRefusal;
-}
+}  // namespace tamrix
 
 namespace Ui {
 class TfrmTamrixWizard;

@@ -2,10 +2,10 @@
 // chosen drivers with their dependencies, and the working folders.
 #include "mainform/tamrixmgr1.h"
 
-#include "pipeline/buildpipeline.h"
+#include "catalogue/netmods.h"
 #include "config/configfile.h"
 #include "config/modulelist.h"
-#include "catalogue/netmods.h"
+#include "pipeline/buildpipeline.h"
 #include "qt/qttext.h"
 #include "ui_tamrixmgr1.h"
 

@@ -42,16 +42,16 @@ void TfrmTamrixWizard::btnInetTypeNextClick() {
 }
 
 bool TfrmTamrixWizard::CheckPPPoE() {
-    const tamrix::TPageCheck refusal = tamrix::CheckPPPoEBoxes(
-        {BoxText(ui->edtPPPoEUsername), BoxText(ui->edtPPPoEPasswd1), BoxText(ui->edtPPPoEPasswd2),
-         BoxText(ui->edtPPPoEPrimaryDNS)});
+    const tamrix::TPageCheck refusal =
+        tamrix::CheckPPPoEBoxes({BoxText(ui->edtPPPoEUsername), BoxText(ui->edtPPPoEPasswd1),
+                                 BoxText(ui->edtPPPoEPasswd2), BoxText(ui->edtPPPoEPrimaryDNS)});
     return refusal ? ShowRefusal(*refusal) : true;
 }
 
 bool TfrmTamrixWizard::CheckPPP() {
-    const tamrix::TPageCheck refusal = tamrix::CheckDialupBoxes(
-        {BoxText(ui->edtPPPUserName), BoxText(ui->edtPPPPassword), BoxText(ui->edtPPPPassConfirm),
-         BoxText(ui->edtPPPDeviceName)});
+    const tamrix::TPageCheck refusal =
+        tamrix::CheckDialupBoxes({BoxText(ui->edtPPPUserName), BoxText(ui->edtPPPPassword),
+                                  BoxText(ui->edtPPPPassConfirm), BoxText(ui->edtPPPDeviceName)});
     return refusal ? ShowRefusal(*refusal) : true;
 }
 

@@ -4,9 +4,9 @@
 // usable value back into its box.
 #include "mainform/tamrixmgr1.h"
 
+#include "config/pagechecks.h"
 #include "net/ipcalcs.h"
 #include "net/lanfigures.h"
-#include "config/pagechecks.h"
 #include "qt/qtlineedits.h"
 #include "qt/qttext.h"
 #include "ui_tamrixmgr1.h"
@@ -14,17 +14,16 @@
 #include <optional>
 #include <string>
 
-using tamrix::EIPAddress;
-using tamrix::TIPAddress;
 using tamrix::Bytes;
+using tamrix::EIPAddress;
 using tamrix::Text;
+using tamrix::TIPAddress;
 
 namespace {
 
 const QString kDefaultLocalIP = QString::fromLatin1(tamrix::kDefaultLocalIP);
 const QString kDefaultLocalNetmask = QString::fromLatin1(tamrix::kDefaultLocalNetmask);
 const QString kRangeSeparator = QStringLiteral(" - ");
-
 
 std::optional<TIPAddress> TryAddress(const QString& text) {
     try {
@@ -73,7 +72,8 @@ void TfrmTamrixWizard::edtLocalNetmaskExit() { UpdateLocalInfo(); }
 // default, and then the netmask and the figures follow as on leaving the
 // netmask box.
 void TfrmTamrixWizard::CompleteLanBoxes() {
-    const tamrix::TLanPage lan = tamrix::CompleteLanPage(Bytes(ui->edtLocalIP->text()), Bytes(ui->edtLocalNetmask->text()));
+    const tamrix::TLanPage lan =
+        tamrix::CompleteLanPage(Bytes(ui->edtLocalIP->text()), Bytes(ui->edtLocalNetmask->text()));
     if (lan.LocalIP != Bytes(ui->edtLocalIP->text())) ui->edtLocalIP->setText(Text(lan.LocalIP));
     if (lan.LocalNetmask != Bytes(ui->edtLocalNetmask->text())) ui->edtLocalNetmask->setText(Text(lan.LocalNetmask));
     UpdateLocalInfo();

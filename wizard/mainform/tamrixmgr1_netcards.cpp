@@ -3,8 +3,8 @@
 #include "mainform/tamrixmgr1.h"
 #include "qt/qtmessagebox.h"
 
-#include "choosecard/choosecard.h"
 #include "catalogue/netmods.h"
+#include "choosecard/choosecard.h"
 #include "config/pagechecks.h"
 #include "qt/qttext.h"
 #include "ui_tamrixmgr1.h"
@@ -18,10 +18,9 @@ void TfrmTamrixWizard::btnStep6NextClick() {
 
 // Normalises one card's boxes and looks its driver up; the normalised texts
 // stay in the boxes whatever the outcome.
-bool TfrmTamrixWizard::AcceptCard(QComboBox* cardType, QLineEdit* cardAddr, std::int32_t& cardIndex,
-                                  int cardNumber) {
-    const tamrix::TCardBoxes card =
-        tamrix::NormalisedCard(tamrix::Bytes(cardType->currentText()), tamrix::Bytes(cardAddr->text()), ModuleConf.get());
+bool TfrmTamrixWizard::AcceptCard(QComboBox* cardType, QLineEdit* cardAddr, std::int32_t& cardIndex, int cardNumber) {
+    const tamrix::TCardBoxes card = tamrix::NormalisedCard(tamrix::Bytes(cardType->currentText()),
+                                                           tamrix::Bytes(cardAddr->text()), ModuleConf.get());
     cardType->setEditText(tamrix::Text(card.Driver));
     cardAddr->setText(tamrix::Text(card.IOAddress));
     cardIndex = card.Index;

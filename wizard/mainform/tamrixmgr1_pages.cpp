@@ -50,7 +50,8 @@ void TfrmTamrixWizard::btnBuildDiskNextClick() {
     if (!FImageWritten &&
         MessageBox(QStringLiteral("You have not written a base floppy image.  Are you sure you wish to skip this "
                                   "step of the wizard?"),
-                   tamrix::ProgramCaption(), QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                   tamrix::ProgramCaption(), QMessageBox::Question,
+                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     NextPage();
 }

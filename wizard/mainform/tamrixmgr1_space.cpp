@@ -2,9 +2,9 @@
 // drivers chosen so far.
 #include "mainform/tamrixmgr1.h"
 
+#include "catalogue/netmods.h"
 #include "pipeline/buildpipeline.h"
 #include "pipeline/floppyspace.h"
-#include "catalogue/netmods.h"
 #include "text/parse.h"
 #include "ui_tamrixmgr1.h"
 

@@ -49,8 +49,7 @@ TfrmChooseDrive::TfrmChooseDrive(const std::string& current, const std::string& 
         return [this, handler] { tamrix::RunGuarded([this, handler] { (this->*handler)(); }); };
     };
     connect(ui->btnDriveOK, &QPushButton::clicked, this, guarded(&TfrmChooseDrive::btnDriveOKClick));
-    connect(ui->lbFloppyDrives, &QListWidget::itemDoubleClicked, this,
-            guarded(&TfrmChooseDrive::btnDriveOKClick));
+    connect(ui->lbFloppyDrives, &QListWidget::itemDoubleClicked, this, guarded(&TfrmChooseDrive::btnDriveOKClick));
     connect(ui->btnImageFile, &QPushButton::clicked, this, guarded(&TfrmChooseDrive::btnImageFileClick));
     connect(ui->btnDriveCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

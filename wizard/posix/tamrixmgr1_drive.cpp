@@ -5,8 +5,8 @@
 
 #include "ui_tamrixmgr1.h"
 
-#include "posix/choosedrive.h"
 #include "floppy/posix/drivechoice.h"
+#include "posix/choosedrive.h"
 #include "qt/qttext.h"
 
 #include <QDir>

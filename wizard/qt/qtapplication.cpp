@@ -21,8 +21,7 @@ QIcon ProgramIcon() {
 void ReportUnhandledError(const QString& text) {
     try {
         ShowMessageBox(QApplication::activeWindow(),
-                       MessageBoxRequest{text, ProgramCaption(), QMessageBox::Critical,
-                                         QMessageBox::Ok});
+                       MessageBoxRequest{text, ProgramCaption(), QMessageBox::Critical, QMessageBox::Ok});
     } catch (...) {
         // Nothing is left to tell the user with; the error stops here.
     }

@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "text/parse.h"
 #include "qt/qttext.h"
+#include "text/parse.h"
 
 namespace tamrix {
 

@@ -39,7 +39,8 @@ void DrawFloppy(QPainter& p, qreal x, qreal y, qreal size, const QColor& body) {
     p.setBrush(QColor(250, 250, 246));
     p.drawRect(QRectF(x + 12 * s, y + 48 * s, 76 * s, 46 * s));
     p.setPen(QPen(QColor(0, 51, 153), 2.4 * s));
-    for (int i = 0; i < 3; ++i) p.drawLine(QPointF(x + 20 * s, y + (60 + 11 * i) * s), QPointF(x + 80 * s, y + (60 + 11 * i) * s));
+    for (int i = 0; i < 3; ++i)
+        p.drawLine(QPointF(x + 20 * s, y + (60 + 11 * i) * s), QPointF(x + 80 * s, y + (60 + 11 * i) * s));
 }
 
 // A small router box with three lamps, bottom-left corner at (x, y + h);

@@ -14,8 +14,8 @@ inline constexpr const char* kVirtualFloppyName = "floppy.img";
 
 // What the starting choice depends on.
 struct DriveStart {
-    std::string Environment;      // TAMRIX_DRIVE_A, empty when unset
-    std::string Remembered;       // the last choice made in the window, empty when none
+    std::string Environment;  // TAMRIX_DRIVE_A, empty when unset
+    std::string Remembered;   // the last choice made in the window, empty when none
     bool DefaultDeviceExists = false;
     std::string DocumentsFolder;  // native, without a trailing separator
 };

@@ -259,8 +259,7 @@ bool PosixPlatform::CopyPlain(const std::string& source, const std::string& targ
 
 void PosixPlatform::Sleep(std::uint32_t milliseconds) {
     timespec left{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
-    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
+    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {}
 }
 
 Platform& SystemPlatform() {

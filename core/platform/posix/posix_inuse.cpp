@@ -80,7 +80,7 @@ std::optional<LoopBinding> AskLoopDevice(const std::string& name, dev_t loop) {
     if (fd < 0) return std::nullopt;
     std::optional<LoopBinding> binding;
     struct stat st {};
-    loop_info64 info {};
+    loop_info64 info{};
     if (::fstat(fd, &st) == 0 && S_ISBLK(st.st_mode) && st.st_rdev == loop &&
         ::ioctl(fd, LOOP_GET_STATUS64, &info) == 0) {
         binding = LoopBinding{};
@@ -98,8 +98,7 @@ std::optional<LoopBinding> AskLoopDevice(const std::string& name, dev_t loop) {
 }
 
 bool Matches(const FileIdentity& file, const struct statx& sx) {
-    if (file.blockDevice)
-        return S_ISBLK(sx.stx_mode) && makedev(sx.stx_rdev_major, sx.stx_rdev_minor) == file.device;
+    if (file.blockDevice) return S_ISBLK(sx.stx_mode) && makedev(sx.stx_rdev_major, sx.stx_rdev_minor) == file.device;
     return S_ISREG(sx.stx_mode) && makedev(sx.stx_dev_major, sx.stx_dev_minor) == file.device &&
            sx.stx_ino == file.inode;
 }
@@ -156,8 +155,8 @@ std::optional<dev_t> ParseDeviceNumber(const std::string& text, int base) {
     if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return std::nullopt;
     const std::string majorText = text.substr(0, colon), minorText = WithoutNewline(text.substr(colon + 1));
     const char* digits = base == 16 ? "0123456789abcdefABCDEF" : "0123456789";
-    if (majorText.find_first_not_of(digits) != std::string::npos ||
-        minorText.empty() || minorText.find_first_not_of(digits) != std::string::npos)
+    if (majorText.find_first_not_of(digits) != std::string::npos || minorText.empty() ||
+        minorText.find_first_not_of(digits) != std::string::npos)
         return std::nullopt;
     return makedev(std::strtoul(majorText.c_str(), nullptr, base), std::strtoul(minorText.c_str(), nullptr, base));
 }

@@ -33,8 +33,8 @@ public:
     void Sleep(std::uint32_t milliseconds) override;
 
     bool GetVersionExA(OSVersionInfoA& info) override;
-    RawHandle CreateFileA(const std::string& name, std::uint32_t access, std::uint32_t share,
-                          std::uint32_t disposition, std::uint32_t flagsAndAttributes) override;
+    RawHandle CreateFileA(const std::string& name, std::uint32_t access, std::uint32_t share, std::uint32_t disposition,
+                          std::uint32_t flagsAndAttributes) override;
     bool DeviceIoControl(RawHandle handle, std::uint32_t code, void* in, std::uint32_t inSize, void* out,
                          std::uint32_t outSize, std::uint32_t* bytesReturned) override;
     bool WriteFile(RawHandle handle, const void* data, std::uint32_t count, std::uint32_t* written) override;
@@ -53,13 +53,13 @@ private:
     struct Drive {
         int fd = -1;
         bool blockDevice = false;
-        bool writeThrough = false;  // FILE_FLAG_WRITE_THROUGH: each write is on the medium when it returns
-        bool noBuffering = false;   // FILE_FLAG_NO_BUFFERING: reads after a flush come from the medium
-        bool direct = false;        // O_DIRECT is on for the reads
+        bool writeThrough = false;       // FILE_FLAG_WRITE_THROUGH: each write is on the medium when it returns
+        bool noBuffering = false;        // FILE_FLAG_NO_BUFFERING: reads after a flush come from the medium
+        bool direct = false;             // O_DIRECT is on for the reads
         std::size_t directAlign = 4096;  // what O_DIRECT reads must be aligned to
-        bool claimed = false;  // it was locked at least once, so it may hold our writes
-        std::string path;  // native path of the target
-        posix::TargetClaim claim;  // held exactly while the target is locked
+        bool claimed = false;            // it was locked at least once, so it may hold our writes
+        std::string path;                // native path of the target
+        posix::TargetClaim claim;        // held exactly while the target is locked
     };
 
     std::optional<std::string> NativeTempFolder();

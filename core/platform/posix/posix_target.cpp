@@ -37,8 +37,8 @@ std::uint32_t CheckFile(const FileIdentity& file, const std::vector<LoopBinding>
 
 // What a loop device stands on is written through it, so it must be as free
 // as the target itself; a device beneath is claimed for as long as we hold.
-std::uint32_t CheckBeneath(const LoopBinding& binding, const std::vector<LoopBinding>& loops,
-                           std::vector<int>& claims, int depth) {
+std::uint32_t CheckBeneath(const LoopBinding& binding, const std::vector<LoopBinding>& loops, std::vector<int>& claims,
+                           int depth) {
     if (!binding.backing.blockDevice) return CheckFile(binding.backing, loops, binding.loop);
     const int claim = OpenExclusive(binding.backing.device, O_RDONLY);
     if (claim < 0) return win::ERROR_SHARING_VIOLATION;

@@ -9,8 +9,8 @@ namespace tamrix::posix {
 struct ToolResult {
     bool started = false;  // false: the program could not be run (errno kept in `error`)
     int error = 0;
-    int exitCode = -1;     // -1 when it ended by a signal
-    std::string output;    // its standard output and standard error together
+    int exitCode = -1;   // -1 when it ended by a signal
+    std::string output;  // its standard output and standard error together
 };
 
 // Runs `argv[0]` found on PATH with the rest as its arguments and the

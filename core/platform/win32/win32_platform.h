@@ -20,8 +20,8 @@ public:
     void Sleep(std::uint32_t milliseconds) override;
 
     bool GetVersionExA(OSVersionInfoA& info) override;
-    RawHandle CreateFileA(const std::string& name, std::uint32_t access, std::uint32_t share,
-                          std::uint32_t disposition, std::uint32_t flagsAndAttributes) override;
+    RawHandle CreateFileA(const std::string& name, std::uint32_t access, std::uint32_t share, std::uint32_t disposition,
+                          std::uint32_t flagsAndAttributes) override;
     bool DeviceIoControl(RawHandle handle, std::uint32_t code, void* in, std::uint32_t inSize, void* out,
                          std::uint32_t outSize, std::uint32_t* bytesReturned) override;
     bool WriteFile(RawHandle handle, const void* data, std::uint32_t count, std::uint32_t* written) override;

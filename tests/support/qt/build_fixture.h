@@ -3,8 +3,8 @@
 // and readers of the page's rows, buttons and boxes.
 #pragma once
 
-#include "qt/wizard_fixture.h"
 #include "files.h"
+#include "qt/wizard_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,9 +42,9 @@ inline const QString kPackagesCopyFailed =
     "Failed to write package definition file to floppy, make sure it is not in use and try again";
 inline const QString kSucceeded = "Tamrix boot disk successfully created.";
 
-inline const char* const kModules[] = {"af_packet",   "ne2k-pci",  "3c59x",        "e100",         "8390",
-                                       "slhc",        "ppp_generic", "ppp_synctty", "ppp_async",   "zlib_inflate",
-                                       "zlib_deflate", "bsd_comp",  "ppp_deflate"};
+inline const char* const kModules[] = {"af_packet",    "ne2k-pci",    "3c59x",       "e100",      "8390",
+                                       "slhc",         "ppp_generic", "ppp_synctty", "ppp_async", "zlib_inflate",
+                                       "zlib_deflate", "bsd_comp",    "ppp_deflate"};
 
 using test::ReadAll;
 

@@ -6,11 +6,11 @@
 
 #include "fake_platform.h"
 #include "files.h"
+#include "mainform/tamrixmgr1.h"
 #include "paths.h"
 #include "qt/qt_environment.h"
 #include "qt/qtapplication.h"
 #include "qt/qtmessagebox.h"
-#include "mainform/tamrixmgr1.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "qt/wizard_fixture.h"
 #include "installed_platform.h"
 #include "paths.h"
+#include "qt/wizard_fixture.h"
 
 namespace tamrix::test {
 

@@ -8,10 +8,10 @@
 #include <random>
 #include <sstream>
 
+#include "catalogue/netmods.h"
 #include "config/configfile.h"
 #include "files.h"
 #include "hash/md5crypt.h"
-#include "catalogue/netmods.h"
 #include "paths.h"
 
 namespace tamrix {
@@ -63,10 +63,12 @@ TEST_F(AnswersFileTest, RefusalsNameTheirSectionAndKey) {
         {"no_equals", Minimal("[lan]\nip 10.0.0.1\n"), "[lan] (line 7): expected \"key = value\", got \"ip 10.0.0.1\""},
         {"before_section", "ip = 1.2.3.4\n" + Minimal(), "ip (line 1): the key stands before any section"},
         {"twice", Minimal("[lan]\nip = 10.0.0.1\nip = 10.0.0.2\n"), "[lan] ip (line 8): the key is given twice"},
-        {"nul_byte", Minimal("[lan]\nip = 10.0.0.1") + std::string(1, '\0') + "\n", "[lan] (line 7): the line holds a NUL byte"},
+        {"nul_byte", Minimal("[lan]\nip = 10.0.0.1") + std::string(1, '\0') + "\n",
+         "[lan] (line 7): the line holds a NUL byte"},
         {"bad_type", Minimal("[internet]\ntype = wifi\n"),
          "[internet] type (line 7): bad value \"wifi\": expected dhcp, static, pppoe or dialup"},
-        {"bad_flag", Minimal("[dhcp]\nserver = maybe\n"), "[dhcp] server (line 7): bad value \"maybe\": expected yes or no"},
+        {"bad_flag", Minimal("[dhcp]\nserver = maybe\n"),
+         "[dhcp] server (line 7): bad value \"maybe\": expected yes or no"},
         {"bad_auth", "[admin]\nauth = $1$salt$abc\n[cards]\nlocal_driver = e100\n",
          "[admin] auth (line 2): bad value: expected what \"mkauth PASSWORD\" prints, \"$1$$\" and 22 characters of "
          "./0-9A-Za-z"},
@@ -78,13 +80,15 @@ TEST_F(AnswersFileTest, RefusalsNameTheirSectionAndKey) {
          "[dhcp] pool_size: bad value \"300\": expected a number from 1 to 252"},
         {"pool_not_a_number", Minimal("[dhcp]\nserver = yes\npool_size = many\n"),
          "[dhcp] pool_size: bad value \"many\": expected a number from 1 to 252"},
-        {"pppoe_no_user", Minimal("[internet]\ntype = pppoe\n"), "[internet] username: You must supply your PPPoE Username."},
+        {"pppoe_no_user", Minimal("[internet]\ntype = pppoe\n"),
+         "[internet] username: You must supply your PPPoE Username."},
         {"pppoe_no_dns", Minimal("[internet]\ntype = pppoe\nusername = joe\npassword = pw\n"),
          "[internet] dns1: You must supply at least 1 DNS Server."},
         {"dialup_no_device", Minimal("[internet]\ntype = dialup\nusername = joe\npassword = pw\n"),
          "[internet] device: You must supply a device name for the modem.  If unsure, select a COM port from the "
          "drop down list and the appropriate device name will be entered for you."},
-        {"no_card", "[admin]\nauth = " + kAuth + "\n[cards]\n", "[cards] local_driver: You must specify a driver for network card 1."},
+        {"no_card", "[admin]\nauth = " + kAuth + "\n[cards]\n",
+         "[cards] local_driver: You must specify a driver for network card 1."},
         {"unknown_card_2", "[admin]\nauth = " + kAuth + "\n[cards]\nlocal_driver = e100\ninternet_driver = tulip9\n",
          "[cards] internet_driver: The specified driver for network card 2 is not available"},
         {"section_twice", Minimal("[cards]\n"), "[cards] (line 6): the section appears twice"},
@@ -95,7 +99,8 @@ TEST_F(AnswersFileTest, RefusalsNameTheirSectionAndKey) {
         {"accepted_pppoe", Minimal(pppoe), ""},
         {"dialup_needs_one_card",
          "[admin]\nauth = " + kAuth +
-             "\n[internet]\ntype = dialup\nusername = u\npassword = p\ndevice = /dev/ttyS0\n[cards]\nlocal_driver = e100\n",
+             "\n[internet]\ntype = dialup\nusername = u\npassword = p\ndevice = /dev/ttyS0\n[cards]\nlocal_driver = "
+             "e100\n",
          ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Fault(c.text), c.fault) << c.name;
@@ -110,13 +115,14 @@ TEST_F(AnswersFileTest, ClearTextAdminPasswordIsRefusedWithTheWayToDoIt) {
         EXPECT_EQ(fault.find("secret"), std::string::npos) << "the password is echoed: " << fault;
     }
     // With the password from standard input the section may go, but auth may not stand beside it.
-    EXPECT_EQ(Fault("[cards]\nlocal_driver = e100\ninternet_driver = e100\n", true), "[admin] auth: You must supply a password.");
+    EXPECT_EQ(Fault("[cards]\nlocal_driver = e100\ninternet_driver = e100\n", true),
+              "[admin] auth: You must supply a password.");
     EXPECT_NE(Fault(Minimal(), true).find("also given on standard input"), std::string::npos);
 }
 
 TEST_F(AnswersFileTest, LeftOutKeysTakeTheWizardsStartingTexts) {
-    const TCheckedAnswers c = Checked(
-        Minimal("[internet]\ntype = dialup\nusername = u\npassword = p\ndevice = /dev/ttyS1\n"));
+    const TCheckedAnswers c =
+        Checked(Minimal("[internet]\ntype = dialup\nusername = u\npassword = p\ndevice = /dev/ttyS1\n"));
     EXPECT_EQ(c.Config.LocalIP, "192.168.0.1");
     EXPECT_EQ(c.Config.LocalBroadcast, "192.168.0.255");
     EXPECT_EQ(c.Config.AdminAuth, MD5Crypt("secret"));
@@ -192,8 +198,12 @@ TEST_F(AnswersFileTest, DamagedExampleIsRefusedOrRoundTrips) {
             const std::size_t at = random() % (text.size() + 1);
             switch (random() % 3) {
                 case 0: text.insert(at, 1, bytes[random() % bytes.size()]); break;
-                case 1: if (at < text.size()) text.erase(at, 1); break;
-                default: if (at < text.size()) text[at] = bytes[random() % bytes.size()]; break;
+                case 1:
+                    if (at < text.size()) text.erase(at, 1);
+                    break;
+                default:
+                    if (at < text.size()) text[at] = bytes[random() % bytes.size()];
+                    break;
             }
         }
         TAnswers answers;

@@ -2,8 +2,8 @@
 // to get past them: a small installation folder whose manifest reaches out of
 // it, names entries outside the unpacking folder or points at files that are
 // no regular files. GNU tar and bsdtar read what was packed.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "archive/archivepaths.h"
-#include "files.h"
 #include "archive/minitar.h"
+#include "files.h"
 #include "paths.h"
 
 namespace tamrix {

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "fake_platform.h"
 #include "archive/minitar.h"
+#include "fake_platform.h"
 #include "files.h"
 #include "paths.h"
 #include "tarread.h"
@@ -205,16 +205,18 @@ TEST_F(TarFileTest, ManifestSectionsBecomeEntriesInFileOrder) {
     std::string tempAbsolute = dir_ + "tmp/";
     for (char& c : tempAbsolute) c = c == '/' ? '\\' : c;
     const std::string manifest = dir_ + "TamrixModules.inf";
-    WriteAll(manifest,
-             "; the base manifest\r\n"
-             "[libdir]\r\n destination = lib/ \r\nfilename=modules/\r\nperms=0755\r\nTYPE=Dir\r\n"
-             "[NetCard1]\r\ndestination=lib/modules/\r\nFileName=ne2k-pci.o\r\nfilename=other.o\r\n"
-             "source=files\\modules\\\r\nperms=0644\r\ntype= FILE \r\n"
-             "[socket]\r\ndestination=dev/\r\nfilename=log\r\ntype=socket\r\n"
-             "[untyped]\r\ndestination=etc/\r\nfilename=nothing\r\nsource=files\\modules\\\r\n"
-             "[NetCard1Dep]\ndestination=lib/modules/\nfilename=8390.o\nsource=files\\modules\\\nperms=0644\ntype=file\n"
-             "[sh]\rdestination=bin/\rfilename=sh\rsource=busybox\rperms=0777\rtype=link\r"
-             "[joined]\ndestination=etc\nfilename=modules\nsource=" + tempAbsolute + "\nperms=0600\ntype=file\n");
+    WriteAll(
+        manifest,
+        "; the base manifest\r\n"
+        "[libdir]\r\n destination = lib/ \r\nfilename=modules/\r\nperms=0755\r\nTYPE=Dir\r\n"
+        "[NetCard1]\r\ndestination=lib/modules/\r\nFileName=ne2k-pci.o\r\nfilename=other.o\r\n"
+        "source=files\\modules\\\r\nperms=0644\r\ntype= FILE \r\n"
+        "[socket]\r\ndestination=dev/\r\nfilename=log\r\ntype=socket\r\n"
+        "[untyped]\r\ndestination=etc/\r\nfilename=nothing\r\nsource=files\\modules\\\r\n"
+        "[NetCard1Dep]\ndestination=lib/modules/\nfilename=8390.o\nsource=files\\modules\\\nperms=0644\ntype=file\n"
+        "[sh]\rdestination=bin/\rfilename=sh\rsource=busybox\rperms=0777\rtype=link\r"
+        "[joined]\ndestination=etc\nfilename=modules\nsource=" +
+            tempAbsolute + "\nperms=0600\ntype=file\n");
     const auto before = std::chrono::system_clock::now();
     {
         TTarFile tar(archive_);
@@ -304,8 +306,7 @@ TEST_P(ManifestFailures, StopProcessingAndLeaveNoPartialEntry) {
     WriteAll(dir_ + "last.o", Pattern(10));
     const std::string manifest = dir_ + "m.inf";
     WriteAll(manifest, std::string("[first]\ndestination=lib/\nfilename=first.o\nsource=./\ntype=file\n") +
-                           GetParam().section +
-                           "[last]\ndestination=lib/\nfilename=last.o\nsource=./\ntype=file\n");
+                           GetParam().section + "[last]\ndestination=lib/\nfilename=last.o\nsource=./\ntype=file\n");
     {
         TTarFile tar(archive_);
         EXPECT_FALSE(tar.AddManifest(dir_, manifest));
@@ -323,13 +324,17 @@ INSTANTIATE_TEST_SUITE_P(
                         TTarRefusal::SourceNotGiven},
         ManifestFailure{"MissingSource", "[s]\ndestination=lib/\nfilename=gone.o\nsource=./\ntype=file\n",
                         TTarRefusal::SourceUnreadable},
-        ManifestFailure{"LongName", "[s]\ndestination=lib/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa/\n"
-                                    "filename=last.o\nsource=./\ntype=file\n",
-                        TTarRefusal::NameTooLong},
-        ManifestFailure{"LongLinkTarget",
-                        "[s]\ndestination=bin/\nfilename=sh\ntype=link\nsource="
-                        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\n",
-                        TTarRefusal::LinkTooLong},
+        ManifestFailure{
+            "LongName",
+            "[s]\ndestination=lib/"
+            "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa/\n"
+            "filename=last.o\nsource=./\ntype=file\n",
+            TTarRefusal::NameTooLong},
+        ManifestFailure{
+            "LongLinkTarget",
+            "[s]\ndestination=bin/\nfilename=sh\ntype=link\nsource="
+            "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\n",
+            TTarRefusal::LinkTooLong},
         ManifestFailure{"LongPerms", "[s]\ndestination=lib/\nfilename=d/\nperms=00000755\ntype=dir\n",
                         TTarRefusal::BadPerms}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -465,9 +470,9 @@ TEST_F(TarFileTest, ArchiveIsCreatedAnewAndStreamedInWholeRecords) {
         ASSERT_TRUE(tar.AddFile(dir_ + "big.o", "big.o", 0, 0, "0644"));
     }
     // Header and data go out in 10240-byte records; only the entry's last is shorter.
-    EXPECT_EQ(fake_.CallsOf({"Write"}), (std::vector<std::string>{"Write " + archive_ + " 10240",
-                                                                  "Write " + archive_ + " 10240",
-                                                                  "Write " + archive_ + " 5120"}));
+    EXPECT_EQ(fake_.CallsOf({"Write"}),
+              (std::vector<std::string>{"Write " + archive_ + " 10240", "Write " + archive_ + " 10240",
+                                        "Write " + archive_ + " 5120"}));
     EXPECT_EQ(ReadAll(archive_).size(), 512u + 25088u);  // the old contents are gone
 }
 

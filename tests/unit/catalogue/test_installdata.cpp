@@ -16,8 +16,8 @@
 #include "archive/minitar.h"
 #include "catalogue/netmods.h"
 #include "paths.h"
-#include "tarread.h"
 #include "platform/platform.h"
+#include "tarread.h"
 #include "text/textlines.h"
 
 namespace tamrix {
@@ -55,8 +55,9 @@ TEST(InstallData, CatalogueLoadsWithWellFormedDrivers) {
         SCOPED_TRACE(m.Name);
         EXPECT_FALSE(m.Name.empty());
         // The card page lower-cases and trims what is typed, then looks it up exactly.
-        EXPECT_TRUE(std::all_of(m.Name.begin(), m.Name.end(),
-                                [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'; }));
+        EXPECT_TRUE(std::all_of(m.Name.begin(), m.Name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        }));
         EXPECT_TRUE(names.insert(m.Name).second) << "listed twice";
         EXPECT_FALSE(m.Description.empty());
         EXPECT_TRUE(m.Params == "Y" || m.Params == "S" || m.Params == "N") << m.Params;
@@ -67,16 +68,17 @@ TEST(InstallData, CatalogueLoadsWithWellFormedDrivers) {
         EXPECT_EQ(conf.IndexOf(m.Name), &m - modules.data());
     }
 
-    for (const char* required : {"82596", "ne", "ne2k-pci", "3c509", "3c59x", "8139too", "tulip", "eepro100",
-                                 "e100", "pcnet32", "via-rhine"})
+    for (const char* required :
+         {"82596", "ne", "ne2k-pci", "3c509", "3c59x", "8139too", "tulip", "eepro100", "e100", "pcnet32", "via-rhine"})
         EXPECT_NE(conf.IndexOf(required), -1) << required;
     const std::map<std::string, std::string> dependencies = {
-        {"ne", "8390"},     {"ne2k-pci", "8390"},  {"wd", "8390"},     {"smc-ultra", "8390"}, {"3c503", "8390"},
-        {"hp", "8390"},     {"8139too", "mii"},    {"via-rhine", "mii"}, {"e100", "mii"},     {"epic100", "mii"},
-        {"sis900", "mii"},  {"starfire", "mii"},   {"winbond-840", "mii"}, {"fealnx", "mii"},
-        {"tulip", ""},      {"3c59x", ""},
+        {"ne", "8390"},         {"ne2k-pci", "8390"}, {"wd", "8390"},     {"smc-ultra", "8390"},
+        {"3c503", "8390"},      {"hp", "8390"},       {"8139too", "mii"}, {"via-rhine", "mii"},
+        {"e100", "mii"},        {"epic100", "mii"},   {"sis900", "mii"},  {"starfire", "mii"},
+        {"winbond-840", "mii"}, {"fealnx", "mii"},    {"tulip", ""},      {"3c59x", ""},
     };
-    for (const auto& [driver, depends] : dependencies) EXPECT_EQ(conf.DependsOf(conf.IndexOf(driver)), depends) << driver;
+    for (const auto& [driver, depends] : dependencies)
+        EXPECT_EQ(conf.DependsOf(conf.IndexOf(driver)), depends) << driver;
     EXPECT_EQ(modules[conf.IndexOf("ne")].Params, "Y");
     EXPECT_EQ(modules[conf.IndexOf("ne2k-pci")].Params, "N");
 }
@@ -158,7 +160,8 @@ TEST(InstallData, BaseManifestNamesEntriesTheArchiveCanHold) {
     std::set<std::string> types;
     for (auto& s : sections) {
         SCOPED_TRACE(s["destination"] + s["filename"]);
-        for (const char* key : {"destination", "filename", "source", "perms", "type"}) EXPECT_EQ(s.count(key), 1u) << key;
+        for (const char* key : {"destination", "filename", "source", "perms", "type"})
+            EXPECT_EQ(s.count(key), 1u) << key;
         const std::string name = s["destination"] + s["filename"];
         EXPECT_LE(name.size(), 99u);
         EXPECT_TRUE(s["destination"].empty() || s["destination"].back() == '/');

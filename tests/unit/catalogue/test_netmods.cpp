@@ -20,18 +20,18 @@ TEST(SplitLines, EndsLinesAtCrLfAndCrLf) {
     const std::pair<std::string, Lines> cases[] = {
         {"", {}},
         {"a", {"a"}},
-        {"a\n", {"a"}},                          // a final break adds no line
-        {"a\nb", {"a", "b"}},                    // an unterminated last line counts
+        {"a\n", {"a"}},        // a final break adds no line
+        {"a\nb", {"a", "b"}},  // an unterminated last line counts
         {"a\r\nb\r\n", {"a", "b"}},
         {"a\rb\r", {"a", "b"}},
-        {"a\n\rb", {"a", "", "b"}},              // LF CR is two breaks
+        {"a\n\rb", {"a", "", "b"}},  // LF CR is two breaks
         {"a\r\r\nb", {"a", "", "b"}},
         {"\n", {""}},
         {"\n\n", {"", ""}},
-        {"a\n\nb\n", {"a", "", "b"}},            // blank lines stay
+        {"a\n\nb\n", {"a", "", "b"}},                // blank lines stay
         {std::string("a\nb\0c\nd", 7), {"a", "b"}},  // NUL ends the text
         {std::string("\0a", 2), {}},
-        {" a \t\n", {" a \t"}},                  // no trimming
+        {" a \t\n", {" a \t"}},  // no trimming
     };
     for (const auto& [bytes, expected] : cases) EXPECT_EQ(SplitLines(bytes), expected) << testing::PrintToString(bytes);
 }
@@ -61,22 +61,20 @@ protected:
 };
 
 TEST_F(CatalogueFolder, TakesTheFourColumnsOfEveryLineAfterTheHeader) {
-    WriteBoth("name,description,params,depends\r\n"
-              "ne,\"NE2000 ISA\",Y,\"8390\"\r\n"
-              "plainline\r\n"
-              "\r\n"
-              "x,\"A, B\",Y,\"8390\"\r\n"
-              "tulip, \"DEC Tulip\" , Y ,\"\",extra,columns\r\n"
-              "Upper ,\"U\",S,mii",
-              "[ne]\nNE2000\n");
+    WriteBoth(
+        "name,description,params,depends\r\n"
+        "ne,\"NE2000 ISA\",Y,\"8390\"\r\n"
+        "plainline\r\n"
+        "\r\n"
+        "x,\"A, B\",Y,\"8390\"\r\n"
+        "tulip, \"DEC Tulip\" , Y ,\"\",extra,columns\r\n"
+        "Upper ,\"U\",S,mii",
+        "[ne]\nNE2000\n");
     const TModuleConf conf(AppDir());
     const std::vector<TModuleInfo> expected = {
-        {"ne", "NE2000 ISA", "Y", "8390"},
-        {"plainline", "", "", ""},
-        {"", "", "", ""},
+        {"ne", "NE2000 ISA", "Y", "8390"}, {"plainline", "", "", ""},   {"", "", "", ""},
         {"x", "A", " B\"", "Y"},  // a comma in quotes shifts the later columns
-        {"tulip", "DEC Tulip", " Y ", ""},
-        {"Upper ", "U", "S", "mii"},
+        {"tulip", "DEC Tulip", " Y ", ""}, {"Upper ", "U", "S", "mii"},
     };
     const auto& modules = conf.Modules();
     ASSERT_EQ(modules.size(), expected.size());

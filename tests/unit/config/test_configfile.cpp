@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "config/configfile.h"
-#include "net/ipcalcs.h"
 #include "md5crypt_known_answers.h"
+#include "net/ipcalcs.h"
 
 namespace tamrix {
 namespace {
@@ -41,8 +41,9 @@ TConfigAnswers LanOnly() {
 }
 
 Lines Head(const std::string& password = "secret") {
-    return {"USE_DNS_CACHE=YES",           "LOCAL_IPADDR=192.168.0.1",  "LOCAL_NETMASK=255.255.255.0",
-            "LOCAL_BROADCAST=192.168.0.255", "LOCAL_NETWORK=192.168.0.0", "ADMIN_AUTH=" + CryptHash(password)};
+    return {"USE_DNS_CACHE=YES",           "LOCAL_IPADDR=192.168.0.1",
+            "LOCAL_NETMASK=255.255.255.0", "LOCAL_BROADCAST=192.168.0.255",
+            "LOCAL_NETWORK=192.168.0.0",   "ADMIN_AUTH=" + CryptHash(password)};
 }
 
 Lines Join(Lines a, const Lines& b) {
@@ -60,7 +61,9 @@ TEST(ConfigLines, HeadTrimsTheLanValuesButHashesThePasswordWithItsBlanks) {
     TConfigAnswers a = LanOnly();
     a.LocalIP = " 192.168.0.1\t";
     a.LocalNetmask = "255.255.255.0 ";
-    a.LocalBroadcast = "\x01" "192.168.0.255";
+    a.LocalBroadcast =
+        "\x01"
+        "192.168.0.255";
     a.LocalNetwork = " 192.168.0.0 ";
     a.AdminPassword = " pass word ";
     a.SyslogServer = "  LogHost.Example  ";
@@ -149,13 +152,29 @@ TConfigAnswers Dialup() {
 }
 
 TEST(ConfigLines, DialupWithSyslogAndDhcpServerIsTheTwentyNineLineMaximum) {
-    const Lines expected = Join(
-        Head(), {"LOGGING_HOST=10.1.1.1", "INETTYPE=PPP", "PPP_USERNAME='Dial User'", "PPP_PASSWORD=Pw",
-                 "PPP_PHONENUM=555-0100", "PPP_PORTSPEED=115200", "PPP_ISP=ISP", "PPP_MODEMTTY=/dev/ttyS1",
-                 "PPP_INITSTR='AT&F'", "PPP_CHATLOGIN=NO", "PPP_STATICIP=NO", "PPP_LOCALREMOTE=192.168.0.2",
-                 "PPP_DEMANDDIAL=600", "IF_INET=ppp0", "IF_LOCAL=eth0", "DNS1=ns1", "DNS2=ns2",
-                 "DOMAINNAME=home.example", "HOSTNAME=tamrix", "PPP_CONFIG_OTF=YES", "DHCPSERVER=YES",
-                 "DHCPD_START_IP=192.168.0.65", "DHCPD_END_IP=192.168.0.254"});
+    const Lines expected = Join(Head(), {"LOGGING_HOST=10.1.1.1",
+                                         "INETTYPE=PPP",
+                                         "PPP_USERNAME='Dial User'",
+                                         "PPP_PASSWORD=Pw",
+                                         "PPP_PHONENUM=555-0100",
+                                         "PPP_PORTSPEED=115200",
+                                         "PPP_ISP=ISP",
+                                         "PPP_MODEMTTY=/dev/ttyS1",
+                                         "PPP_INITSTR='AT&F'",
+                                         "PPP_CHATLOGIN=NO",
+                                         "PPP_STATICIP=NO",
+                                         "PPP_LOCALREMOTE=192.168.0.2",
+                                         "PPP_DEMANDDIAL=600",
+                                         "IF_INET=ppp0",
+                                         "IF_LOCAL=eth0",
+                                         "DNS1=ns1",
+                                         "DNS2=ns2",
+                                         "DOMAINNAME=home.example",
+                                         "HOSTNAME=tamrix",
+                                         "PPP_CONFIG_OTF=YES",
+                                         "DHCPSERVER=YES",
+                                         "DHCPD_START_IP=192.168.0.65",
+                                         "DHCPD_END_IP=192.168.0.254"});
     const Lines lines = ConfigLines(Dialup());
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(lines.size(), 29u);

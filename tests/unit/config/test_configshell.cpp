@@ -9,10 +9,10 @@
 #include "config/configfile.h"
 #include "fake_platform.h"
 #include "files.h"
-#include "text/parse.h"
 #include "paths.h"
-#include "text/savelist.h"
 #include "shells.h"
+#include "text/parse.h"
+#include "text/savelist.h"
 
 namespace tamrix {
 namespace {
@@ -20,10 +20,46 @@ namespace {
 // Texts that a shell would read as syntax if they were written bare. Boxes
 // keep no line breaks, so none has one.
 const std::vector<std::string> kHostileValues = {
-    "my secret", "it's", "back\\", "\\", "$(touch PWNED)", "`touch PWNED`", "a;touch PWNED", "a && touch PWNED",
-    "a|touch PWNED", "a>PWNED", "<x", "tab\there", "caf\xe9", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac", "*", "~", "~root",
-    "#hash", "a#b", "!", "!!", "'", "''", "'\\''", "\"", "\"$(touch PWNED)\"", "${HOME}", "$HOME", "a  b", "&",
-    "()", "{a,b}", "[a]", "?", "\\n", "-x", "%s", "x=$(touch PWNED)", "it's $(touch PWNED) `touch PWNED`", "\x01\x7f",
+    "my secret",
+    "it's",
+    "back\\",
+    "\\",
+    "$(touch PWNED)",
+    "`touch PWNED`",
+    "a;touch PWNED",
+    "a && touch PWNED",
+    "a|touch PWNED",
+    "a>PWNED",
+    "<x",
+    "tab\there",
+    "caf\xe9",
+    "\xc3\xa9t\xc3\xa9 \xe2\x82\xac",
+    "*",
+    "~",
+    "~root",
+    "#hash",
+    "a#b",
+    "!",
+    "!!",
+    "'",
+    "''",
+    "'\\''",
+    "\"",
+    "\"$(touch PWNED)\"",
+    "${HOME}",
+    "$HOME",
+    "a  b",
+    "&",
+    "()",
+    "{a,b}",
+    "[a]",
+    "?",
+    "\\n",
+    "-x",
+    "%s",
+    "x=$(touch PWNED)",
+    "it's $(touch PWNED) `touch PWNED`",
+    "\x01\x7f",
 };
 
 // Every line's value is what the builder took from the box: trimmed, and
@@ -66,14 +102,30 @@ const std::vector<Field> kPoolFields = {{"DHCPD_START_IP", false}, {"DHCPD_END_I
 
 const std::vector<Block> kBlocks = {
     {TInetType::Static,
-     {{"IPADDR", false}, {"NETMASK", false}, {"DNS1", true}, {"DNS2", true}, {"DOMAINNAME", true},
-      {"HOSTNAME", true}, {"GATEWAY", false}}},
+     {{"IPADDR", false},
+      {"NETMASK", false},
+      {"DNS1", true},
+      {"DNS2", true},
+      {"DOMAINNAME", true},
+      {"HOSTNAME", true},
+      {"GATEWAY", false}}},
     {TInetType::PPPoE,
-     {{"PPPOE_USERNAME", false}, {"PPPOE_PASSWORD", false}, {"DNS1", true}, {"DNS2", true}, {"DOMAINNAME", true},
+     {{"PPPOE_USERNAME", false},
+      {"PPPOE_PASSWORD", false},
+      {"DNS1", true},
+      {"DNS2", true},
+      {"DOMAINNAME", true},
       {"HOSTNAME", true}}},
     {TInetType::Dialup,
-     {{"PPP_USERNAME", false}, {"PPP_PASSWORD", false}, {"PPP_PHONENUM", false}, {"PPP_MODEMTTY", false},
-      {"PPP_INITSTR", false}, {"PPP_DEMANDDIAL", false}, {"DNS1", true}, {"DNS2", true}, {"DOMAINNAME", true},
+     {{"PPP_USERNAME", false},
+      {"PPP_PASSWORD", false},
+      {"PPP_PHONENUM", false},
+      {"PPP_MODEMTTY", false},
+      {"PPP_INITSTR", false},
+      {"PPP_DEMANDDIAL", false},
+      {"DNS1", true},
+      {"DNS2", true},
+      {"DOMAINNAME", true},
       {"HOSTNAME", true}}},
 };
 

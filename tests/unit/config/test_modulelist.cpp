@@ -17,8 +17,12 @@ const Lines kBase = {"[moduledir]", "destination=lib/", "type=dir"};
 const std::string kTemp = "C:\\Temp\\";
 
 Lines Section(const std::string& name, const std::string& module) {
-    return {"[" + name + "]", "destination=lib/modules/", "filename=" + module + ".o", "source=files\\modules\\",
-            "perms=0644", "type=file"};
+    return {"[" + name + "]",
+            "destination=lib/modules/",
+            "filename=" + module + ".o",
+            "source=files\\modules\\",
+            "perms=0644",
+            "type=file"};
 }
 
 Lines ModuleConf() {
@@ -99,16 +103,14 @@ TEST(ModuleList, DependenciesAreWrittenOnceAndComparedOnlyWithEachOther) {
     TModuleAnswers shared = Ethernet("3c503", "wd");
     shared.Card1Depends = shared.Card2Depends = "8390";
     EXPECT_EQ(ModuleListLines({}, shared), (Lines{"8390", "3c503", "wd"}));
-    EXPECT_EQ(ManifestLines({}, shared, kTemp),
-              Join({Section("NetCard1", "3c503"), Section("NetCard1Dep", "8390"), Section("NetCard2", "wd"),
-                    ModuleConf()}));
+    EXPECT_EQ(ManifestLines({}, shared, kTemp), Join({Section("NetCard1", "3c503"), Section("NetCard1Dep", "8390"),
+                                                      Section("NetCard2", "wd"), ModuleConf()}));
 
     TModuleAnswers second = Ethernet("3c509", "wd");
     second.Card2Depends = "8390";
     EXPECT_EQ(ModuleListLines({}, second), (Lines{"8390", "3c509", "wd"}));
-    EXPECT_EQ(ManifestLines({}, second, kTemp),
-              Join({Section("NetCard1", "3c509"), Section("NetCard2", "wd"), Section("NetCard2Dep", "8390"),
-                    ModuleConf()}));
+    EXPECT_EQ(ManifestLines({}, second, kTemp), Join({Section("NetCard1", "3c509"), Section("NetCard2", "wd"),
+                                                      Section("NetCard2Dep", "8390"), ModuleConf()}));
 
     // A dependency named like the other card's driver appears as both.
     TModuleAnswers overlap = Ethernet("8390", "wd");
@@ -153,7 +155,9 @@ TEST(ModuleList, OnlyNumbersGoOntoAModuleLine) {
         std::string message;  // empty: the list is built
     };
     const Case cases[] = {
-        {{"e100", "0x300 irq=5; reboot", ""}, {"3c59x", "", ""}, false,
+        {{"e100", "0x300 irq=5; reboot", ""},
+         {"3c59x", "", ""},
+         false,
          "The IO address of network card 1 must be a hexadecimal number."},
         {{"e100", "", ""}, {"3c59x", "", "5\nrmmod e100"}, false, "The IRQ of network card 2 must be a number."},
         {{"e100", "", "$(reboot)"}, {"e100", "0x300", ""}, false, "The IRQ of network card 1 must be a number."},

@@ -15,10 +15,18 @@ TEST(PageChecks, CardValuesTakeOnlyDigits) {
         const char* focus;  // nullptr: accepted
     };
     const Case cases[] = {
-        {"", "", nullptr},         {"0x300", "10", nullptr},   {"0x2a0", "5", nullptr},
-        {"3f", "", nullptr},       {"0x", "", "edtCardAddr2"}, {"0xx300", "", "edtCardAddr2"},
-        {"0x30g", "", "edtCardAddr2"}, {"0x300", "1a", "edtCardIRQ2"}, {"0x300", "-1", "edtCardIRQ2"},
-        {"0x300 ", "", "edtCardAddr2"}, {"0x300", "0x5", nullptr}, {"0x300", "0x", "edtCardIRQ2"},
+        {"", "", nullptr},
+        {"0x300", "10", nullptr},
+        {"0x2a0", "5", nullptr},
+        {"3f", "", nullptr},
+        {"0x", "", "edtCardAddr2"},
+        {"0xx300", "", "edtCardAddr2"},
+        {"0x30g", "", "edtCardAddr2"},
+        {"0x300", "1a", "edtCardIRQ2"},
+        {"0x300", "-1", "edtCardIRQ2"},
+        {"0x300 ", "", "edtCardAddr2"},
+        {"0x300", "0x5", nullptr},
+        {"0x300", "0x", "edtCardIRQ2"},
     };
     for (const Case& c : cases) {
         const TPageCheck refusal = CheckCardValues(c.address, c.irq, 2);

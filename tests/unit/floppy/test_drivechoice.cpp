@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "floppy/posix/drivechoice.h"
 #include "files.h"
+#include "floppy/posix/drivechoice.h"
 #include "paths.h"
 #include "platform/posix/posix_platform.h"
 
@@ -78,8 +78,8 @@ protected:
             ::close(channel[0]);
             if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
             const std::string refusal = DriveTargetRefusal(path).value_or("taken");
-            const bool sent = ::write(channel[1], refusal.data(), refusal.size()) ==
-                              static_cast<ssize_t>(refusal.size());
+            const bool sent =
+                ::write(channel[1], refusal.data(), refusal.size()) == static_cast<ssize_t>(refusal.size());
             ::_exit(sent ? 0 : 4);
         }
         ::close(channel[1]);

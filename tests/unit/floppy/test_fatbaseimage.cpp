@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "floppy/fatvolume.h"
 #include "files.h"
+#include "floppy/fatvolume.h"
 #include "paths.h"
 #if !defined(_WIN32)
 #include "shell.h"
@@ -17,10 +17,10 @@ namespace tamrix {
 namespace {
 
 // What minfo and mdir tell of images/tamrix.img.
-constexpr std::uint32_t kSectorSize = 512;          // minfo "sector size"
-constexpr std::uint32_t kClusterSectors = 1;        // minfo "cluster size"
-constexpr std::uint32_t kRootSlots = 224;           // minfo "max available root directory slots"
-constexpr std::uint64_t kFreeBytes = 1457152;       // mdir "bytes free"
+constexpr std::uint32_t kSectorSize = 512;     // minfo "sector size"
+constexpr std::uint32_t kClusterSectors = 1;   // minfo "cluster size"
+constexpr std::uint32_t kRootSlots = 224;      // minfo "max available root directory slots"
+constexpr std::uint64_t kFreeBytes = 1457152;  // mdir "bytes free"
 
 std::string Image() { return test::AppDir() + "images/tamrix.img"; }
 
@@ -64,8 +64,8 @@ TEST(FatBaseImage, ReadsAsAnEmptyFloppyWithAConfigFolder) {
     EXPECT_TRUE(volume->Folders.at("CONFIG").Entries.empty());
 
     // The build's files fit to the last cluster, and not one byte more.
-    std::vector<TFloppyFile> files = {{"a:\\config\\tamrix.cfg", 300}, {"a:\\packages", 0},
-                                      {"a:\\modules.tgz", kFreeBytes - kSectorSize}};
+    std::vector<TFloppyFile> files = {
+        {"a:\\config\\tamrix.cfg", 300}, {"a:\\packages", 0}, {"a:\\modules.tgz", kFreeBytes - kSectorSize}};
     EXPECT_TRUE(FloppyBudget(*volume, files).Fits);
     files.back().Size += 1;
     const TFloppyBudget over = FloppyBudget(*volume, files);

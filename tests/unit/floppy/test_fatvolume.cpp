@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "floppy/fatvolume.h"
 #include "files.h"
+#include "floppy/fatvolume.h"
 #include "paths.h"
 #include "shell.h"
 
@@ -44,8 +44,8 @@ std::uint64_t MinfoField(const std::string& image, const std::string& name) {
 class FatVolumeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = test::MakeScratchDir(std::string("fat_") +
-                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            test::MakeScratchDir(std::string("fat_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         image_ = dir_ + "base.img";
     }
 
@@ -112,9 +112,9 @@ TEST_F(FatVolumeTest, GeometryAndFreeSpaceAreWhatMtoolsReads) {
 TEST_F(FatVolumeTest, LongNamesAndNestedFoldersAreRead) {
     Format("-f 1440");
     ASSERT_EQ(Shell("mmd -i " + image_ + " ::/config/Deeper.Folder").first, 0);
-    ASSERT_EQ(Shell("mcopy -i " + image_ + " " + Source("Rather.long-name.text", 700) + " ::/config/Deeper.Folder/")
-                  .first,
-              0);
+    ASSERT_EQ(
+        Shell("mcopy -i " + image_ + " " + Source("Rather.long-name.text", 700) + " ::/config/Deeper.Folder/").first,
+        0);
     const auto volume = Read();
     ASSERT_TRUE(volume);
     ASSERT_EQ(volume->Folders.count("CONFIG\\DEEPER~1.FOL"), 1u);
@@ -132,8 +132,8 @@ TEST_F(FatVolumeTest, WhatIsNoFatVolumeReadsAsNothing) {
     noFat[22] = noFat[23] = '\0';  // no sectors per FAT: FAT32's boot sector, or garbage
     std::string badSector = good;
     badSector[11] = 0x01;  // 257-byte sectors
-    const std::vector<std::string> images = {"", std::string(1474560, '\0'), good.substr(0, 4096), noFat, badSector,
-                                             std::string(1474560, '\xF6')};
+    const std::vector<std::string> images = {"",        std::string(1474560, '\0'),  good.substr(0, 4096), noFat,
+                                             badSector, std::string(1474560, '\xF6')};
     for (const std::string& bytes : images) {
         WriteAll(image_, bytes);
         EXPECT_FALSE(Read()) << bytes.size();

@@ -130,8 +130,7 @@ TEST_F(MediumTest, LoopDeviceOnAFullTmpfsFailsTheWriteAndNeverReportsSuccess) {
             const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT, 0600);
             ASSERT_GE(fd, 0);
             const std::string block(65536, 'f');
-            while (::write(fd, block.data(), block.size()) > 0) {
-            }
+            while (::write(fd, block.data(), block.size()) > 0) {}
             ::close(fd);
         }
         const std::string backing = dir_ + "full/floppy.img";
@@ -190,8 +189,8 @@ TEST_F(MediumTest, ReadBackThatDiffersNamesItsSectorOnAFileAndOnALoopDevice) {
     for (const std::string& target : {file, loop.Device()}) {
         for (std::uint64_t flip : {0ull, 777ull * 512 + 3, kFloppyBytes - 1ull}) {
             SCOPED_TRACE(target + " byte " + std::to_string(flip));
-            auto report = RunWriter(image_, target,
-                                    shim + " TAMRIX_SHIM_TARGET=" + target + " TAMRIX_SHIM_FLIP=" + std::to_string(flip));
+            auto report = RunWriter(
+                image_, target, shim + " TAMRIX_SHIM_TARGET=" + target + " TAMRIX_SHIM_FLIP=" + std::to_string(flip));
             EXPECT_EQ(report["result"], "0");
             EXPECT_EQ(report["written"], "1");
             EXPECT_EQ(report["verified"], "0");
@@ -208,8 +207,9 @@ TEST_F(MediumTest, ReadBackThatDiffersNamesItsSectorOnAFileAndOnALoopDevice) {
     } unreadable[] = {{loop.Device(), 1001, "1002"}, {loop.Device(), 2879, "2880"}, {file, 1003, "1001"}};
     for (const auto& c : unreadable) {
         SCOPED_TRACE(c.target + " sector " + std::to_string(c.badSector));
-        auto report = RunWriter(image_, c.target, shim + " TAMRIX_SHIM_TARGET=" + c.target + " TAMRIX_SHIM_FAIL=" +
-                                                      std::to_string(c.badSector * 512 + 100));
+        auto report = RunWriter(
+            image_, c.target,
+            shim + " TAMRIX_SHIM_TARGET=" + c.target + " TAMRIX_SHIM_FAIL=" + std::to_string(c.badSector * 512 + 100));
         EXPECT_EQ(report["result"], "0");
         EXPECT_EQ(report["written"], "1");
         EXPECT_EQ(report["sector"], c.named) << report["reason"];

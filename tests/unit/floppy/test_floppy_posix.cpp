@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "floppy/floppyio.h"
 #include "files.h"
+#include "floppy/floppyio.h"
 #include "paths.h"
 #include "platform/platform.h"
 
 namespace tamrix {
 namespace {
 
+using test::ProgramPath;
 using test::ReadAll;
 using test::WriteAll;
-using test::ProgramPath;
 
 class PositionLog : public TDiskProgress {
 public:

@@ -38,8 +38,9 @@ TEST_F(FloppyDrivesTest, FindsKernelAndUsbFloppyDrivesWithTheirNames) {
     Write("sys/block/sdb/device/model", "FD-05PUB        \n");
     // No disk in the drive: only udev knows it for a floppy drive.
     Disk("sdc", 0, "8:32");
-    Write("run/udev/data/b8:32", "S:disk/by-id/usb-Y-E_DATA_USB_Floppy\nE:ID_VENDOR=Y-E_DATA\n"
-                                 "E:ID_MODEL=USB_Floppy\nE:ID_DRIVE_FLOPPY=1\n");
+    Write("run/udev/data/b8:32",
+          "S:disk/by-id/usb-Y-E_DATA_USB_Floppy\nE:ID_VENDOR=Y-E_DATA\n"
+          "E:ID_MODEL=USB_Floppy\nE:ID_DRIVE_FLOPPY=1\n");
     Disk("sdd", 1440, "8:48");
     Disk("sde", 5760, "8:64");
     // Not floppy drives: a hard disk, a disk udev marks otherwise, and

@@ -128,8 +128,10 @@ TEST_F(FloppyTest, NTPathWritesEveryChunkFlushesReadsItAllBackThenUnlocksDismoun
     EXPECT_TRUE(report.Written && report.Verified);
     EXPECT_EQ(report.DifferentSector, std::nullopt);
     EXPECT_EQ(report.Reason, "");
-    EXPECT_EQ(fake_.DeviceCalls(), Join({{kOpenA, kLock, kDiskSize}, Repeat("WriteFile 10240", 144),
-                                         {"FlushFileBuffers"}, ReadBack(kFloppyBytes),
+    EXPECT_EQ(fake_.DeviceCalls(), Join({{kOpenA, kLock, kDiskSize},
+                                         Repeat("WriteFile 10240", 144),
+                                         {"FlushFileBuffers"},
+                                         ReadBack(kFloppyBytes),
                                          {kUnlock, kDismount, "CloseHandle"}}));
     EXPECT_EQ(Disk(), image);
     EXPECT_EQ(fake_.OpenHandles(), 0u);
@@ -145,12 +147,12 @@ TEST_F(FloppyTest, NTPathWritesEveryChunkFlushesReadsItAllBackThenUnlocksDismoun
     // Progress and the pump come after each write and each read; the
     // read-back is announced once every write is on the medium; the image
     // file is closed before the volume is let go.
-    const auto calls = fake_.CallsOf({"GetVersionExA", "CreateFileA", "DeviceIoControl", "WriteFile", "SetPosition",
-                                      "ProcessMessages", "Close", "CloseHandle", "FlushFileBuffers", "VerifyStarted",
-                                      "ReadFile"});
+    const auto calls =
+        fake_.CallsOf({"GetVersionExA", "CreateFileA", "DeviceIoControl", "WriteFile", "SetPosition", "ProcessMessages",
+                       "Close", "CloseHandle", "FlushFileBuffers", "VerifyStarted", "ReadFile"});
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 8),
-              (std::vector<std::string>{"GetVersionExA", "SetPosition 0", kOpenA, kLock, kDiskSize,
-                                        "WriteFile 10240", "SetPosition 0", "ProcessMessages"}));
+              (std::vector<std::string>{"GetVersionExA", "SetPosition 0", kOpenA, kLock, kDiskSize, "WriteFile 10240",
+                                        "SetPosition 0", "ProcessMessages"}));
     const auto flush = std::find(calls.begin(), calls.end(), "FlushFileBuffers");
     ASSERT_NE(flush, calls.end());
     EXPECT_EQ(std::vector<std::string>(flush - 3, flush + 5),
@@ -197,30 +199,30 @@ TEST_P(TrailingPart, IsWrittenPaddedToWholeSectors) {
     EXPECT_EQ(tail.nineX ? std::vector<std::string>(requests.begin(), requests.begin() + tail.writes.size())
                          : fake_.CallsOf({"WriteFile"}),
               tail.writes);
-    EXPECT_EQ(fake_.CallsOf({"ReadFile", "DeviceIoControl"}).size(), tail.nineX ? 2 * tail.writes.size() : tail.writes.size() + 4);
+    EXPECT_EQ(fake_.CallsOf({"ReadFile", "DeviceIoControl"}).size(),
+              tail.nineX ? 2 * tail.writes.size() : tail.writes.size() + 4);
     const std::size_t padded = (tail.length + 511) / 512 * 512;
     EXPECT_EQ(Disk(), image + std::string(padded - tail.length, '\0'));
     EXPECT_EQ(progress_.positions.back(), 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, TrailingPart,
-    ::testing::Values(TailCase{1, false, {"WriteFile 512"}},
-                      TailCase{10240 + 700, false, {"WriteFile 10240", "WriteFile 1024"}},
-                      TailCase{kFloppyBytes - 512, false,
-                               Join({Repeat("WriteFile 10240", 143), {"WriteFile 9728"}})},
-                      TailCase{1000, true, {Request(0, 2)}},
-                      TailCase{73728 + 512, true, {Request(0, 144), Request(144, 1)}}));
+INSTANTIATE_TEST_SUITE_P(Lengths, TrailingPart,
+                         ::testing::Values(TailCase{1, false, {"WriteFile 512"}},
+                                           TailCase{10240 + 700, false, {"WriteFile 10240", "WriteFile 1024"}},
+                                           TailCase{kFloppyBytes - 512, false,
+                                                    Join({Repeat("WriteFile 10240", 143), {"WriteFile 9728"}})},
+                                           TailCase{1000, true, {Request(0, 2)}},
+                                           TailCase{73728 + 512, true, {Request(0, 144), Request(144, 1)}}));
 
 TEST_F(FloppyTest, NinetyFivePathWritesTheDriveTheLetterNames) {
     Use9x();
     MakeImage(512);
     ASSERT_TRUE(WriteDiskImage(image_, "B:", progress_));
     ASSERT_TRUE(WriteDiskImage(image_, "a:", progress_));
-    EXPECT_EQ(fake_.CallsOf({"DeviceIoControl"}),
-              (std::vector<std::string>{Request(0, 1, 1),
-                                        "DeviceIoControl VWIN32_DIOC_DOS_INT25 drive=1 sector=0 sectors=1",
-                                        Request(0, 1, 0), ReadRequest(0, 1)}));
+    EXPECT_EQ(
+        fake_.CallsOf({"DeviceIoControl"}),
+        (std::vector<std::string>{Request(0, 1, 1), "DeviceIoControl VWIN32_DIOC_DOS_INT25 drive=1 sector=0 sectors=1",
+                                  Request(0, 1, 0), ReadRequest(0, 1)}));
 }
 
 TEST_F(FloppyTest, NTPathOpensTheVolumeOfTheDriveGiven) {
@@ -269,10 +271,10 @@ TEST_F(FloppyTest, ShortOrFailedDeviceWriteGivesFalseAfterTheFullCleanUp) {
         TDiskWriteReport report;
         EXPECT_FALSE(WriteDiskImage(image_, "A:", progress, report));
         EXPECT_FALSE(report.Written);
-        EXPECT_EQ(report.Reason, "the write from sector 61 on came up short, " +
-                                     std::string(error ? "0" : "5000") + " of 10240 bytes (" + std::to_string(error) +
-                                     ")");
-        EXPECT_EQ(fake.DeviceCalls(), Join({{kOpenA, kLock, kDiskSize}, Repeat("WriteFile 10240", 4),
+        EXPECT_EQ(report.Reason, "the write from sector 61 on came up short, " + std::string(error ? "0" : "5000") +
+                                     " of 10240 bytes (" + std::to_string(error) + ")");
+        EXPECT_EQ(fake.DeviceCalls(), Join({{kOpenA, kLock, kDiskSize},
+                                            Repeat("WriteFile 10240", 4),
                                             {"GetLastError", kUnlock, kDismount, "CloseHandle"}}));
         EXPECT_EQ(progress.positions.size(), 4u);  // 0 and the three chunks that went out whole
     }
@@ -286,12 +288,13 @@ TEST_F(FloppyTest, RefusedRequestOrCarryGivesFalseAndClosesTheDevice) {
     EXPECT_FALSE(WriteDiskImage(image_, "A:", progress_, report));
     EXPECT_FALSE(report.Written);
     EXPECT_EQ(report.Reason, "the absolute-sector write from sector 289 failed");
-    EXPECT_EQ(fake_.DeviceCalls(),
-              (std::vector<std::string>{kOpenVWin32, Request(0, 144), Request(144, 144), Request(288, 144), "CloseHandle"}));
+    EXPECT_EQ(fake_.DeviceCalls(), (std::vector<std::string>{kOpenVWin32, Request(0, 144), Request(144, 144),
+                                                             Request(288, 144), "CloseHandle"}));
     fake_.ClearCalls();
     fake_.FailRequest(3 + 1, win::ERROR_GEN_FAILURE);  // the second request of the next run
     EXPECT_FALSE(WriteDiskImage(image_, "A:", progress_));
-    EXPECT_EQ(fake_.DeviceCalls(), (std::vector<std::string>{kOpenVWin32, Request(0, 144), Request(144, 144), "CloseHandle"}));
+    EXPECT_EQ(fake_.DeviceCalls(),
+              (std::vector<std::string>{kOpenVWin32, Request(0, 144), Request(144, 144), "CloseHandle"}));
     EXPECT_EQ(fake_.OpenHandles(), 0u);
 }
 
@@ -332,7 +335,8 @@ TEST_F(FloppyTest, ReadErrorPartWayGivesFalseAfterTheCleanUp) {
     MakeImage(kFloppyBytes);
     fake_.FailFileReads(image_, 3 * 10240 + 100);
     EXPECT_FALSE(WriteDiskImage(image_, "A:", progress_));
-    EXPECT_EQ(fake_.DeviceCalls(), Join({{kOpenA, kLock, kDiskSize}, Repeat("WriteFile 10240", 3),
+    EXPECT_EQ(fake_.DeviceCalls(), Join({{kOpenA, kLock, kDiskSize},
+                                         Repeat("WriteFile 10240", 3),
                                          {"GetLastError", kUnlock, kDismount, "CloseHandle"}}));
 }
 

@@ -59,8 +59,10 @@ protected:
         dir_ = test::MakeScratchDir("floppyverify_posix");
         drive_ = dir_ + "floppy.img";
         ASSERT_EQ(::setenv("TAMRIX_DRIVE_A", drive_.c_str(), 1), 0);
-        ASSERT_EQ(std::system(("MTOOLS_SKIP_CHECK=1 mformat -i " + drive_ + " -C -f 1440 :: && "
-                               "MTOOLS_SKIP_CHECK=1 mmd -i " + drive_ + " ::/config")
+        ASSERT_EQ(std::system(("MTOOLS_SKIP_CHECK=1 mformat -i " + drive_ +
+                               " -C -f 1440 :: && "
+                               "MTOOLS_SKIP_CHECK=1 mmd -i " +
+                               drive_ + " ::/config")
                                   .c_str()),
                   0);
     }

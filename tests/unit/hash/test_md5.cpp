@@ -61,8 +61,7 @@ const RfcCase kRfcSuite[] = {
     {"abc", "900150983cd24fb0d6963f7d28e17f72"},
     {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
     {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-     "d174ab98d277d9f5a5611c2c9f419d9f"},
+    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
     {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
      "57edf4a22be3c955ac49da2e2107b67a"},
 };
@@ -97,22 +96,14 @@ struct KnownDigest {
 };
 
 const KnownDigest kOpenSSLDigests[] = {
-    {55, 55, "08226483fbf4b6d30b85cbc4abe6562b"},
-    {56, 56, "2a9aeb2accb94d87f12e32e9cbd76cf8"},
-    {57, 57, "95baa04f024144ddc7e3da07a31c2494"},
-    {63, 63, "a65751e9fdbfe139a57cb7441110c93c"},
-    {64, 64, "e5f9c2bbcb8268310f9e42201ddb6ca9"},
-    {65, 65, "d7faec6b905add302ec33194154b8607"},
-    {119, 119, "dfdf1f382f0e7ab5755696fcab51d2c6"},
-    {120, 120, "22e5ada5daa0a5c162debdbc4cfb671d"},
-    {127, 127, "941081f9708a189fcdf332461af64b5f"},
-    {128, 128, "ba59530ff4896fc54a4fefad755d65cd"},
-    {129, 129, "4c5ae7cc7656a6148df38780e148b745"},
-    {1000, 7, "815e2a53e8cebb5f0ef885db4a839bed"},
-    {4095, 7, "3d6ada2a185455bb68ea854d1dbecd5c"},
-    {65537, 7, "dd64b1127cd7ed74f7c1c5383c1ccdbc"},
-    {300001, 7, "faf61f00e99825099f9dd3dffb7d5641"},
-    {1 << 20, 7, "f7986370db63af55802c1b7408f73923"},
+    {55, 55, "08226483fbf4b6d30b85cbc4abe6562b"},    {56, 56, "2a9aeb2accb94d87f12e32e9cbd76cf8"},
+    {57, 57, "95baa04f024144ddc7e3da07a31c2494"},    {63, 63, "a65751e9fdbfe139a57cb7441110c93c"},
+    {64, 64, "e5f9c2bbcb8268310f9e42201ddb6ca9"},    {65, 65, "d7faec6b905add302ec33194154b8607"},
+    {119, 119, "dfdf1f382f0e7ab5755696fcab51d2c6"},  {120, 120, "22e5ada5daa0a5c162debdbc4cfb671d"},
+    {127, 127, "941081f9708a189fcdf332461af64b5f"},  {128, 128, "ba59530ff4896fc54a4fefad755d65cd"},
+    {129, 129, "4c5ae7cc7656a6148df38780e148b745"},  {1000, 7, "815e2a53e8cebb5f0ef885db4a839bed"},
+    {4095, 7, "3d6ada2a185455bb68ea854d1dbecd5c"},   {65537, 7, "dd64b1127cd7ed74f7c1c5383c1ccdbc"},
+    {300001, 7, "faf61f00e99825099f9dd3dffb7d5641"}, {1 << 20, 7, "f7986370db63af55802c1b7408f73923"},
 };
 
 #if !defined(_WIN32)
@@ -147,8 +138,7 @@ TEST(MD5, FinishingWipesTheContext) {
     std::uint8_t digest[16];
     MD5FinishDigest(context, digest);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&context);
-    EXPECT_EQ(std::vector<std::uint8_t>(sizeof context, 0),
-              std::vector<std::uint8_t>(bytes, bytes + sizeof context));
+    EXPECT_EQ(std::vector<std::uint8_t>(sizeof context, 0), std::vector<std::uint8_t>(bytes, bytes + sizeof context));
 }
 
 }  // namespace

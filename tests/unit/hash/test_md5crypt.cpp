@@ -27,7 +27,8 @@ TEST(MD5Crypt, FrozenAnswersAreTheCLibrarys) {
         const std::string expected = LibcMD5Crypt(tamrix::test::PasswordOf(k));
         ASSERT_EQ(26u, expected.size()) << "crypt gave no MD5 result";
         ASSERT_EQ("$1$$", expected.substr(0, 4));
-        EXPECT_EQ(expected.substr(4), k.hash) << "{\"" << k.unit << "\", " << k.length << ", \"" << expected.substr(4) << "\"},";
+        EXPECT_EQ(expected.substr(4), k.hash)
+            << "{\"" << k.unit << "\", " << k.length << ", \"" << expected.substr(4) << "\"},";
     }
     for (std::size_t n = 0; n < std::size(tamrix::test::kCryptByLength); ++n) {
         const std::string expected = LibcMD5Crypt(tamrix::test::LengthPassword(n)).substr(4);
@@ -52,8 +53,7 @@ TEST(MD5Crypt, EveryLengthUpTo140MatchesTheCLibrary) {
 }
 
 TEST(MD5Crypt, ResultIsTwentyTwoCryptAlphabetCharacters) {
-    const std::string alphabet =
-        "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const std::string alphabet = "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     for (const char* pw : {"", "a", "$1$", "$$$$$$$$"}) {
         const std::string r = MD5Crypt(pw);
         EXPECT_EQ(22u, r.size());

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "hash/md5crypt.h"
 #include "files.h"
+#include "hash/md5crypt.h"
 #include "paths.h"
 
 extern char** environ;
@@ -31,11 +31,11 @@ using tamrix::test::ReadAll;
 // Runs program with exactly these arguments (no shell), standard output and
 // error going to files, extra "NAME=value" entries added to the environment.
 Outcome Spawn(const std::string& program, const std::vector<std::string>& args,
-          const std::vector<std::string>& extraEnv = {}, const char* stdoutPath = nullptr) {
+              const std::vector<std::string>& extraEnv = {}, const char* stdoutPath = nullptr) {
     // ctest runs each test as its own process, several at once.
     static int serial = 0;
-    const std::string dir = tamrix::test::MakeScratchDir(
-        "mkauth_" + std::to_string(getpid()) + "_" + std::to_string(++serial));
+    const std::string dir =
+        tamrix::test::MakeScratchDir("mkauth_" + std::to_string(getpid()) + "_" + std::to_string(++serial));
     const std::string outPath = stdoutPath ? stdoutPath : dir + "out", errPath = dir + "err";
 
     posix_spawn_file_actions_t actions;
@@ -88,8 +88,7 @@ protected:
 
 TEST_P(Mkauth, PrintsTheMD5CryptStringOfItsOneArgument) {
     const std::string passwords[] = {
-        "password", "", "with blanks  inside", "  around  ", "caf\xe9 \xff\x80",
-        std::string(300, 'k'),
+        "password", "", "with blanks  inside", "  around  ", "caf\xe9 \xff\x80", std::string(300, 'k'),
     };
     for (const auto& pw : passwords) {
         const Outcome run = Spawn(program, {pw});
@@ -124,8 +123,7 @@ TEST(MkauthWithoutMD5, NoUsableCryptResultPrintsTheFailureAndNothingElse) {
     GTEST_SKIP() << "mkauth is not part of this build";
 #else
     for (const char* answer : {"null", "*0", "*"}) {
-        const Outcome run = Spawn(TAMRIX_MKAUTH_FAKECRYPT, {"password"},
-                              {std::string("MKAUTH_FAKE_CRYPT=") + answer});
+        const Outcome run = Spawn(TAMRIX_MKAUTH_FAKECRYPT, {"password"}, {std::string("MKAUTH_FAKE_CRYPT=") + answer});
         EXPECT_EQ(2, run.status) << answer;
         EXPECT_EQ("", run.out) << answer;
         EXPECT_EQ("mkauth: unable to compute the MD5 hash\n", run.err) << answer;

@@ -87,14 +87,40 @@ TEST_F(BuildPipelineTest, AnEthernetRunPassesItsStagesInOrder) {
     EXPECT_EQ(result.Message, buildtext::kSucceeded);
     EXPECT_EQ(observer.lastPercent, 100);
     // Every file is made in TEMP before the first byte goes to drive A:.
-    const std::vector<std::string> expected{
-        "pause 250",       "+module-list",    "-module-list ok",  "+manifest",         "-manifest ok",
-        "+archive",        "-archive ok",     "+compress",        "-compress ok",      "+config",
-        "-config ok",      "+packages",       "-packages ok",     "+space-check",      "-space-check ok",
-        "+image",          "-image ok",       "+verify-image",    "-verify-image ok",  "+copy-archive",
-        "pause 1000",      "-copy-archive ok", "pause 1000",      "+copy-config",      "pause 1000",
-        "-copy-config ok", "+copy-packages",  "-copy-packages ok", "+verify-files",    "-verify-files ok",
-        "+finished",       "pause 500",       "information " + buildtext::kSucceeded, "-finished ok"};
+    const std::vector<std::string> expected{"pause 250",
+                                            "+module-list",
+                                            "-module-list ok",
+                                            "+manifest",
+                                            "-manifest ok",
+                                            "+archive",
+                                            "-archive ok",
+                                            "+compress",
+                                            "-compress ok",
+                                            "+config",
+                                            "-config ok",
+                                            "+packages",
+                                            "-packages ok",
+                                            "+space-check",
+                                            "-space-check ok",
+                                            "+image",
+                                            "-image ok",
+                                            "+verify-image",
+                                            "-verify-image ok",
+                                            "+copy-archive",
+                                            "pause 1000",
+                                            "-copy-archive ok",
+                                            "pause 1000",
+                                            "+copy-config",
+                                            "pause 1000",
+                                            "-copy-config ok",
+                                            "+copy-packages",
+                                            "-copy-packages ok",
+                                            "+verify-files",
+                                            "-verify-files ok",
+                                            "+finished",
+                                            "pause 500",
+                                            "information " + buildtext::kSucceeded,
+                                            "-finished ok"};
     EXPECT_EQ(observer.events, expected);
     EXPECT_EQ(platform.FloppyFiles().count(kFloppyPackages), 0u);
     EXPECT_EQ(platform.FloppyFiles().at(kFloppyConfig), ReadAll(temp + kConfigFile));
@@ -187,8 +213,8 @@ protected:
     }
     // Copies the build's files as the floppy gets them; true when all went on.
     bool McopyFits(const std::string& image) {
-        for (const auto& [file, target] : {std::pair{kArchiveFile, "::/modules.tgz"},
-                                           std::pair{kConfigFile, "::/config/tamrix.cfg"}})
+        for (const auto& [file, target] :
+             {std::pair{kArchiveFile, "::/modules.tgz"}, std::pair{kConfigFile, "::/config/tamrix.cfg"}})
             if (Shell("mcopy -o -i " + image + " " + temp + file + " " + target).first != 0) return false;
         return true;
     }

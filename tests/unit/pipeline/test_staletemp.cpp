@@ -14,11 +14,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "pipeline/buildpipeline.h"
 #include "fake_platform.h"
 #include "files.h"
 #include "gzmain.h"
 #include "paths.h"
+#include "pipeline/buildpipeline.h"
 
 // Last: its macros would rewrite the platform's names.
 #if defined(_WIN32)
@@ -66,8 +66,8 @@ public:
     bool Feed(const std::string& bytes) {
 #if defined(_WIN32)
         DWORD put = 0;
-        const bool ok = ::WriteFile(pipe_, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
-                        put == bytes.size();
+        const bool ok =
+            ::WriteFile(pipe_, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) && put == bytes.size();
         ::FlushFileBuffers(pipe_);
         ::CloseHandle(pipe_);
         pipe_ = INVALID_HANDLE_VALUE;
@@ -98,9 +98,9 @@ private:
 TEST(StaleTempFiles, TheNameRuleTakesOnlyTheCompressorsOwnPattern) {
     for (const char* name : {"modules.tgz.tmp00000000", "modules.tgz.tmpa1b2c3d4", "modules.tgz.tmpzzzzzzzz"})
         EXPECT_TRUE(IsCompressorLeftover(name)) << name;
-    for (const char* name : {"modules.tgz", "modules.tgz.tmp", "modules.tgz.tmp1234567", "modules.tgz.tmp123456789",
-                             "modules.tgz.tmpABCDEFGH", "modules.tgz.tmp1234-678", "tamrix.cfg.tmp12345678",
-                             "xmodules.tgz.tmp12345678"})
+    for (const char* name :
+         {"modules.tgz", "modules.tgz.tmp", "modules.tgz.tmp1234567", "modules.tgz.tmp123456789",
+          "modules.tgz.tmpABCDEFGH", "modules.tgz.tmp1234-678", "tamrix.cfg.tmp12345678", "xmodules.tgz.tmp12345678"})
         EXPECT_FALSE(IsCompressorLeftover(name)) << name;
 }
 

@@ -173,11 +173,10 @@ TEST(PosixPlatformEnv, SystemPlatformIsCurrentUntilReplaced) {
 
 TEST(PosixPlatformEnv, ErrnoBecomesWindowsErrorNumber) {
     const std::pair<int, std::uint32_t> cases[] = {
-        {ENOENT, win::ERROR_FILE_NOT_FOUND}, {ENOTDIR, win::ERROR_PATH_NOT_FOUND},
-        {EACCES, win::ERROR_ACCESS_DENIED},  {EPERM, win::ERROR_ACCESS_DENIED},
-        {ENOSPC, win::ERROR_DISK_FULL},      {EROFS, win::ERROR_WRITE_PROTECT},
-        {EEXIST, win::ERROR_FILE_EXISTS},    {EBUSY, win::ERROR_SHARING_VIOLATION},
-        {EIO, win::ERROR_IO_DEVICE},         {EXDEV, win::ERROR_GEN_FAILURE},
+        {ENOENT, win::ERROR_FILE_NOT_FOUND}, {ENOTDIR, win::ERROR_PATH_NOT_FOUND},  {EACCES, win::ERROR_ACCESS_DENIED},
+        {EPERM, win::ERROR_ACCESS_DENIED},   {ENOSPC, win::ERROR_DISK_FULL},        {EROFS, win::ERROR_WRITE_PROTECT},
+        {EEXIST, win::ERROR_FILE_EXISTS},    {EBUSY, win::ERROR_SHARING_VIOLATION}, {EIO, win::ERROR_IO_DEVICE},
+        {EXDEV, win::ERROR_GEN_FAILURE},
     };
     for (const auto& [err, code] : cases) EXPECT_EQ(WindowsErrorFromErrno(err), code) << err;
 }

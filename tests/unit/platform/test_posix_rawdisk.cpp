@@ -16,8 +16,8 @@
 
 #include "files.h"
 #include "paths.h"
-#include "shell.h"
 #include "platform/posix/posix_platform.h"
+#include "shell.h"
 
 namespace tamrix {
 namespace {
@@ -255,8 +255,7 @@ TEST_F(RawDiskTest, LinkSwappedAfterTheCheckDoesNotRedirectTheCopy) {
     WriteAll(cfg, "HOSTNAME=tamrix\n");
     ASSERT_TRUE(platform.CopyFile(Prog(cfg), "a:\\config\\tamrix.cfg", false)) << platform.GetLastError();
     EXPECT_EQ(fs::read_symlink(floppy), decoy);  // the swap did happen
-    EXPECT_EQ(Shell("mtype -i " + real + " ::/config/tamrix.cfg"),
-              std::make_pair(0, std::string("HOSTNAME=tamrix\n")));
+    EXPECT_EQ(Shell("mtype -i " + real + " ::/config/tamrix.cfg"), std::make_pair(0, std::string("HOSTNAME=tamrix\n")));
     EXPECT_TRUE(ReadAll(decoy) == decoyBefore);
 }
 
@@ -271,10 +270,10 @@ TEST_F(RawDiskTest, CopyToFloppyFailsWithAWindowsErrorAndWritesNothing) {
         std::string target;
         std::uint32_t error;
     } cases[] = {
-        {cfg, "a:\\packages\\tamrix.cfg", win::ERROR_PATH_NOT_FOUND},    // no folder is ever created
+        {cfg, "a:\\packages\\tamrix.cfg", win::ERROR_PATH_NOT_FOUND},  // no folder is ever created
         {cfg, "a:\\config\\deeper\\tamrix.cfg", win::ERROR_PATH_NOT_FOUND},
         {dir + "none", "a:\\packages", win::ERROR_FILE_NOT_FOUND},
-        {dir, "a:\\packages", win::ERROR_ACCESS_DENIED},                 // a folder is no file
+        {dir, "a:\\packages", win::ERROR_ACCESS_DENIED},  // a folder is no file
         {cfg, "a:\\", win::ERROR_INVALID_PARAMETER},
     };
     for (const Case& c : cases) {

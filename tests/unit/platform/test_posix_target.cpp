@@ -168,26 +168,32 @@ TEST_F(TargetInUseTest, FileLockedOrOpenInAnotherProgramIsRefused) {
         std::uint32_t error;
     } cases[] = {
         {"lockf", [](int fd) { return ::lockf(fd, F_LOCK, 0) == 0; }, kLocked},
-        {"OFD lock", [](int fd) {
+        {"OFD lock",
+         [](int fd) {
              struct flock lock {};
              lock.l_type = F_WRLCK;
              lock.l_whence = SEEK_SET;
              return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-         }, kLocked},
-        {"read lock", [](int fd) {
+         },
+         kLocked},
+        {"read lock",
+         [](int fd) {
              struct flock lock {};
              lock.l_type = F_RDLCK;
              lock.l_whence = SEEK_SET;
              lock.l_len = 512;
              return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-         }, kLocked},
+         },
+         kLocked},
         {"open", [](int) { return true; }, kInUse},
         // A mapping writes on after its descriptor is closed.
-        {"mapped", [](int fd) {
+        {"mapped",
+         [](int fd) {
              void* map = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
              ::close(fd);
              return map != MAP_FAILED;
-         }, kInUse},
+         },
+         kInUse},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -221,9 +227,8 @@ TEST_F(TargetInUseTest, LoopDevicesNoOneElseUsesAreWrittenThroughTheirDescriptor
         ASSERT_TRUE(WriteDiskImage(test::ProgramPath(base), "A:", progress));
         ASSERT_TRUE(CurrentPlatform().CopyFile(test::ProgramPath(config), "a:\\config\\tamrix.cfg", false))
             << CurrentPlatform().GetLastError();
-        EXPECT_EQ(test::Run("MTOOLS_SKIP_CHECK=1 mtype -i " + image +
-                            " ::/config/tamrix.cfg | grep -qx HOSTNAME=tamrix"),
-                  0);
+        EXPECT_EQ(
+            test::Run("MTOOLS_SKIP_CHECK=1 mtype -i " + image + " ::/config/tamrix.cfg | grep -qx HOSTNAME=tamrix"), 0);
         EXPECT_EQ(test::Run("fsck.fat -n " + image + " >/dev/null"), 0);
     }
 }

@@ -45,8 +45,8 @@ TEST(Win32PlatformEnv, TempFolderIsTheVariableWholeAndNothingWithoutIt) {
 TEST(Win32PlatformEnv, ExecutablePathIsThisProgramAndNativePathKeepsPaths) {
     Win32Platform platform;
     const std::string path = platform.ExecutablePath();
-    EXPECT_TRUE(std::filesystem::equivalent(path, std::filesystem::path(ProgramPath(test::BinaryDir())) /
-                                                      "tests" / "unit_test_win32_platform.exe"))
+    EXPECT_TRUE(std::filesystem::equivalent(
+        path, std::filesystem::path(ProgramPath(test::BinaryDir())) / "tests" / "unit_test_win32_platform.exe"))
         << path;
     EXPECT_EQ(platform.NativePath("C:\\app\\data\\netmods.txt"), "C:\\app\\data\\netmods.txt");
 }

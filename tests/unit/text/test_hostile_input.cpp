@@ -13,8 +13,8 @@
 #include <regex>
 #include <string>
 
-#include "net/ipcalcs.h"
 #include "archive/manifestreader.h"
+#include "net/ipcalcs.h"
 #include "text/parse.h"
 #include "text/textlines.h"
 
@@ -28,10 +28,12 @@ public:
     explicit TextSource(std::uint32_t seed) : random_(seed) {}
 
     std::string Next(std::size_t maxLength) {
-        static const std::string pieces[] = {"0", "1", "9", "25", "255", "256", ".", ".", ".", " ", "\t", "-",
-                                             "+", "$", "x", "0x", "X", "fF", "a", "=", ",", "\"", "[", "]",
-                                             "\r", "\n", "\r\n", std::string(1, '\0'), "\xff", "\x80", "2147483648",
-                                             "4294967295", "99999999999"};
+        static const std::string pieces[] = {
+            "0",    "1",    "9",          "25",         "255",        "256",  ".",
+            ".",    ".",    " ",          "\t",         "-",          "+",    "$",
+            "x",    "0x",   "X",          "fF",         "a",          "=",    ",",
+            "\"",   "[",    "]",          "\r",         "\n",         "\r\n", std::string(1, '\0'),
+            "\xff", "\x80", "2147483648", "4294967295", "99999999999"};
         std::string text;
         const std::size_t pieceCount = std::uniform_int_distribution<std::size_t>(0, maxLength)(random_);
         for (std::size_t i = 0; i < pieceCount; ++i) {
@@ -42,13 +44,14 @@ public:
 
     // Dotted text, mostly four pieces, each piece a number of some form.
     std::string NextAddress() {
-        static const std::string pieces[] = {"",   "0",    "1",   "10",  "127", "192", "224", "255",  "256",
-                                             "-1", "+7",   "$ff", "0x1F", "x9", "1234", " 12", "007", "0004",
-                                             "2147483648", "\xff", "1 2"};
+        static const std::string pieces[] = {"",     "0",   "1",   "10",   "127",        "192",  "224",
+                                             "255",  "256", "-1",  "+7",   "$ff",        "0x1F", "x9",
+                                             "1234", " 12", "007", "0004", "2147483648", "\xff", "1 2"};
         const int count = std::discrete_distribution<int>({0, 1, 2, 20, 2, 1})(random_);
         std::string text = Number(0, 9) == 0 ? " " : "";
         for (int i = 0; i < count; ++i) {
-            text += (i > 0 ? "." : "") + pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random_)];
+            text += (i > 0 ? "." : "") +
+                    pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random_)];
         }
         return text + (Number(0, 9) == 0 ? "\t" : "");
     }
@@ -82,8 +85,7 @@ TEST(HostileInput, AddressesEitherParseOrFailWithTheirOwnMessage) {
             QueryEverything(address);
             try {
                 address.SetNetmask(source.NextAddress());
-            } catch (const EIPAddress&) {
-            }
+            } catch (const EIPAddress&) {}
             // A failed netmask leaves a mixture of old and new octets behind;
             // the queries must cope with that too.
             QueryEverything(address);
@@ -154,7 +156,8 @@ TEST(HostileInput, LinesHoldNoBreaksAndLoseNoOtherByte) {
             ASSERT_EQ(line.find_first_of(std::string("\r\n\0", 3)), std::string::npos);
             kept += line.size();
         }
-        const auto breaks = std::count_if(beforeNul.begin(), beforeNul.end(), [](char c) { return c == '\r' || c == '\n'; });
+        const auto breaks =
+            std::count_if(beforeNul.begin(), beforeNul.end(), [](char c) { return c == '\r' || c == '\n'; });
         ASSERT_EQ(kept, beforeNul.size() - static_cast<std::size_t>(breaks));
     }
 }

@@ -17,18 +17,18 @@ TEST(GetField, CutsTheNthCommaField) {
         {"ne,\"NE2000\",Y,\"8390\"", 2, "\"NE2000\""},
         {"ne,\"NE2000\",Y,\"8390\"", 4, "\"8390\""},
         {"ne,\"NE2000\",Y,\"8390\"", 5, ""},
-        {"a,b", 3, ""},          // past the last field
-        {",b", 1, ""},           // leading comma: first field empty
+        {"a,b", 3, ""},  // past the last field
+        {",b", 1, ""},   // leading comma: first field empty
         {",b", 2, "b"},
-        {"a,,c", 2, ""},         // two commas enclose an empty field
+        {"a,,c", 2, ""},  // two commas enclose an empty field
         {"a,,c", 3, "c"},
         {"a,b,", 3, ""},
-        {"abc", 1, "abc"},       // no delimiter: the whole text
+        {"abc", 1, "abc"},  // no delimiter: the whole text
         {"abc", 2, ""},
         {"a,b", 0, ""},
         {"a,b", -3, ""},
         {"", 1, ""},
-        {" a , b ", 2, " b "},   // no trimming
+        {" a , b ", 2, " b "},       // no trimming
         {"x,\"A, B\",Y", 2, "\"A"},  // quotes protect nothing
         {"x,\"A, B\",Y", 3, " B\""},
     };
@@ -47,7 +47,7 @@ TEST(StripQuotes, TrimsThenDropsOneQuoteAtEachEnd) {
         {"\"left only", "left only"},
         {"right only\"", "right only"},
         {"\"\"", ""},
-        {"\"", "\""},              // a lone quote stays
+        {"\"", "\""},  // a lone quote stays
         {"  \"  ", "\""},
         {"x", "x"},
         {"", ""},

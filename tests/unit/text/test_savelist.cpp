@@ -125,8 +125,8 @@ TEST(SaveLines, ShortWriteOrFailedCloseFailsAndLeavesNoFile) {
         bool closeFails;
         std::uint32_t error;
     };
-    for (const Case c : {Case{0, false, win::ERROR_DISK_FULL}, Case{5, false, win::ERROR_DISK_FULL},
-                         Case{SIZE_MAX, true, 0}}) {
+    for (const Case c :
+         {Case{0, false, win::ERROR_DISK_FULL}, Case{5, false, win::ERROR_DISK_FULL}, Case{SIZE_MAX, true, 0}}) {
         platform.room = c.room;
         platform.closeFails = c.closeFails;
         std::uint32_t error = 0;
