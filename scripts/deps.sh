@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain and build
   build-essential cmake ninja-build pkg-config git
+  # the tree's format and static checks
+  clang-format clang-tidy
   # the window toolkit (uic/moc come with qt6-base-dev-tools; qpa plugins for a real desktop)
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   # the font the layout checks measure with, and a real X server to check the window in

@@ -39,22 +39,26 @@ for page in man/*.1; do
   fi
 done
 
+echo "== the tree: layers, format"
+scripts/check_layers.sh
+git ls-files '*.cpp' '*.h' '*.c' | grep -v '^tests/fuzz/corpus/' | xargs clang-format --dry-run --Werror
+
 echo "== native build and tests"
-scripts/build.sh build -DTAMRIX_MKAUTH32=ON
+scripts/build.sh build -DTAMRIX_MKAUTH32=ON -DTAMRIX_WERROR=ON
 run_tests build
 
 echo "== Debian package: built, installed, one whole build on the installed folder, removed"
 scripts/test_package.sh build
 
 echo "== sanitizer build and tests"
-scripts/build.sh build-asan -DTAMRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+scripts/build.sh build-asan -DTAMRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DTAMRIX_WERROR=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   run_tests build-asan
 
 echo "== Windows cross-build and tests under Wine"
 # Debian has no libdeflate for MinGW: built once per version from its source package.
 libdeflate_mingw=$(scripts/libdeflate-mingw.sh)
-scripts/build.sh build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+scripts/build.sh build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTAMRIX_WERROR=ON \
   -DTAMRIX_GUI=OFF -DTAMRIX_MKAUTH=OFF -DTAMRIX_LIBDEFLATE_PREFIX="$libdeflate_mingw"
 # gzip.dll must export gzmain and need nothing beyond what every Windows has.
 x86_64-w64-mingw32-objdump -p build-mingw/app/gzip.dll > build-mingw/gzip-dll.txt

@@ -164,6 +164,11 @@ public:
     virtual std::uint32_t GetLastError() = 0;
 };
 
+// The maintainer's log file that TAMRIX_LOG names; empty when it is unset or empty.
+std::string BuildLogPath();
+// The time now in UTC, as "2026-12-25T22:42:07Z".
+std::string UtcTimestamp();
+
 // The platform the program runs on; tests put a fake in its place.
 Platform& CurrentPlatform();
 // Installs another platform (nullptr brings back the real one); returns the

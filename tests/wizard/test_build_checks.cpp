@@ -76,13 +76,13 @@ TEST_F(BuildTest, ACopyThatReadsBackDifferentIsNamedOnTheConfigurationRow) {
 class SpaceTest : public BuildTest {
 protected:
     void Format(std::uint64_t fillerBytes) {
-        const std::string image = app + "images/tamrix.img";
-        fs::remove(image);
-        ASSERT_EQ(Shell("mformat -i " + image + " -C -f 1440 ::").first, 0);
-        ASSERT_EQ(Shell("mmd -i " + image + " ::/config").first, 0);
+        const std::string base = app + "images/tamrix.img";
+        fs::remove(base);
+        ASSERT_EQ(Shell("mformat -i " + base + " -C -f 1440 ::").first, 0);
+        ASSERT_EQ(Shell("mmd -i " + base + " ::/config").first, 0);
         if (fillerBytes == 0) return;
         WriteTextFile(temp + "FILLER", std::string(fillerBytes, 'f'));
-        ASSERT_EQ(Shell("mcopy -i " + image + " " + temp + "FILLER ::/FILLER").first, 0);
+        ASSERT_EQ(Shell("mcopy -i " + base + " " + temp + "FILLER ::/FILLER").first, 0);
         fs::remove(temp + "FILLER");
     }
     QString SpaceLine() { return Find<QLabel>("lblFloppySpace")->text(); }

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"edtRootPass1", "edtRootPass2"}},
         CheckCase{"blanks_are_a_password", {{"edtRootPass1", "   "}, {"edtRootPass2", "   "}}, nullptr, "", {}},
         CheckCase{"match", {{"edtRootPass1", "s3cr*t"}, {"edtRootPass2", "s3cr*t"}}, nullptr, "", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // --- PPP over Ethernet ---
 
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "edtPPPoEPasswd1",
                   {"edtPPPoEPasswd1", "edtPPPoEPasswd2"}},
         CheckCase{"second_dns_may_be_empty", PPPoE("joe", "pw", "pw", "10.0.0.1"), nullptr, "", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // --- PPP over a modem ---
 
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"edtPPPPassword", "edtPPPPassConfirm"}},
         CheckCase{"blank_device", PPP("joe", "pw", "pw", " "), kNoDevice, "cbPPPModemPort", {}},
         CheckCase{"typed_device", PPP("joe", "pw", "pw", "/dev/ttyUSB0"), nullptr, "", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // --- the types without checks, and the small handlers ---
 

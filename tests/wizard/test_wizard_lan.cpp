@@ -106,7 +106,14 @@ INSTANTIATE_TEST_SUITE_P(Table, PoolSizeTest,
                                            PoolCase{"", 189, "192.168.0.65 - 192.168.0.254"},
                                            PoolCase{"12 ", 189, "192.168.0.65 - 192.168.0.254"},
                                            PoolCase{" 7", 7, "192.168.0.247 - 192.168.0.254"},
-                                           PoolCase{"$10", 16, "192.168.0.238 - 192.168.0.254"}));
+                                           PoolCase{"$10", 16, "192.168.0.238 - 192.168.0.254"}),
+                         [](const auto& tested) {
+                             // The case's number, then the letters and digits of what was typed.
+                             std::string name = "case" + std::to_string(tested.index) + "_";
+                             for (const char c : std::string(tested.param.typed))
+                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                             return name;
+                         });
 
 struct LanCase {
     const char* name;
@@ -181,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "255.255.255.0",
                 {"200.1.1.255", "200.1.1.0", "200.1.1.1 - 200.1.1.254", "253"},
                 {"189", "(252 MAX)", "200.1.1.65 - 200.1.1.254", "200.1.1.65", "200.1.1.254"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(LanTest, CheckingEmptiesTheBoxesUncheckingRestoresTheDefaults) {
     EnterLan("10.0.0.1", "255.0.0.0");

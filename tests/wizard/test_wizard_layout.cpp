@@ -202,7 +202,9 @@ TEST_P(LayoutAtSize, EveryTextIsReadableInFull) {
 
 // The design size, one below it and two that many desktops and readers use.
 INSTANTIATE_TEST_SUITE_P(Points, LayoutAtSize, ::testing::Values(8, 9, 11, 14),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "pt"; });
+                         [](const ::testing::TestParamInfo<int>& tested) {
+                             return std::to_string(tested.param) + "pt";
+                         });
 
 // The grown window keeps the design's proportions and is never smaller than it.
 TEST_P(LayoutAtSize, GrowsWithTheFontAndKeepsItsProportions) {

@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"", "", "", ""},
                  -1,
                  0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // Acts on the chooser once it is shown, then closes it.
 void WhenChooserShows(std::function<void(TfrmChooseCard&)> act) {

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StartupFailure{"no_netcards", true, true, false, "Unable to load network driver list!"},
                       // Not even the header line.
                       StartupFailure{"empty_netmods", true, true, true, "Unable to load network driver list!", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // A platform whose TEMP lookup fails in a way no one planned for.
 class ThrowingTempPlatform : public FakePlatform {

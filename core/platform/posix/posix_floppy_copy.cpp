@@ -6,14 +6,6 @@
 namespace tamrix {
 namespace {
 
-// "a:\config\tamrix.cfg" -> "a:/config/tamrix.cfg" on the checked volume.
-std::string VolumePath(const std::string& floppyPath) {
-    std::string path = std::string(posix::kVolumeDrive) + "/" + floppyPath.substr(3);
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    return path;
-}
-
 bool FolderExists(const posix::CheckedVolume& volume, const std::string& folder) {
     // The trailing slash makes mdir list only a folder, never a file.
     return volume.Run({"mdir", "-b", folder + "/"}).exitCode == 0;

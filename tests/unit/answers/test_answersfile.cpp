@@ -189,7 +189,9 @@ TEST_F(AnswersFileTest, DamagedExampleIsRefusedOrRoundTrips) {
     example << in.rdbuf();
     const std::string original = example.str();
     ASSERT_EQ(Fault(original), "");
-    const std::string bytes = "=[]#;\"\r\n \t\x01\xff0aZ$.";
+    const std::string bytes =
+        "=[]#;\"\r\n \t\x01\xff"
+        "0aZ$.";
     std::mt19937 random(12);
     int accepted = 0;
     for (int round = 0; round < 3000; ++round) {

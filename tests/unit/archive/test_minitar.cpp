@@ -191,7 +191,8 @@ TEST_P(FileSizes, HeaderAndDataBlocksAreByteExact) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, FileSizes, ::testing::Values(0, 1, 511, 512, 513, 10239, 10240, 10241, 25000));
+INSTANTIATE_TEST_SUITE_P(Lengths, FileSizes, ::testing::Values(0, 1, 511, 512, 513, 10239, 10240, 10241, 25000),
+                         [](const auto& tested) { return std::to_string(tested.param) + "_bytes"; });
 
 TEST_F(TarFileTest, ManifestSectionsBecomeEntriesInFileOrder) {
     const std::string mods = dir_ + "app/files/modules/";
@@ -337,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
             TTarRefusal::LinkTooLong},
         ManifestFailure{"LongPerms", "[s]\ndestination=lib/\nfilename=d/\nperms=00000755\ntype=dir\n",
                         TTarRefusal::BadPerms}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(TarFileTest, MissingManifestWritesNothing) {
     TTarFile tar(archive_);

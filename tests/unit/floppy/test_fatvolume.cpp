@@ -178,9 +178,13 @@ TEST_F(FatVolumeTest, BudgetAgreesWithMcopyFillingTheDisk) {
         EXPECT_EQ(budget.Fits, c.slack == 0);
         EXPECT_EQ(budget.NeededKB, (budget.NeededBytes + 1023) / 1024);
         EXPECT_EQ(budget.FreeKB, budget.FreeBytes / 1024);
-        if (!budget.Fits) EXPECT_GT(budget.NeededKB, budget.FreeKB);
+        if (!budget.Fits) {
+            EXPECT_GT(budget.NeededKB, budget.FreeKB);
+        }
         EXPECT_EQ(CopyAll(files), budget.Fits);
-        if (budget.Fits) EXPECT_EQ(MdirFree(image_), 0u);
+        if (budget.Fits) {
+            EXPECT_EQ(MdirFree(image_), 0u);
+        }
     }
 }
 

@@ -160,7 +160,9 @@ TEST_F(ReadBackTest, ImageLargerThanAnyFloppyOrThanTheDiskIsRefusedBeforeWriting
             EXPECT_TRUE(fake.Disk().empty());
             EXPECT_EQ(fake.CallsOf({"WriteFile"}), std::vector<std::string>{});
             // Beyond any floppy, no device is even opened.
-            if (c.image > kLargestImage) EXPECT_EQ(fake.DeviceCalls(), std::vector<std::string>{});
+            if (c.image > kLargestImage) {
+                EXPECT_EQ(fake.DeviceCalls(), std::vector<std::string>{});
+            }
             EXPECT_EQ(fake.OpenHandles(), 0u);
         }
     }

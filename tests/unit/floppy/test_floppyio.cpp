@@ -212,7 +212,11 @@ INSTANTIATE_TEST_SUITE_P(Lengths, TrailingPart,
                                            TailCase{kFloppyBytes - 512, false,
                                                     Join({Repeat("WriteFile 10240", 143), {"WriteFile 9728"}})},
                                            TailCase{1000, true, {Request(0, 2)}},
-                                           TailCase{73728 + 512, true, {Request(0, 144), Request(144, 1)}}));
+                                           TailCase{73728 + 512, true, {Request(0, 144), Request(144, 1)}}),
+                         [](const auto& tested) {
+                             return std::to_string(tested.param.length) +
+                                    (tested.param.nineX ? "_bytes_9x" : "_bytes_nt");
+                         });
 
 TEST_F(FloppyTest, NinetyFivePathWritesTheDriveTheLetterNames) {
     Use9x();

@@ -115,7 +115,7 @@ TEST_P(Mkauth, AHashThatCannotBeWrittenIsAFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Mkauth, ::testing::ValuesIn(ConfiguredPrograms()),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& tested) { return tested.param; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Mkauth);
 
 TEST(MkauthWithoutMD5, NoUsableCryptResultPrintsTheFailureAndNothingElse) {

@@ -1,0 +1,23 @@
+// The maintainer's log and the clock.
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/platform.h"
+
+namespace tamrix {
+
+std::string BuildLogPath() {
+    const char* path = std::getenv("TAMRIX_LOG");
+    return path != nullptr ? path : "";
+}
+
+std::string UtcTimestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
+}
+
+}  // namespace tamrix
