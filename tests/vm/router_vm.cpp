@@ -1,21 +1,15 @@
 #include "router_vm.h"
 
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/wait.h>
-
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 
 #include "files.h"
 #include "paths.h"
+#include "vm_kernel.h"
 
 namespace tamrix::test {
 namespace {
@@ -26,67 +20,6 @@ namespace fs = std::filesystem;
 const std::vector<std::string> kFloppyModules = {"floppy", "fat", "vfat", "nls_cp437", "nls_ascii"};
 // A boot takes about 10 s under TCG; a stuck one is ended here.
 constexpr int kBootTimeLimitSeconds = 240;
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-void Run(const std::string& command) {
-    const int status = std::system(command.c_str());
-    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("command failed: " + command);
-}
-
-struct Kernel {
-    std::string Image;    // /boot/vmlinuz-VERSION
-    std::string Modules;  // /lib/modules/VERSION/
-};
-
-// The newest installed Debian kernel that has its modules.
-Kernel FindKernel() {
-    std::vector<std::string> versions;
-    for (const auto& entry : fs::directory_iterator("/boot")) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("vmlinuz-", 0) != 0) continue;
-        const std::string version = name.substr(8);
-        if (fs::exists("/lib/modules/" + version + "/modules.dep")) versions.push_back(version);
-    }
-    if (versions.empty()) throw std::runtime_error("no kernel with modules under /boot (linux-image-amd64)");
-    std::sort(versions.begin(), versions.end());
-    return {"/boot/vmlinuz-" + versions.back(), "/lib/modules/" + versions.back() + "/"};
-}
-
-// The module files to load, each after the modules it depends on.
-std::vector<std::string> ModulesInLoadOrder(const Kernel& kernel) {
-    std::map<std::string, std::pair<std::string, std::vector<std::string>>> byName;  // name -> path, deps
-    auto nameOf = [](const std::string& path) {
-        std::string name = fs::path(path).filename().string();
-        return name.substr(0, name.find('.'));
-    };
-    std::ifstream dep(kernel.Modules + "modules.dep");
-    for (std::string line; std::getline(dep, line);) {
-        const auto colon = line.find(':');
-        if (colon == std::string::npos) continue;
-        std::istringstream rest(line.substr(colon + 1));
-        std::vector<std::string> deps;
-        for (std::string d; rest >> d;) deps.push_back(nameOf(d));
-        byName[nameOf(line.substr(0, colon))] = {line.substr(0, colon), deps};
-    }
-    std::vector<std::string> order;
-    std::function<void(const std::string&)> add = [&](const std::string& name) {
-        const auto found = byName.find(name);
-        if (found == byName.end()) throw std::runtime_error("the kernel has no module " + name);
-        for (const std::string& d : found->second.second) add(d);
-        const std::string& path = found->second.first;
-        if (std::find(order.begin(), order.end(), path) == order.end()) order.push_back(path);
-    };
-    for (const std::string& name : kFloppyModules) add(name);
-    for (const std::string& path : order)
-        if (fs::path(path).extension() != ".ko") throw std::runtime_error("compressed module " + path);
-    return order;
-}
 
 std::string Nonce() {
     std::random_device random;
@@ -101,22 +34,8 @@ std::string Nonce() {
 std::string MakeInitramfs(const Kernel& kernel, const std::vector<std::string>& keys, const std::string& password,
                           const std::string& workDir) {
     const std::string root = workDir + "initramfs/";
-    fs::remove_all(root);
-    for (const char* dir : {"bin", "dev", "proc", "tmp", "etc", "lib/modules", "floppy", "router"})
-        fs::create_directories(root + dir);
-    fs::copy_file("/bin/busybox", root + "bin/busybox");
-    Run("for applet in $(/bin/busybox --list); do [ \"$applet\" = busybox ] || ln -s busybox " + Quote(root + "bin/") +
-        "\"$applet\"; done");
-    if (::mknod((root + "dev/console").c_str(), S_IFCHR | 0600, makedev(5, 1)) != 0)
-        throw std::runtime_error("cannot make dev/console");
-
-    std::string order;
-    for (const std::string& path : ModulesInLoadOrder(kernel)) {
-        const std::string file = fs::path(path).filename().string();
-        fs::copy_file(kernel.Modules + path, root + "lib/modules/" + file);
-        order += file + "\n";
-    }
-    WriteAll(root + "etc/modules.order", order);
+    MakeBusyBoxRoot(root, kernel, kFloppyModules);
+    for (const char* dir : {"floppy", "router"}) fs::create_directories(root + dir);
     std::string keyList;
     for (const std::string& key : keys) keyList += key + "\n";
     WriteAll(root + "etc/tamrix.keys", keyList);
@@ -129,15 +48,8 @@ std::string MakeInitramfs(const Kernel& kernel, const std::vector<std::string>& 
                                        fs::perms::others_read | fs::perms::others_exec);
 
     const std::string image = workDir + "initramfs.cpio";
-    Run("cd " + Quote(root) + " && find . | cpio -o -H newc --quiet > " + Quote(image));
+    PackInitramfs(root, image);
     return image;
-}
-
-std::string FromHex(const std::string& hex) {
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return bytes;
 }
 
 void Parse(const std::string& nonce, RouterBoot& boot) {
@@ -188,13 +100,12 @@ RouterBoot BootRouter(const std::string& floppyImage, const std::vector<std::str
     fs::remove(log);
 
     const std::string nonce = Nonce();
-    const std::string command =
-        "timeout -s KILL " + std::to_string(kBootTimeLimitSeconds) +
-        " qemu-system-x86_64 -nodefaults -machine pc -accel tcg -m 256 -display none -monitor none -no-reboot"
-        " -serial file:" +
-        Quote(log) + " -kernel " + Quote(kernel.Image) + " -initrd " + Quote(initramfs) + " -append " +
-        Quote("console=ttyS0 panic=-1 quiet tamrix.nonce=" + nonce) +
-        " -drive if=floppy,format=raw,file=" + Quote(disk) + " </dev/null >" + Quote(workDir + "qemu.out") + " 2>&1";
+    const std::string command = "timeout -s KILL " + std::to_string(kBootTimeLimitSeconds) + " " + QemuCommand() +
+                                " -monitor none -serial file:" + ShellQuote(log) + " -kernel " +
+                                ShellQuote(kernel.Image) + " -initrd " + ShellQuote(initramfs) + " -append " +
+                                ShellQuote("console=ttyS0 panic=-1 quiet tamrix.nonce=" + nonce) +
+                                " -drive if=floppy,format=raw,file=" + ShellQuote(disk) + " </dev/null >" +
+                                ShellQuote(workDir + "qemu.out") + " 2>&1";
     const auto started = std::chrono::steady_clock::now();
     std::system(command.c_str());
     RouterBoot boot;
