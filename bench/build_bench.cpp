@@ -2,7 +2,6 @@
 // pipeline of standard tools doing the same work: dd of the base image with
 // every block synced, cmp of it, tar -czf of the same files, mcopy of the
 // three files onto the floppy, and each one copied back out and compared.
-// Also the size of gzmain's archive against gzip -9 of the same tar file.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,9 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/minitar.h"
 #include "bench_process.h"
-#include "gzmain.h"
 #include "installed_platform.h"
 #include "mainform/tamrixmgr1.h"
 #include "qt/qtmessagebox.h"
@@ -159,22 +156,6 @@ int main(int argc, char** argv) {
                 bench::Best(shell) * 1e3);
     std::printf("%-34s %10.2f %10.2f   (ours / theirs; below 1 is faster)\n\n", "  ratio",
                 bench::Median(ours) / bench::Median(shell), bench::Best(ours) / bench::Best(shell));
-
-    // gzmain against gzip -9 on one and the same tar file.
-    {
-        tamrix::TTarFile writer(ProgramForm(dir + "modules.tar"));
-        if (!writer.AddManifest(ProgramForm(appDir), ProgramForm(temp + "TamrixModules.inf")) || !writer.Close())
-            return 1;
-    }
-    if (gzmain((dir + "modules.tar").c_str(), (dir + "gzmain.tgz").c_str()) != 0) return 1;
-    bench::TimeProcess({"sh", "-c", "gzip -9 -c < '" + dir + "modules.tar' > '" + dir + "gzip9.tgz'"});
-    const auto tarSize = fs::file_size(dir + "modules.tar");
-    const auto ourSize = fs::file_size(dir + "gzmain.tgz");
-    const auto gzipSize = fs::file_size(dir + "gzip9.tgz");
-    std::printf("driver archive, %ju bytes of tar\n", static_cast<std::uintmax_t>(tarSize));
-    std::printf("  gzmain %ju bytes, gzip -9 %ju bytes, ratio %.3f (no larger: %s)\n",
-                static_cast<std::uintmax_t>(ourSize), static_cast<std::uintmax_t>(gzipSize),
-                static_cast<double>(ourSize) / static_cast<double>(gzipSize), ourSize <= gzipSize ? "yes" : "no");
 
     tamrix::SetMessageBoxHandler({});
     std::system(("rm -rf '" + dir + "'").c_str());

@@ -1,0 +1,15 @@
+// gzbench SOURCE DESTINATION: gzmain as one process, so it can be timed
+// against the gzip programs doing the same work.
+#include <cstdio>
+
+#include "gzmain.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: gzbench SOURCE DESTINATION\n");
+        return 2;
+    }
+    const int result = gzmain(argv[1], argv[2]);
+    if (result != 0) std::fprintf(stderr, "gzbench: gzmain returned %d\n", result);
+    return result == 0 ? 0 : 1;
+}
