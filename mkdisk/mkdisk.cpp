@@ -39,11 +39,6 @@ std::optional<std::string> ProgramFolder(const std::string& native) {
     return path;
 }
 
-std::string FolderOfProgram(const std::string& executable) {
-    const std::size_t slash = executable.find_last_of('\\');
-    return slash == std::string::npos ? std::string() : executable.substr(0, slash + 1);
-}
-
 // The folder of the run's temporary files: the one asked for, else a fresh
 // private one inside TEMP that goes when the run ends, so a window building
 // at the same time keeps its own files.
@@ -133,33 +128,24 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
                      options.Answers);
 
     Platform& platform = CurrentPlatform();
-    const std::string appDir = FolderOfProgram(platform.ExecutablePath());
-    const std::optional<std::string> temp = platform.TempFolder();
-    if (!temp || temp->empty()) {
-        Say(err, "Unable to determine this system's temporary directory!");
-        return kBuildFailed;
-    }
-    if (const auto refusal = WorkingFolderRefusal(platform)) {
+    TStartup startup;
+    if (const auto refusal = StartUp(platform, startup)) {
         Say(err, *refusal);
         return kBuildFailed;
     }
-    std::unique_ptr<TModuleConf> catalogue;
-    try {
-        catalogue = std::make_unique<TModuleConf>(appDir);
-    } catch (...) {
-        Say(err, "Unable to load network driver list!");
-        return kBuildFailed;
-    }
+    const std::string& appDir = startup.AppDir;
+    const TModuleConf& catalogue = *startup.Catalogue;
 
     if (options.AdminPasswordStdin && !TakeAdminPassword(answers, err)) return kUsageOrAnswers;
     TCheckedAnswers checked;
-    if (!CheckAnswers(answers, *catalogue, checked, error)) {
+    if (!CheckAnswers(answers, catalogue, checked, error)) {
         Say(err, options.Answers + ": " + AnswersErrorText(error));
         return kUsageOrAnswers;
     }
 
     TTempFolder folder;
-    if (!folder.Make(options.KeepTemp, platform.NativePath(*temp), reason)) {
+    const std::string temp = platform.NativePath(startup.TempDir.substr(0, startup.TempDir.size() - 1));
+    if (!folder.Make(options.KeepTemp, temp, reason)) {
         Say(err, "cannot make the folder for the temporary files: " + reason);
         return kBuildFailed;
     }
@@ -178,7 +164,7 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     input.TempDir = *tempDir;
     input.DryRun = options.DryRun;
 
-    const std::optional<FileInfo> image = platform.FileLookup(appDir + "images\\tamrix.img");
+    const std::optional<FileInfo> image = platform.FileLookup(appDir + kBaseImageFile);
     const bool progressLine = !options.Quiet && ::isatty(::fileno(out));
     TConsoleObserver observer(out, err, progressLine, image ? image->Length : 0);
     TBuildResult result;

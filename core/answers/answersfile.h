@@ -11,19 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "answers/answers.h"
 #include "config/configfile.h"
 #include "config/modulelist.h"
 
 namespace tamrix {
 
 class TModuleConf;
-
-// The answers as the pages' boxes hold them before the pages are left.
-struct TAnswers {
-    TConfigAnswers Config;      // Config.AdminPassword stays empty; Config.AdminAuth carries the hash
-    std::string DhcpPoolSize;   // as typed; empty: the wizard's share of the LAN
-    TCardAnswers Card1, Card2;  // as typed
-};
 
 // The boxes' starting texts: the LAN 192.168.0.1/255.255.255.0, host names
 // "tamrix", domains "localdomain", the modem's "ATZ" and dial on demand after

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "answers/answersfile.h"
+#include "answers/answers.h"
 
 namespace tamrix {
 

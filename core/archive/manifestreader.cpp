@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "text/parse.h"
+#include "text/textlines.h"
 
 namespace tamrix {
 namespace {
@@ -46,16 +47,8 @@ std::vector<ManifestSection> ParseManifest(const std::string& text) {
 }
 
 std::optional<std::vector<ManifestSection>> ReadManifest(const std::string& path) {
-    auto file = CurrentPlatform().OpenRead(path);
-    if (!file) return std::nullopt;
     std::string text;
-    char chunk[4096];
-    for (;;) {
-        const std::int64_t got = file->Read(chunk, sizeof chunk);
-        if (got < 0) return std::nullopt;
-        if (got == 0) break;
-        text.append(chunk, static_cast<std::size_t>(got));
-    }
+    if (!ReadWholeFile(path, text)) return std::nullopt;
     return ParseManifest(text);
 }
 

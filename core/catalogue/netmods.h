@@ -7,6 +7,10 @@
 
 namespace tamrix {
 
+// The catalogue's two files below the program folder.
+inline constexpr const char* kNetmodsFile = "data\\netmods.txt";
+inline constexpr const char* kNetcardsFile = "data\\netcards.txt";
+
 // One driver, one line of netmods.txt.
 struct TModuleInfo {
     std::string Name;         // module name without ".o", taken as it stands

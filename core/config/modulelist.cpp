@@ -8,7 +8,6 @@ namespace tamrix {
 
 namespace {
 
-const std::string kModuleFolder = "files\\modules\\";
 const std::string kModuleDestination = "lib/modules/";
 const std::string kNoValue = "0x0";
 

@@ -8,6 +8,9 @@
 
 namespace tamrix {
 
+// The folder below the program folder that holds the kernel modules.
+inline constexpr const char* kModuleFolder = "files\\modules\\";
+
 // One network card as the card page left it: driver and I/O address trimmed
 // and lower-cased, the address with its "0x".
 struct TCardAnswers {

@@ -5,6 +5,7 @@
 
 #include "floppy/floppyio.h"
 #include "platform/platform.h"
+#include "text/textlines.h"
 
 namespace tamrix {
 namespace {
@@ -149,28 +150,12 @@ private:
     std::set<std::uint32_t> visited_;
 };
 
-std::optional<std::string> ReadImage(const std::string& imageFile) {
-    auto file = CurrentPlatform().OpenRead(imageFile);
-    if (!file) return std::nullopt;
-    std::string image;
-    char buffer[65536];
-    for (;;) {
-        const std::int64_t got = file->Read(buffer, sizeof buffer);
-        if (got < 0) return std::nullopt;
-        if (got == 0) break;
-        image.append(buffer, static_cast<std::size_t>(got));
-        // No floppy is larger; a device file such as /dev/zero never ends.
-        if (image.size() > kLargestImage) return std::nullopt;
-    }
-    return image;
-}
-
 }  // namespace
 
 std::optional<TFatVolume> ReadFatVolume(const std::string& imageFile) {
-    const auto read = ReadImage(imageFile);
-    if (!read || read->size() < 512) return std::nullopt;
-    const std::string& b = *read;
+    // No floppy is larger than kLargestImage.
+    std::string b;
+    if (!ReadWholeFile(imageFile, b, kLargestImage) || b.size() < 512) return std::nullopt;
     Layout layout;
     layout.image = &b;
     layout.bytesPerSector = U16(b, 11);

@@ -178,13 +178,13 @@ std::optional<TBuildResult> TBuildPipeline::WriteAndVerifyImage() {
 }
 
 bool TBuildPipeline::WriteModuleList() {
-    const std::vector<std::string> required = LoadLines(FInput.AppDir + "data\\reqmods.txt");
+    const std::vector<std::string> required = LoadLines(FInput.AppDir + kRequiredModulesFile);
     const std::vector<std::string> lines = ModuleListLines(required, FInput.Modules);
     return Save(Temp(kModuleListFile), lines);
 }
 
 bool TBuildPipeline::WriteManifest() {
-    const std::vector<std::string> base = LoadLines(FInput.AppDir + "data\\modules.inf");
+    const std::vector<std::string> base = LoadLines(FInput.AppDir + kBaseManifestFile);
     return Save(Temp(kManifestFile), ManifestLines(base, FInput.Modules, FInput.TempDir));
 }
 

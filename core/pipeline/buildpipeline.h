@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "config/configfile.h"
-#include "config/modulelist.h"
+#include "pipeline/buildfiles.h"
+#include "pipeline/buildinput.h"
 #include "pipeline/buildlog.h"
 #include "pipeline/buildtexts.h"
 
@@ -38,36 +38,6 @@ enum class TBuildStage {
 // A short lower-case name for logs and the command's stage lines ("image", "verify-image", ...).
 const char* StageName(TBuildStage stage);
 
-// The temporary files, directly in the temporary folder.
-inline constexpr const char* kModuleListFile = "modules";
-inline constexpr const char* kManifestFile = "TamrixModules.inf";
-inline constexpr const char* kTarFile = "modules.tar";
-inline constexpr const char* kArchiveFile = "modules.tgz";
-inline constexpr const char* kConfigFile = "tamrix.cfg";
-inline constexpr const char* kPackagesFile = "packages";
-
-// Their places on the floppy.
-inline constexpr const char* kFloppyArchive = "a:\\modules.tgz";
-inline constexpr const char* kFloppyConfig = "a:\\config\\tamrix.cfg";
-inline constexpr const char* kFloppyPackages = "a:\\packages";
-
-// Everything a build needs, gathered before it starts.
-struct TBuildInput {
-    // The configuration answers, with the DHCP pool (DhcpStartIP, DhcpEndIP)
-    // as the DHCP page computed it.
-    TConfigAnswers Config;
-    // The cards as the card page left them, with Card1Depends and
-    // Card2Depends looked up in the driver catalogue by the caller.
-    TModuleAnswers Modules;
-    std::int32_t Card1Index = -1;  // catalogue indexes of the two drivers, -1 for none
-    std::int32_t Card2Index = -1;
-    std::vector<std::string> Packages;  // the package list's names
-    std::string AppDir;                 // installation folder, program path form, ending in a backslash
-    std::string TempDir;                // temporary folder, likewise
-    // Produce the temporary files and stop before anything goes to drive A:.
-    bool DryRun = false;
-};
-
 enum class TBuildMessageKind { Warning, Information };
 
 // Who watches a run. Every call comes from the thread that runs it.
@@ -86,15 +56,6 @@ public:
     virtual void Message(TBuildMessageKind kind, const std::string& text) = 0;
     // Called often during the long stages, so that a window can repaint.
     virtual void ProcessMessages() {}
-};
-
-// The space the disk's files need on the base image, and what it has free.
-struct TBuildSpace {
-    std::uint64_t NeededBytes = 0;
-    std::uint64_t FreeBytes = 0;
-    std::uint64_t NeededKB = 0;  // rounded up
-    std::uint64_t FreeKB = 0;    // rounded down
-    bool Fits = false;
 };
 
 struct TBuildResult {
@@ -145,7 +106,7 @@ private:
     bool Copy(const std::string& source, const char* target);
 
     std::string Temp(const char* name) const { return FInput.TempDir + name; }
-    std::string ImageFile() const { return FInput.AppDir + "images\\tamrix.img"; }
+    std::string ImageFile() const { return FInput.AppDir + kBaseImageFile; }
     bool NeedPPP() const { return NeedsPPP(FInput.Config.InetType); }
 
     TBuildInput FInput;

@@ -1,6 +1,7 @@
 #include "pipeline/floppyspace.h"
 
 #include "archive/manifestreader.h"
+#include "pipeline/buildfiles.h"
 #include "platform/platform.h"
 #include "text/textlines.h"
 
@@ -19,7 +20,7 @@ bool IsAbsoluteSource(const std::string& source) {
 std::uint64_t ArchiveEstimate(const TBuildInput& input) {
     std::vector<std::string> base;
     try {
-        base = LoadLines(input.AppDir + "data\\modules.inf");
+        base = LoadLines(input.AppDir + kBaseManifestFile);
     } catch (const std::exception&) {
         // A missing base manifest is the build's to report; the figure goes without it.
     }
@@ -59,7 +60,7 @@ std::optional<TBuildSpace> MeasureFloppySpace(const std::string& imageFile, cons
 }
 
 std::optional<TFloppyUse> EstimateFloppyUse(const TBuildInput& input) {
-    const std::optional<TFatVolume> volume = ReadFatVolume(input.AppDir + "images\\tamrix.img");
+    const std::optional<TFatVolume> volume = ReadFatVolume(input.AppDir + kBaseImageFile);
     if (!volume) return std::nullopt;
     // The configuration file is a few hundred bytes, the package list empty.
     std::vector<TFloppyFile> files{{kFloppyArchive, ArchiveEstimate(input)}, {kFloppyConfig, 1024}};

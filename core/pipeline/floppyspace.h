@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "floppy/fatvolume.h"
-#include "pipeline/buildpipeline.h"
+#include "pipeline/buildinput.h"
 
 namespace tamrix {
 

@@ -4,7 +4,7 @@
 #include <system_error>
 #include <vector>
 
-#include "pipeline/buildpipeline.h"
+#include "pipeline/buildfiles.h"
 #include "platform/platform.h"
 
 namespace tamrix {

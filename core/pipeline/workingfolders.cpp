@@ -2,6 +2,18 @@
 
 namespace tamrix {
 
+std::string ProgramFolderOf(const std::string& executable) {
+    // The folder part keeps its separator only at a root ("C:\", "\").
+    const std::size_t slash = executable.find_last_of("\\/");
+    if (slash == std::string::npos) {
+        const std::size_t colon = executable.find(':');
+        return colon == std::string::npos ? std::string("\\") : executable.substr(0, colon + 1) + "\\";
+    }
+    const std::string folder = executable.substr(0, slash);
+    if (folder.empty() || folder.back() == ':') return executable.substr(0, slash + 1) + "\\";
+    return folder + "\\";
+}
+
 std::optional<std::string> WorkingFolderRefusal(Platform& platform) {
     // Refused rather than kept native: a backslash inside a name cannot be
     // told from a separator once the name is a program path, and the program
@@ -14,6 +26,21 @@ std::optional<std::string> WorkingFolderRefusal(Platform& platform) {
         return "The temporary folder \"" + *folder +
                "\" has a backslash in its name, which this program cannot work with. Set TEMP to a folder "
                "without one.";
+    return std::nullopt;
+}
+
+std::optional<std::string> StartUp(Platform& platform, TStartup& startup) {
+    startup.AppDir = ProgramFolderOf(platform.ExecutablePath());
+    const std::optional<std::string> temp = platform.TempFolder();
+    if (!temp || temp->empty()) return "Unable to determine this system's temporary directory!";
+    startup.TempDir = *temp + "\\";
+    if (auto refusal = WorkingFolderRefusal(platform)) return refusal;
+    try {
+        startup.Catalogue = std::make_unique<TModuleConf>(startup.AppDir);
+    } catch (...) {
+        // The catalogue's own words are not shown; the user learns only that the list is missing.
+        return "Unable to load network driver list!";
+    }
     return std::nullopt;
 }
 

@@ -1,17 +1,38 @@
-// The start-up check of the two working folders: every path of the program
-// is one of them plus a fixed name in the program's path form, so a folder
-// whose name that form cannot carry would lead every file somewhere else.
+// The one start-up of the window and tamrix-mkdisk: the two working folders
+// and the driver catalogue. Every path of the program is one of the folders
+// plus a fixed name in the program's path form, so a folder whose name that
+// form cannot carry would lead every file somewhere else.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "catalogue/netmods.h"
 #include "platform/platform.h"
 
 namespace tamrix {
 
+// What both faces start from.
+struct TStartup {
+    std::string AppDir;   // the installation folder, program path form, ending in a backslash
+    std::string TempDir;  // TEMP, likewise
+    std::unique_ptr<TModuleConf> Catalogue;
+};
+
+// The folder part of a program path (without a trailing separator, except
+// at a root, which keeps it) followed by one backslash: "C:\x\prog.exe"
+// gives "C:\x\"; at a root the folder ends in two ("C:\\", "\\"), and the
+// data files are still found there.
+std::string ProgramFolderOf(const std::string& executable);
+
 // The message that ends the program when the installation folder or the
 // temporary folder cannot be used; nothing when both can.
 std::optional<std::string> WorkingFolderRefusal(Platform& platform);
+
+// Finds the folders, checks them and reads the catalogue; nothing when the
+// program may run (startup then holds all three), else the sentence that
+// ends it.
+std::optional<std::string> StartUp(Platform& platform, TStartup& startup);
 
 }  // namespace tamrix

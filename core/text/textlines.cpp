@@ -28,7 +28,7 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
     return lines;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::uint64_t largest) {
     bytes.clear();
     auto file = CurrentPlatform().OpenRead(path);
     if (!file) return false;
@@ -43,6 +43,10 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
         }
         if (got == 0) break;
         content.append(chunk, static_cast<std::size_t>(got));
+        if (content.size() > largest) {
+            file->Close();
+            return false;
+        }
     }
     file->Close();
     bytes = std::move(content);

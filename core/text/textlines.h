@@ -1,6 +1,8 @@
 // Reading the wizard's data files as lists of lines.
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +15,10 @@ namespace tamrix {
 std::vector<std::string> SplitLines(std::string_view bytes);
 
 // Reads the whole file (a program path) into bytes through the platform.
-// False when it cannot be opened or a read fails; bytes is then empty.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
+// False when it cannot be opened, a read fails or it holds more than
+// largest bytes (a device such as /dev/zero never ends); bytes is then empty.
+bool ReadWholeFile(const std::string& path, std::string& bytes,
+                   std::uint64_t largest = std::numeric_limits<std::uint64_t>::max());
 
 // The lines of a file, split as SplitLines does. Throws std::runtime_error
 // "Cannot open file \"<path>\"" when the file cannot be read.

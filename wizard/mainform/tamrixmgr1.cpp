@@ -33,19 +33,6 @@ TfrmChooseCard* frmChooseCard = nullptr;
 
 namespace {
 
-// The folder part of a program path, without its separator, except at a
-// root ("C:\", "\"), which keeps it; the caller adds one backslash.
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of("\\/");
-    if (slash == std::string::npos) {
-        const std::size_t colon = path.find(':');
-        return colon == std::string::npos ? std::string() : path.substr(0, colon + 1);
-    }
-    const std::string folder = path.substr(0, slash);
-    if (folder.empty() || folder.back() == ':') return path.substr(0, slash + 1);
-    return folder;
-}
-
 // Connects a signal to a handler of the form so that no exception leaves it.
 template <class Sender, class Signal>
 void Connect(TfrmTamrixWizard* form, Sender* sender, Signal signal, std::function<void()> handler) {
@@ -225,33 +212,22 @@ void TfrmTamrixWizard::FormCreate() {
     FPackages.clear();
     FNeedPPP = false;
 
-    tamrix::Platform& platform = tamrix::CurrentPlatform();
-    FAppDir = FolderOf(platform.ExecutablePath()) + "\\";
-
-    const std::optional<std::string> temp = platform.TempFolder();
-    if (!temp || temp->empty()) {
-        FailStartup(QStringLiteral("Unable to determine this system's temporary directory!"));
-        return;
-    }
-    FTempDir = *temp + "\\";
-    if (const auto refusal = tamrix::WorkingFolderRefusal(platform)) {
-        FailStartup(tamrix::Text(*refusal));
-        return;
-    }
-    // What a build that was killed half-way left behind.
-    tamrix::RemoveStaleTempFiles(FTempDir);
-
     // A chooser left from an earlier form reads the catalogue that is replaced here.
     delete frmChooseCard;
     frmChooseCard = nullptr;
     ModuleConf.reset();
-    try {
-        ModuleConf = std::make_unique<tamrix::TModuleConf>(FAppDir);
-    } catch (...) {
-        // The catalogue's own words are not shown; the user learns only that the list is missing.
-        FailStartup(QStringLiteral("Unable to load network driver list!"));
+    tamrix::TStartup startup;
+    const auto refusal = tamrix::StartUp(tamrix::CurrentPlatform(), startup);
+    // The folders are fixed as far as they were found, also when the start fails.
+    FAppDir = startup.AppDir;
+    FTempDir = startup.TempDir;
+    if (refusal) {
+        FailStartup(tamrix::Text(*refusal));
         return;
     }
+    ModuleConf = std::move(startup.Catalogue);
+    // What a build that was killed half-way left behind.
+    tamrix::RemoveStaleTempFiles(FTempDir);
 
     for (const tamrix::TModuleInfo& module : ModuleConf->Modules()) ui->cbCardType1->addItem(tamrix::Text(module.Name));
     for (int i = 0; i < ui->cbCardType1->count(); ++i) ui->cbCardType2->addItem(ui->cbCardType1->itemText(i));

@@ -1,0 +1,19 @@
+// The answers of one disk as the pages' boxes hold them: what the answers
+// file carries, what the window fills its pages from. Types only.
+#pragma once
+
+#include <string>
+
+#include "config/configfile.h"
+#include "config/modulelist.h"
+
+namespace tamrix {
+
+// The answers as the pages' boxes hold them before the pages are left.
+struct TAnswers {
+    TConfigAnswers Config;      // Config.AdminPassword stays empty; Config.AdminAuth carries the hash
+    std::string DhcpPoolSize;   // as typed; empty: the wizard's share of the LAN
+    TCardAnswers Card1, Card2;  // as typed
+};
+
+}  // namespace tamrix

@@ -1,0 +1,28 @@
+// Every file a build reads or writes, by the name it has in its folder:
+// the installation's files (below the program folder), the temporary files
+// (directly in the temporary folder) and their places on the floppy.
+#pragma once
+
+namespace tamrix {
+
+// The installation's files the build reads; the driver catalogue names its
+// own (catalogue/netmods.h), the module files lie in kModuleFolder
+// (config/modulelist.h).
+inline constexpr const char* kBaseImageFile = "images\\tamrix.img";
+inline constexpr const char* kBaseManifestFile = "data\\modules.inf";
+inline constexpr const char* kRequiredModulesFile = "data\\reqmods.txt";
+
+// The temporary files, directly in the temporary folder.
+inline constexpr const char* kModuleListFile = "modules";
+inline constexpr const char* kManifestFile = "TamrixModules.inf";
+inline constexpr const char* kTarFile = "modules.tar";
+inline constexpr const char* kArchiveFile = "modules.tgz";
+inline constexpr const char* kConfigFile = "tamrix.cfg";
+inline constexpr const char* kPackagesFile = "packages";
+
+// Their places on the floppy.
+inline constexpr const char* kFloppyArchive = "a:\\modules.tgz";
+inline constexpr const char* kFloppyConfig = "a:\\config\\tamrix.cfg";
+inline constexpr const char* kFloppyPackages = "a:\\packages";
+
+}  // namespace tamrix

@@ -1,0 +1,39 @@
+// What a build is given, and what it finds of the floppy's room. Types only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "config/configfile.h"
+#include "config/modulelist.h"
+
+namespace tamrix {
+
+// Everything a build needs, gathered before it starts.
+struct TBuildInput {
+    // The configuration answers, with the DHCP pool (DhcpStartIP, DhcpEndIP)
+    // as the DHCP page computed it.
+    TConfigAnswers Config;
+    // The cards as the card page left them, with Card1Depends and
+    // Card2Depends looked up in the driver catalogue by the caller.
+    TModuleAnswers Modules;
+    std::int32_t Card1Index = -1;  // catalogue indexes of the two drivers, -1 for none
+    std::int32_t Card2Index = -1;
+    std::vector<std::string> Packages;  // the package list's names
+    std::string AppDir;                 // installation folder, program path form, ending in a backslash
+    std::string TempDir;                // temporary folder, likewise
+    // Produce the temporary files and stop before anything goes to drive A:.
+    bool DryRun = false;
+};
+
+// The space the disk's files need on the base image, and what it has free.
+struct TBuildSpace {
+    std::uint64_t NeededBytes = 0;
+    std::uint64_t FreeBytes = 0;
+    std::uint64_t NeededKB = 0;  // rounded up
+    std::uint64_t FreeKB = 0;    // rounded down
+    bool Fits = false;
+};
+
+}  // namespace tamrix
