@@ -57,7 +57,7 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::
             options.Help = true;
             return true;
         } else {
-            message = (arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + arg;
+            message = (arg.rfind('-', 0) == 0 ? "unknown option " : "unexpected argument ") + arg;
             return false;
         }
     }

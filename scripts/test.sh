@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-#   1. the native build (program, gzip library, mkauth and its 32-bit form) and all its tests;
+#   0. the tree's own rules: layers include only downwards (scripts/check_layers.sh), the
+#      format of .clang-format;
+#   1. the native build (program, gzip library, mkauth and its 32-bit form), warnings as
+#      errors, clang-tidy over it (scripts/tidy.sh), and all its tests;
 #   2. everything again under AddressSanitizer and UBSan: the Qt-free units, the forms and
 #      a whole build, with leak checks;
 #   3. the Qt-free units with the Win32 platform layer cross-compiled for Windows, and
@@ -45,6 +48,7 @@ git ls-files '*.cpp' '*.h' '*.c' | grep -v '^tests/fuzz/corpus/' | xargs clang-f
 
 echo "== native build and tests"
 scripts/build.sh build -DTAMRIX_MKAUTH32=ON -DTAMRIX_WERROR=ON
+scripts/tidy.sh build
 run_tests build
 
 echo "== Debian package: built, installed, one whole build on the installed folder, removed"

@@ -354,7 +354,7 @@ std::string AnswersFileText(const TAnswers& answers) {
             std::string value = *key.Text(a);
             if (section == "admin") {
                 if (value.empty()) continue;
-                value = "$1$$" + value;
+                value.insert(0, "$1$$");
             }
             text += std::string(key.Key) + " = " + Quoted(value) + "\n";
         }

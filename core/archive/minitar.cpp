@@ -135,7 +135,8 @@ bool TTarFile::AddManifest(const std::string& baseFolder, const std::string& man
         bool added = true;
         if (type == "file") {
             if (source.size() < 2) return Refuse(TTarRefusal::SourceNotGiven);
-            const std::string path = IsAbsoluteSource(source) ? source + filename : baseFolder + source + filename;
+            std::string path = IsAbsoluteSource(source) ? source : baseFolder + source;
+            path += filename;
             // The installation data must not reach past the program's own
             // folders, such as with "..\..\etc\" for its source.
             if (!IsInsideAny(path, allowedFolders)) return Refuse(TTarRefusal::SourceOutsideFolders);

@@ -125,7 +125,7 @@ private:
         entry.Clusters = 1;
         folder.Entries.push_back(entry);
         needed_ += 1;
-        const std::string key = parent.empty() ? Upper(name) : parent + "\\" + Upper(name);
+        std::string key = parent.empty() ? Upper(name) : parent + "\\" + Upper(name);
         TFatFolder made;
         made.FreeSlots = static_cast<std::uint32_t>(clusterBytes_ / kEntryBytes - 2);  // "." and ".."
         folders_[key] = made;

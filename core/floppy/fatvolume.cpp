@@ -139,7 +139,9 @@ public:
             for (std::uint32_t cluster : *chain)
                 clusterRanges.emplace_back(layout_.dataOffset + std::uint64_t(cluster - 2) * layout_.clusterBytes,
                                            layout_.clusterBytes);
-            if (!ReadFolder(key.empty() ? name : key + "\\" + name, clusterRanges, false, depth + 1)) return false;
+            std::string child = key.empty() ? std::string() : key + "\\";
+            child += name;
+            if (!ReadFolder(child, clusterRanges, false, depth + 1)) return false;
         }
         return true;
     }

@@ -68,7 +68,7 @@ std::vector<TFloppyDrive> FindFloppyDrives(const std::string& root) {
     const fs::path base(root);
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(base / "sys/block", error)) {
-        const fs::path block = entry.path();
+        const fs::path& block = entry.path();
         const std::string name = block.filename().string();
         std::uint64_t sectors = 0;
         std::istringstream(FirstLine(block / "size")) >> sectors;

@@ -15,7 +15,7 @@ std::string GetField(char delimiter, const std::string& text, int n) {
 }
 
 std::string StripQuotes(const std::string& text) {
-    const std::string trimmed = Trim(text);
+    std::string trimmed = Trim(text);
     if (trimmed.size() < 2) return trimmed;
     const std::size_t first = trimmed.front() == '"' ? 1 : 0;
     const std::size_t last = trimmed.back() == '"' ? trimmed.size() - 1 : trimmed.size();

@@ -145,8 +145,8 @@ private:
     // The form's record of the temporary files that exist and of the image on the floppy.
     void Record(TBuildStage stage, bool succeeded) {
         switch (stage) {
-            case TBuildStage::Image: f.FImageWritten = succeeded; break;
             // A disk that does not read back as written holds no usable image.
+            case TBuildStage::Image:
             case TBuildStage::VerifyImage: f.FImageWritten = succeeded; break;
             case TBuildStage::ModuleList:
                 f.FModuleListWritten = succeeded;

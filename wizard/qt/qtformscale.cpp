@@ -137,7 +137,8 @@ double FormScaleFor(const QFont& font) {
     const QString lines = QString("x\n").repeated(kPitchLines - 1) + "x";
     const double pitch = metrics.boundingRect(QRect(0, 0, 1 << 16, 1 << 16), Qt::TextWordWrap, lines).height();
     const double height = pitch / kPitchLines / kDesignLinePitch;
-    const double width = QFontMetricsF(font).horizontalAdvance(kLetters) / kLetters.size() / kDesignLetterWidth;
+    const double width =
+        QFontMetricsF(font).horizontalAdvance(kLetters) / static_cast<double>(kLetters.size()) / kDesignLetterWidth;
     return std::max({1.0, height, width});
 }
 
