@@ -61,7 +61,8 @@ bool ReadSections(const std::string& text, std::map<std::string, std::map<std::s
                   TAnswersError& error) {
     std::string section;
     int number = 0;
-    std::size_t start = 0;
+    // Notepad starts a file it saves as UTF-8 with a byte-order mark.
+    std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (start < text.size()) {
         std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) end = text.size();
@@ -118,7 +119,7 @@ bool ReadSections(const std::string& text, std::map<std::string, std::map<std::s
 const TAnswersKey* FindKey(const std::string& section, const std::string& key, TInetType type, bool anyType) {
     for (const TAnswersKey& k : AnswersKeys()) {
         if (section != k.Section || key != k.Key) continue;
-        if (anyType || !k.Type || *k.Type == type) return &k;
+        if (anyType || KeyAppliesTo(k, type)) return &k;
     }
     return nullptr;
 }
@@ -135,6 +136,14 @@ std::optional<TIPAddress> TryAddress(const std::string& text) {
     } catch (const EIPAddress&) {
         return std::nullopt;
     }
+}
+
+// An address whose bits make a netmask the router can use.
+bool IsNetmaskText(const std::string& text) {
+    std::optional<TIPAddress> netmask = TryAddress(text);
+    if (!netmask) return false;
+    netmask->SetNetmask(text);
+    return IsContiguousNetmask(*netmask);
 }
 
 }  // namespace
@@ -271,7 +280,7 @@ bool CheckAnswers(const TAnswers& answers, const TModuleConf& catalogue, TChecke
         return false;
     }
     if (!Trim(in.LocalNetmask).empty() && TakeLanNetmask(*lan, in.LocalNetmask)) {
-        error = TryAddress(in.LocalNetmask)
+        error = IsNetmaskText(in.LocalNetmask)
                     ? Fault("lan", "netmask", "\"" + in.LocalNetmask + "\" leaves no host addresses for " + in.LocalIP)
                     : Fault("lan", "netmask", EIPAddress::ForText(in.LocalNetmask).what());
         return false;
@@ -304,8 +313,7 @@ bool CheckAnswers(const TAnswers& answers, const TModuleConf& catalogue, TChecke
         if (!answers.DhcpPoolSize.empty() &&
             (!TIPAddress::TryStrToInt(answers.DhcpPoolSize, typed) || typed != pool.Size)) {
             error = Fault("dhcp", "pool_size",
-                          "bad value \"" + answers.DhcpPoolSize + "\": expected a number from 1 to " +
-                              std::to_string(pool.Maximum));
+                          "bad value \"" + answers.DhcpPoolSize + "\": expected " + DhcpPoolSizesText(pool));
             return false;
         }
         c.DhcpStartIP = pool.StartIP;
@@ -324,6 +332,7 @@ bool CheckAnswers(const TAnswers& answers, const TModuleConf& catalogue, TChecke
         const std::string irq = Trim(typed.IRQ);
         refusal = CheckCardDriver(card, n);
         if (!refusal) refusal = CheckCardValues(card.IOAddress, irq, n);
+        if (!refusal) refusal = CheckCardLengths(typed.IOAddress, typed.IRQ, n);
         if (refusal) {
             error = RefusalAt(*refusal, type);
             return false;
@@ -346,7 +355,7 @@ std::string AnswersFileText(const TAnswers& answers) {
         text += "\n[" + section + "]\n";
         if (section == "internet") text += std::string("type = ") + InetTypeName(type) + "\n";
         for (const TAnswersKey& key : AnswersKeys()) {
-            if (section != key.Section || (key.Type && *key.Type != type)) continue;
+            if (section != key.Section || !KeyAppliesTo(key, type)) continue;
             if (key.Flag) {
                 text += std::string(key.Key) + " = " + (*key.Flag(a) ? "yes" : "no") + "\n";
                 continue;

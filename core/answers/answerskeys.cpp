@@ -47,9 +47,9 @@ const std::vector<TAnswersKey>& AnswersKeys() {
         {"cards", "local_driver", {}, "cbCardType1", TEXT(Card1.Driver)},
         {"cards", "local_io", {}, "edtCardAddr1", TEXT(Card1.IOAddress)},
         {"cards", "local_irq", {}, "edtCardIRQ1", TEXT(Card1.IRQ)},
-        {"cards", "internet_driver", {}, "cbCardType2", TEXT(Card2.Driver)},
-        {"cards", "internet_io", {}, "edtCardAddr2", TEXT(Card2.IOAddress)},
-        {"cards", "internet_irq", {}, "edtCardIRQ2", TEXT(Card2.IRQ)},
+        {"cards", "internet_driver", {}, "cbCardType2", TEXT(Card2.Driver), nullptr, true},
+        {"cards", "internet_io", {}, "edtCardAddr2", TEXT(Card2.IOAddress), nullptr, true},
+        {"cards", "internet_irq", {}, "edtCardIRQ2", TEXT(Card2.IRQ), nullptr, true},
     };
     return keys;
 }
@@ -62,9 +62,14 @@ const std::vector<std::string>& AnswersSections() {
     return sections;
 }
 
+bool KeyAppliesTo(const TAnswersKey& key, TInetType type) {
+    if (key.Type && *key.Type != type) return false;
+    return !key.InternetCard || type != TInetType::Dialup;
+}
+
 const TAnswersKey* KeyOfBox(const std::string& box, TInetType type) {
     for (const TAnswersKey& key : AnswersKeys()) {
-        if (key.Type && *key.Type != type) continue;
+        if (!KeyAppliesTo(key, type)) continue;
         if (box == key.Box || (key.OtherBox && box == key.OtherBox)) return &key;
     }
     return nullptr;

@@ -19,7 +19,12 @@ struct TAnswersKey {
     std::string* (*Text)(TAnswers&);  // a text answer, or
     bool* (*Flag)(TAnswers&);         // a yes/no answer
     const char* OtherBox = nullptr;   // a second control whose refusals name this key
+    bool InternetCard = false;        // a key of the Internet card, which a dial-up router has none of
 };
+
+// The key is one of the connection type's: every type's own keys, the keys
+// of all types, and the Internet card's where the type uses one.
+bool KeyAppliesTo(const TAnswersKey& key, TInetType type);
 
 const std::vector<TAnswersKey>& AnswersKeys();
 const std::vector<std::string>& AnswersSections();

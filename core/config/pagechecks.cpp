@@ -12,7 +12,7 @@ const char kPPPCaption[] = "PPP Configuration Error";
 
 bool IsBlank(const std::string& text) { return Trim(text).empty(); }
 
-TPageRefusal Refusal(const char* caption, const char* message, const char* focus,
+TPageRefusal Refusal(const char* caption, const std::string& message, const char* focus,
                      std::vector<std::string> emptied = {}) {
     return TPageRefusal{message, caption, focus, std::move(emptied)};
 }
@@ -45,6 +45,12 @@ TPageCheck CheckAdminPassword(const std::string& password, const std::string& co
     if (password != confirm)
         return Refusal(kProgramCaption, "The supplied passwords do not match.", "edtRootPass1",
                        {"edtRootPass1", "edtRootPass2"});
+    // The router checks a login with the C library's crypt, which takes no longer phrase.
+    if (password.size() > kLongestAdminPassword)
+        return Refusal(kProgramCaption,
+                       "The supplied password is too long. The router accepts passwords of at most " +
+                           std::to_string(kLongestAdminPassword) + " bytes.",
+                       "edtRootPass1");
     return std::nullopt;
 }
 
@@ -142,13 +148,31 @@ TPageCheck CheckCardValues(const std::string& address, const std::string& irq, i
     return std::nullopt;
 }
 
+TPageCheck CheckCardLengths(const std::string& address, const std::string& irq, int cardNumber) {
+    const std::string number = std::to_string(cardNumber);
+    if (Trim(address).size() > kCardIOAddressLength)
+        return TPageRefusal{"The IO address of network card " + number + " takes at most " +
+                                std::to_string(kCardIOAddressLength) + " characters.",
+                            kProgramCaption,
+                            CardBox("edtCardAddr", cardNumber),
+                            {}};
+    if (Trim(irq).size() > kCardIRQLength)
+        return TPageRefusal{
+            "The IRQ of network card " + number + " takes at most " + std::to_string(kCardIRQLength) + " digits.",
+            kProgramCaption,
+            CardBox("edtCardIRQ", cardNumber),
+            {}};
+    return std::nullopt;
+}
+
 TLanPage CompleteLanPage(const std::string& localIP, const std::string& localNetmask) {
     TLanPage page;
     std::optional<TIPAddress> address = TryAddress(localIP);
-    page.LocalIP = address ? localIP : kDefaultLocalIP;
-    if (!address) address.emplace(page.LocalIP);
-    const std::optional<std::string> netmask = TakeLanNetmask(*address, localNetmask);
-    page.LocalNetmask = netmask ? *netmask : localNetmask;
+    if (!address) address.emplace(kDefaultLocalIP);
+    TakeLanNetmask(*address, localNetmask);
+    // Written as the router's tools read them back.
+    page.LocalIP = NormalAddressText(*address);
+    page.LocalNetmask = NormalNetmaskText(*address);
     page.Broadcast = address->Broadcast();
     page.Network = address->Network();
     page.FirstHost = address->FirstHost();

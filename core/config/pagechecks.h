@@ -4,6 +4,7 @@
 // the same text beside the answers-file key of that box.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@ struct TPageRefusal {
     std::vector<std::string> Emptied;  // objectNames of the boxes a failed comparison empties
 };
 using TPageCheck = std::optional<TPageRefusal>;
+
+// The longest administration password the router can check: crypt takes
+// phrases shorter than 512 bytes.
+inline constexpr std::size_t kLongestAdminPassword = 511;
 
 // The administration password and its confirmation, as typed (blanks count).
 TPageCheck CheckAdminPassword(const std::string& password, const std::string& confirm);
@@ -61,12 +66,19 @@ TCardBoxes NormalisedCard(const std::string& driver, const std::string& ioAddres
 // The driver must be in the catalogue; cardNumber is 1 (local) or 2 (Internet).
 TPageCheck CheckCardDriver(const TCardBoxes& card, int cardNumber);
 
+// The most characters the card boxes take (the I/O address with its "0x"); an
+// answers file is held to the same.
+inline constexpr std::size_t kCardIOAddressLength = 5;
+inline constexpr std::size_t kCardIRQLength = 2;
+
 // The card boxes take only digits, since both become module options on the
 // router: hexadecimal for the I/O address (after an optional "0x"), decimal
 // or "0x" and hexadecimal for the IRQ. Empty is fine: the value is optional.
 bool IsCardIOAddress(const std::string& normalisedAddress);
 bool IsCardIRQ(const std::string& irq);
 TPageCheck CheckCardValues(const std::string& normalisedAddress, const std::string& irq, int cardNumber);
+// The card's values as typed, against the boxes' lengths.
+TPageCheck CheckCardLengths(const std::string& typedAddress, const std::string& typedIRQ, int cardNumber);
 
 // The LAN page as it is left: a refused address goes back to the default,
 // the netmask follows the address as on leaving its box, and the derived

@@ -66,6 +66,7 @@ TEST_P(RootPassTest, Next) { Run(nullptr, "btnStep2Next", 2, "Tamrix Disk Creato
 
 const char kNoPassword[] = "You must supply a password.";
 const char kNoMatch[] = "The supplied passwords do not match.";
+const char kTooLong[] = "The supplied password is too long. The router accepts passwords of at most 511 bytes.";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RootPassTest,
@@ -88,7 +89,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "edtRootPass1",
                   {"edtRootPass1", "edtRootPass2"}},
         CheckCase{"blanks_are_a_password", {{"edtRootPass1", "   "}, {"edtRootPass2", "   "}}, nullptr, "", {}},
-        CheckCase{"match", {{"edtRootPass1", "s3cr*t"}, {"edtRootPass2", "s3cr*t"}}, nullptr, "", {}}),
+        CheckCase{"match", {{"edtRootPass1", "s3cr*t"}, {"edtRootPass2", "s3cr*t"}}, nullptr, "", {}},
+        // The router's crypt takes no phrase of 512 bytes or more.
+        CheckCase{
+            "longest", {{"edtRootPass1", QString(511, 'p')}, {"edtRootPass2", QString(511, 'p')}}, nullptr, "", {}},
+        CheckCase{"too_long",
+                  {{"edtRootPass1", QString(512, 'p')}, {"edtRootPass2", QString(512, 'p')}},
+                  kTooLong,
+                  "edtRootPass1",
+                  {}},
+        CheckCase{"too_long_in_bytes",
+                  {{"edtRootPass1", QString(256, QChar(0xE9))}, {"edtRootPass2", QString(256, QChar(0xE9))}},
+                  kTooLong,
+                  "edtRootPass1",
+                  {}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // --- PPP over Ethernet ---

@@ -318,6 +318,33 @@ TEST_F(LanTest, NextOnThePoolPageFitsThePoolToTheLanOfTheMoment) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// A router at the top of its LAN would hand out its own address from the
+// usual pool: the pool moves below it, and the page says why in place of its
+// usual sentence.
+TEST_F(LanTest, ThePoolKeepsOutTheRoutersOwnAddressAndThePageSaysSo) {
+    EnterLan("192.168.1.254", "255.255.255.0");
+    ClickDhcp();
+    EXPECT_EQ(PoolFigures(), (std::vector<QString>{"189", "(252 MAX)", "192.168.1.64 - 192.168.1.253", "192.168.1.64",
+                                                   "192.168.1.253"}));
+    QLabel* note = Find<QLabel>("lblDHCPPoolNote");
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_TRUE(Find<QLabel>("Label42")->isHidden());
+    EXPECT_NE(note->text().indexOf("192.168.1.254, is kept out of the pool"), -1) << note->text().toStdString();
+
+    // Typed with leading zeros, the address is the one the router will have.
+    EnterLan("192.168.001.200", "255.255.255.0");
+    LeavePoolSize("");
+    EXPECT_EQ(Label("lblDHCPPool"), "192.168.1.10 - 192.168.1.199");
+    EXPECT_NE(note->text().indexOf("192.168.1.200,"), -1) << note->text().toStdString();
+
+    EnterLan("192.168.1.1", "255.255.255.0");
+    LeavePoolSize("");
+    EXPECT_EQ(Label("lblDHCPPool"), "192.168.1.65 - 192.168.1.254");
+    EXPECT_TRUE(note->isHidden());
+    EXPECT_FALSE(Find<QLabel>("Label42")->isHidden());
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(LanTest, StaticPageSuggestsNetmaskAndGatewayWhenEntered) {
     ShowPage("InetType");
     Find<QRadioButton>("rbUseStaticIP")->click();

@@ -97,10 +97,10 @@ void TfrmTamrixWizard::PrepareBoxes() {
     tamrix::BoxFilter(ui->edtLocalIP)->SetTypedLimit(15);
     tamrix::BoxFilter(ui->edtLocalNetmask)->SetTypedLimit(15);
     tamrix::BoxFilter(ui->edtDHCPPoolSize)->SetTypedLimit(5);
-    tamrix::BoxFilter(ui->edtCardAddr1)->SetTypedLimit(5);
-    tamrix::BoxFilter(ui->edtCardAddr2)->SetTypedLimit(5);
-    tamrix::BoxFilter(ui->edtCardIRQ1)->SetTypedLimit(2);
-    tamrix::BoxFilter(ui->edtCardIRQ2)->SetTypedLimit(2);
+    for (QLineEdit* box : {ui->edtCardAddr1, ui->edtCardAddr2})
+        tamrix::BoxFilter(box)->SetTypedLimit(static_cast<int>(tamrix::kCardIOAddressLength));
+    for (QLineEdit* box : {ui->edtCardIRQ1, ui->edtCardIRQ2})
+        tamrix::BoxFilter(box)->SetTypedLimit(static_cast<int>(tamrix::kCardIRQLength));
     // The card values end up on the router's module lines: digits only (the
     // page lower-cases the address, so "0X" may be typed), and a text being
     // typed is fine while one more digit would make it a value.

@@ -124,6 +124,11 @@ void TfrmTamrixWizard::UpdateDhcpInfo() {
     FDhcpStartIP = pool.StartIP;
     FDhcpEndIP = pool.EndIP;
     ui->lblDHCPPool->setText(Text(FDhcpStartIP) + kRangeSeparator + Text(FDhcpEndIP));
+    // Where the router's own address moved the pool, the page says so in place of its usual sentence.
+    if (pool.RouterKeptOut)
+        ui->lblDHCPPoolNote->setText(Text(tamrix::DhcpPoolNote(tamrix::NormalAddressText(*address))));
+    ui->lblDHCPPoolNote->setVisible(pool.RouterKeptOut);
+    ui->Label42->setVisible(!pool.RouterKeptOut);
 
     ShowLocalInfo(*address);
 }

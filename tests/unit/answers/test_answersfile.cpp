@@ -10,6 +10,7 @@
 
 #include "catalogue/netmods.h"
 #include "config/configfile.h"
+#include "config/pagechecks.h"
 #include "files.h"
 #include "hash/md5crypt.h"
 #include "paths.h"
@@ -21,6 +22,11 @@ const std::string kAuth = "$1$$" + MD5Crypt("secret");
 
 std::string Minimal(const std::string& extra = "") {
     return "[admin]\nauth = " + kAuth + "\n[cards]\nlocal_driver = e100\ninternet_driver = ne2k-pci\n" + extra;
+}
+
+// A dial-up router has no Internet card, so its file names none.
+std::string MinimalDialup(const std::string& internet) {
+    return "[admin]\nauth = " + kAuth + "\n[cards]\nlocal_driver = e100\n[internet]\ntype = dialup\n" + internet;
 }
 
 class AnswersFileTest : public ::testing::Test {
@@ -84,7 +90,7 @@ TEST_F(AnswersFileTest, RefusalsNameTheirSectionAndKey) {
          "[internet] username: You must supply your PPPoE Username."},
         {"pppoe_no_dns", Minimal("[internet]\ntype = pppoe\nusername = joe\npassword = pw\n"),
          "[internet] dns1: You must supply at least 1 DNS Server."},
-        {"dialup_no_device", Minimal("[internet]\ntype = dialup\nusername = joe\npassword = pw\n"),
+        {"dialup_no_device", MinimalDialup("username = joe\npassword = pw\n"),
          "[internet] device: You must supply a device name for the modem.  If unsure, select a COM port from the "
          "drop down list and the appropriate device name will be entered for you."},
         {"no_card", "[admin]\nauth = " + kAuth + "\n[cards]\n",
@@ -96,6 +102,33 @@ TEST_F(AnswersFileTest, RefusalsNameTheirSectionAndKey) {
          "[cards] local_irq: The IRQ of network card 1 must be a number."},
         {"bad_io_digits", "[admin]\nauth = " + kAuth + "\n[cards]\nlocal_driver = e100\nlocal_io = 3g0\n",
          "[cards] local_io: The IO address of network card 1 must be a hexadecimal number."},
+        // What the router cannot use: the Internet card of a dial-up router, card
+        // values longer than their boxes, a netmask that is not contiguous, and
+        // the pool sizes of a LAN of two hosts.
+        {"dialup_internet_driver",
+         "[admin]\nauth = " + kAuth +
+             "\n[cards]\nlocal_driver = e100\ninternet_driver = e100\n[internet]\ntype = dialup\n",
+         "[cards] internet_driver (line 5): not a key of type = dialup"},
+        {"dialup_internet_io",
+         "[admin]\nauth = " + kAuth +
+             "\n[cards]\nlocal_driver = e100\ninternet_io = $(reboot)\n[internet]\ntype = dialup\n",
+         "[cards] internet_io (line 5): not a key of type = dialup"},
+        {"dialup_internet_irq",
+         "[admin]\nauth = " + kAuth + "\n[cards]\nlocal_driver = e100\ninternet_irq = zz\n[internet]\ntype = dialup\n",
+         "[cards] internet_irq (line 5): not a key of type = dialup"},
+        {"long_irq", "[admin]\nauth = " + kAuth + "\n[cards]\nlocal_driver = e100\nlocal_irq = 1234567890123\n",
+         "[cards] local_irq: The IRQ of network card 1 takes at most 2 digits."},
+        {"long_io", Minimal("internet_io = 0x3000\n"),
+         "[cards] internet_io: The IO address of network card 2 takes at most 5 characters."},
+        {"non_contiguous_netmask", Minimal("[lan]\nip = 10.1.2.3\nnetmask = 255.0.255.0\n"),
+         "[lan] netmask: IP Address: (255.0.255.0) is not valid"},
+        {"two_host_lan_pool",
+         Minimal("[lan]\nip = 10.0.0.1\nnetmask = 255.255.255.252\n[dhcp]\nserver = yes\npool_size = 1\n"),
+         "[dhcp] pool_size: bad value \"1\": expected 0"},
+        {"pool_beside_router", Minimal("[lan]\nip = 192.168.1.128\n[dhcp]\nserver = yes\npool_size = 189\n"),
+         "[dhcp] pool_size: bad value \"189\": expected a number from 1 to 126"},
+        {"accepted_bom", "\xEF\xBB\xBF" + Minimal(), ""},
+        {"accepted_card_lengths", Minimal("local_io = 0x300\nlocal_irq = 10\ninternet_io = 300\n"), ""},
         {"accepted_pppoe", Minimal(pppoe), ""},
         {"dialup_needs_one_card",
          "[admin]\nauth = " + kAuth +
@@ -121,8 +154,7 @@ TEST_F(AnswersFileTest, ClearTextAdminPasswordIsRefusedWithTheWayToDoIt) {
 }
 
 TEST_F(AnswersFileTest, LeftOutKeysTakeTheWizardsStartingTexts) {
-    const TCheckedAnswers c =
-        Checked(Minimal("[internet]\ntype = dialup\nusername = u\npassword = p\ndevice = /dev/ttyS1\n"));
+    const TCheckedAnswers c = Checked(MinimalDialup("username = u\npassword = p\ndevice = /dev/ttyS1\n"));
     EXPECT_EQ(c.Config.LocalIP, "192.168.0.1");
     EXPECT_EQ(c.Config.LocalBroadcast, "192.168.0.255");
     EXPECT_EQ(c.Config.AdminAuth, MD5Crypt("secret"));
@@ -178,6 +210,69 @@ TEST_F(AnswersFileTest, WrittenFileReadsBackToTheSameAnswers) {
     ASSERT_TRUE(CheckAnswers(a, catalogue, first, error)) << AnswersErrorText(error);
     ASSERT_TRUE(CheckAnswers(back, catalogue, second, error)) << AnswersErrorText(error);
     EXPECT_EQ(ConfigLines(first.Config), ConfigLines(second.Config));
+}
+
+// Whatever LAN and pool size the DHCP page settles on, the file saved from
+// that build rebuilds the same pool, and no pool holds the router's address.
+TEST_F(AnswersFileTest, SavedPoolRebuildsTheSameDiskAndLeavesOutTheRouter) {
+    struct Lan {
+        const char* ip;
+        const char* netmask;
+    };
+    const Lan lans[] = {{"192.168.1.1", "255.255.255.0"},   {"192.168.1.254", "255.255.255.0"},
+                        {"192.168.1.200", "255.255.255.0"}, {"192.168.1.128", "255.255.255.0"},
+                        {"10.0.0.1", "255.255.255.252"},    {"10.0.0.2", "255.255.255.252"},
+                        {"10.0.0.6", "255.255.255.248"},    {"192.168.001.010", "255.255.255.000"}};
+    for (const Lan& lan : lans) {
+        for (const char* typed : {"", "1", "0", "2", "54", "189", "300"}) {
+            const std::string what = std::string(lan.ip) + "/" + lan.netmask + " size \"" + typed + "\"";
+            const TLanPage page = CompleteLanPage(lan.ip, lan.netmask);
+            const TDhcpPool pool = CompleteDhcpPage(page, typed);
+            TConfigAnswers config = DefaultAnswers().Config;
+            config.AdminPassword = "secret";
+            config.LocalIP = page.LocalIP;
+            config.LocalNetmask = page.LocalNetmask;
+            config.DHCPServer = true;
+            config.DhcpStartIP = pool.StartIP;
+            config.DhcpEndIP = pool.EndIP;
+            TModuleAnswers modules;
+            modules.Card1 = {"e100", "", ""};
+            modules.Card2 = {"e100", "", ""};
+
+            const TIPAddress router(page.LocalIP);
+            const std::uint32_t at = static_cast<std::uint32_t>(TIPAddress::ToInteger(router.AddressOctets));
+            const auto value = [](const std::string& text) {
+                TOctets octets{};
+                TOctetTexts texts;
+                TIPAddress::ParseQuad(text, octets, texts);
+                return static_cast<std::uint32_t>(TIPAddress::ToInteger(octets));
+            };
+            EXPECT_TRUE(at < value(pool.StartIP) || at > value(pool.EndIP))
+                << what << ": " << pool.StartIP << " - " << pool.EndIP;
+            EXPECT_EQ(value(pool.EndIP) - value(pool.StartIP), static_cast<std::uint32_t>(pool.Size)) << what;
+
+            const std::string saved = AnswersFileText(AnswersOfBuild(config, modules, pool.Size));
+            TAnswers back;
+            TAnswersError error;
+            TCheckedAnswers rebuilt;
+            ASSERT_TRUE(ParseAnswers(saved, back, error)) << what << ": " << AnswersErrorText(error);
+            ASSERT_TRUE(CheckAnswers(back, catalogue, rebuilt, error)) << what << ": " << AnswersErrorText(error);
+            EXPECT_EQ(rebuilt.Config.DhcpStartIP, pool.StartIP) << what;
+            EXPECT_EQ(rebuilt.Config.DhcpEndIP, pool.EndIP) << what;
+            EXPECT_EQ(rebuilt.Config.LocalIP, page.LocalIP) << what;
+        }
+    }
+}
+
+// The router's tools read a leading zero as octal: the address goes to the
+// disk in the form the pool and the broadcast were worked out for.
+TEST_F(AnswersFileTest, LanAddressIsWrittenInItsNormalForm) {
+    const TCheckedAnswers c =
+        Checked(Minimal("[lan]\nip = 192.168.001.010\nnetmask = 255.255.255.000\n[dhcp]\nserver = yes\n"));
+    EXPECT_EQ(c.Config.LocalIP, "192.168.1.10");
+    EXPECT_EQ(c.Config.LocalNetmask, "255.255.255.0");
+    EXPECT_EQ(c.Config.LocalBroadcast, "192.168.1.255");
+    EXPECT_EQ(c.Config.DhcpEndIP, "192.168.1.254");
 }
 
 // Damaged copies of the example file: each is refused with a message or
