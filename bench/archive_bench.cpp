@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver archive: gzmain against gzip -9 and libdeflate-gzip -12 on the
 // same tar file, size and time, whole process against whole process. Three
 // tars: the stand-in modules of the installation folder, and 10 and 60 real

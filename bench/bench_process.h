@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times whole processes, for the benchmarks that race our command against
 // an outside tool doing the same work.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole disk build through the real form, pauses at zero, against a shell
 // pipeline of standard tools doing the same work: dd of the base image with
 // every block synced, cmp of it, tar -czf of the same files, mcopy of the

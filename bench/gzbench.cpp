@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // gzbench SOURCE DESTINATION: gzmain as one process, so it can be timed
 // against the gzip programs doing the same work.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image writer against dd: both copy the same 1.44 MB image onto the same
 // floppy image file with every block on stable storage before the next
 // (oflag=dsync), whole process against whole process. The writer also reads

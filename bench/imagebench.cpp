@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // imagebench IMAGE: writes a floppy image onto drive A: (TAMRIX_DRIVE_A on
 // POSIX) as a disk build does, as one process, so it can be timed against dd.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MD5 and MD5-crypt speed, ours beside the outside references, in one run:
 //   MD5 throughput on 1 MiB buffers against OpenSSL's MD5,
 //   MD5-crypt hashes per second against the C library's crypt(key, "$1$").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tar writer against GNU tar: both pack the same 200 module-sized files
 // into an archive, whole process against whole process.
 #include <fstream>

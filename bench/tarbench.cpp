@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarbench ARCHIVE BASE-FOLDER MANIFEST: packs a manifest the way a disk
 // build does, as one process, so it can be timed against GNU tar.
 #include <cstdio>

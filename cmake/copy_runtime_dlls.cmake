@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Copies the DLLs a Windows program and its Qt plugins need from the MinGW
 # folder to beside the program, for the libraries windeployqt leaves out
 # (zlib, ICU, PCRE2, the C++ runtime and the like of MSYS2's Qt build).

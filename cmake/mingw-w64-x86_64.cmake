@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-compiling for 64-bit Windows with Debian's MinGW-w64, posix threads
 # for C and C++ alike (Qt for MinGW is built with the same).
 set(CMAKE_SYSTEM_NAME Windows)

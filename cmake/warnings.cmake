@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tamrix_warnings: the warnings every target of the project's own compiles
 # with; TAMRIX_WERROR (on in CI) makes them errors. Generated form headers
 # are system includes and stay out of it.

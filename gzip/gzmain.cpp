@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gzmain.h"
 
 #include <libdeflate.h>
@@ -78,3 +79,5 @@ extern "C" GZMAIN_API int gzmain(const char* source, const char* destination) {
     tamrix::gz::CloseSource(in);
     return result;
 }
+
+extern "C" GZMAIN_API const char* gzversion(void) { return LIBDEFLATE_VERSION_STRING; }

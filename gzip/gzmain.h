@@ -1,4 +1,6 @@
-// The gzip library: one call that compresses a file into a gzip file.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The gzip library: one call that compresses a file into a gzip file, and
+// the version of the compression library behind it.
 #pragma once
 
 #if defined(_WIN32)
@@ -20,6 +22,10 @@ extern "C" {
 // failure; on failure `destination` is left as it was (the new file appears
 // only complete, by a rename).
 GZMAIN_API int gzmain(const char* source, const char* destination);
+
+// The version of libdeflate, the compression library behind gzmain, as
+// "1.14"; a text that lives as long as the library is loaded.
+GZMAIN_API const char* gzversion(void);
 
 #ifdef __cplusplus
 }

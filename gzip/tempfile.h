@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An exclusively created temporary file beside a destination, renamed over
 // it when complete and removed otherwise.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes one stand-in .o file for every kernel module the installation names
 # (see standin_names.cmake). Stand-ins left from an earlier catalogue are
 # removed, so the folder always matches the data.

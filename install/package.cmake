@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` lays the program out as a Linux desktop installs it, and
 # CPack makes a Debian package of that:
 #   lib/tamrix-disk-creator/   the installation folder the program runs from:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The kernel modules the installation names: the drivers and their
 # dependencies in netmods.txt, the lines of reqmods.txt, and the extra names
 # given. Shared by the configure step (which declares the stand-in files as

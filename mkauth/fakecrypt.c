@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* Stands in for the C library's crypt in the test build of mkauth, so that
  * the tests can see what mkauth does when crypt has no usable result.
  * MKAUTH_FAKE_CRYPT picks the answer: "null" gives NULL, any other text is

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* mkauth: prints the MD5-crypt string of a password, with an empty salt,
  * as the C library's crypt computes it: "$1$$" and 22 characters. */
 #include <crypt.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What tamrix-mkdisk shows while a build runs: on a terminal a progress line
 // (percent and KB/s) for the image write and its read-back, otherwise one
 // line per stage.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading what the command is given: the answers file, and the admin
 // password from standard input.
 #pragma once

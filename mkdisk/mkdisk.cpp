@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mkdisk.h"
 
 #include <stdlib.h>
@@ -18,6 +19,7 @@
 #include "input.h"
 #include "options.h"
 #include "pipeline/buildpipeline.h"
+#include "pipeline/programinfo.h"
 #include "pipeline/workingfolders.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_drivea.h"
@@ -104,6 +106,10 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     if (!ParseOptions(args, options, message)) return Usage(err, message);
     if (options.Help) {
         std::fputs(HelpText().c_str(), out);
+        return kBuilt;
+    }
+    if (options.Version) {
+        std::fputs(AboutText("tamrix-mkdisk (Tamrix Disk Creator)", "").c_str(), out);
         return kBuilt;
     }
     // --drive chooses drive A: as the window's chooser does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tamrix-mkdisk: the boot floppy built from an answers file, through the
 // same checks and the same build pipeline as the window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "options.h"
 
 namespace tamrix::mkdisk {
@@ -56,6 +57,9 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::
         } else if (arg == "--help" || arg == "-h") {
             options.Help = true;
             return true;
+        } else if (arg == "--version") {
+            options.Version = true;
+            return true;
         } else {
             message = (arg.rfind('-', 0) == 0 ? "unknown option " : "unexpected argument ") + arg;
             return false;
@@ -71,7 +75,7 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::
 std::string HelpText() {
     return "Usage: tamrix-mkdisk --answers FILE [--drive PATH] [--dry-run] [--quiet]\n"
            "                     [--admin-password-stdin] [--keep-temp DIR]\n"
-           "       tamrix-mkdisk --help\n"
+           "       tamrix-mkdisk --help | --version\n"
            "\n"
            "Builds the Tamrix router's boot floppy from an answers file, as the Tamrix\n"
            "Disk Creator window does, and reads it back to verify it.\n"
@@ -88,6 +92,7 @@ std::string HelpText() {
            "                          twice on a terminal) instead of [admin] auth\n"
            "  --keep-temp DIR         keep the temporary files in DIR (created mode 0700)\n"
            "  --help                  this text\n"
+           "  --version               the version, the licence and the libraries\n"
            "\n"
            "Exit status: 0 built and verified, 1 usage or answers error, 2 build failed,\n"
            "3 verification failed.\n";

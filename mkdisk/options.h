@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of tamrix-mkdisk.
 #pragma once
 
@@ -21,6 +22,7 @@ struct TOptions {
     bool Quiet = false;
     bool AdminPasswordStdin = false;
     bool Help = false;
+    bool Version = false;
 };
 
 // False with a message for a command line that makes no sense.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a dry run prints: the files the floppy would get and its space.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entries of a gzipped tar archive, read back from the file itself so
 // that a dry run shows what the floppy would carry.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks in a Release tree and runs each one; every benchmark
 # prints its figures against the outside reference side by side.
 # Not part of the tests: speed depends on the machine and what else runs.

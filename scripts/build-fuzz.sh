@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds the fuzz targets with clang in build-fuzz: the
 # Qt-free units with the fuzzer's coverage hooks, ASan and UBSan.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The house rules that the compiler does not check, over the tracked sources:
 #   - a layer of core/ includes only its own folder and the layers below it;
 #   - nothing under core/ includes Qt;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes `apt-get source NAME=VERSION` work: when apt knows no such source
 # package, adds source lines for the same Debian mirrors the machine installs
 # its binary packages from, and reads them in. Adding them again changes

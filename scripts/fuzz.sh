@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one fuzz target for longer than the tests do:
 #   scripts/fuzz.sh TARGET [SECONDS]     (TARGET: ipaddress, netmods, netcards, ...; SECONDS: 600)
 # Builds the clang tree build-fuzz first. The inputs it finds are kept in

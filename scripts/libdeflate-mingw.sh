@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Provides libdeflate as a static library for 64-bit Windows (MinGW-w64),
 # built from Debian's own source package of the installed libdeflate-dev, so
 # gzip.dll compresses exactly as the Linux library does. Prints the prefix

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of the desktop program and checks it with lintian:
 #   scripts/package.sh [build-dir]     (build/ by default)
 # The package's path is the last line printed.

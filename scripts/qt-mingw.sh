@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Provides Qt 6 (Core, Gui, Widgets; static) for 64-bit Windows, built with the
 # project's MinGW-w64 toolchain from Debian's own qt6-base source, the version
 # of the installed qt6-base-dev-tools, whose moc, uic and rcc serve as its host

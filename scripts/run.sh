@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the wizard and starts it.
 # Drive A: is the file or device named by TAMRIX_DRIVE_A; by default a virtual
 # floppy image file "floppy.img" in the working folder.

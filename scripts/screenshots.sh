@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders every page and sub-page of the wizard, and the card and drive choosers, to PNG
 # files without a display: scripts/screenshots.sh [build-dir] [point-size]
 # The pictures land in <build-dir>/screenshots/ (build/screenshots/ by default),

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds everything and runs every test:
 #   0. the tree's own rules: layers include only downwards (scripts/check_layers.sh), the
 #      format of .clang-format;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package, installs it on this machine, proves that the
 # installed program works, and removes the package again:
 #   scripts/test_package.sh [build-dir]      (build/ by default; needs its tests built)

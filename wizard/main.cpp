@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program: one application, one main form, the event loop until it closes.
 #include "mainform/tamrixmgr1.h"
 #include "qt/qtapplication.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answers of one disk as the pages' boxes hold them: what the answers
 // file carries, what the window fills its pages from. Types only.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answers file: the wizard's answers as an INI file, one section per
 // page ([lan], [admin], [logging], [internet], [dhcp], [cards]), so a disk
 // can be built again without the window. What a file leaves out takes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keys of the answers file: which section and key stand for which box
 // of the wizard, and where each one's value lives in the answers. The
 // reader, the writer and the messages all go by this one table.

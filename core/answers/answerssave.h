@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving an answers file where the user chose: the new file appears whole
 // or not at all, readable by its owner only, since it may hold an ISP
 // password.

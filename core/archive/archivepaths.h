@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The path rules that keep the driver archive to what it is meant to carry:
 // sources from the program's own folders only, and entry names that unpack
 // inside the folder the router unpacks the archive in.

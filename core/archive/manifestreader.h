@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small INI reader behind the tar writer's manifest. Only the archive
 // writer uses it, so it reads exactly what a manifest needs and nothing more.
 #pragma once

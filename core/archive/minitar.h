@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the driver archive: an uncompressed tar file in the GNU header
 // format, fed from a manifest of files, links and folders. The writer only
 // appends; it never seeks back, and it writes no end-of-archive blocks.

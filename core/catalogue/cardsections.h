@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sections of netcards.txt: a "[driver]" header line, then one card model
 // name per line. The card chooser lists them; the reading is kept apart from
 // the dialog so that it can be checked without a window.

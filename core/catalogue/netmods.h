@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver catalogue: the kernel network drivers the boot disk can carry
 // (data\netmods.txt) and the card models each one serves (data\netcards.txt).
 #pragma once

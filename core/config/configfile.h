@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The router's configuration file "tamrix.cfg": KEY=VALUE lines that the
 // router's start-up scripts read at boot, built from the wizard's answers.
 #pragma once

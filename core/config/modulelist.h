@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module list ("modules", the kernel modules the router loads at boot,
 // packed as etc/modules) and the manifest ("TamrixModules.inf", the files the
 // driver archive carries), built from the chosen drivers.

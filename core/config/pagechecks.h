@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks that hold the user on a page, and what the LAN and DHCP pages
 // make of their boxes when they are left. The window shows a refusal as a
 // message box and puts the focus on the box it names; tamrix-mkdisk prints

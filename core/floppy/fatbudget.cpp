@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The space files take on a FAT volume, counted as the file system
 // allocates it; declared in fatvolume.h.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FAT12/FAT16 volume of a raw floppy image, read from its boot sector,
 // its first FAT and its folders, and the space a set of files would take on
 // it, counted the way the file system allocates it: whole clusters, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floppy drives of this system, as the kernel and udev describe them:
 // the kernel's own fd* drives and USB floppy drives (disks of a floppy's
 // size, or those udev marks as floppy drives).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copies a raw floppy image onto a drive, sector 0 first, with progress,
 // then reads the whole disk back and compares it with the image.
 // Two ways reach the raw disk, chosen by the Windows platform family: on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows 95/98/Me: VWIN32 performs MS-DOS absolute-sector writes (INT 26h)
 // and reads (INT 25h), each request described by a DISKIO packet.
 #include <cstring>

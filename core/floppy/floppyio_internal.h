@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces both image-writing paths share. Private to floppyio.
 #pragma once
 

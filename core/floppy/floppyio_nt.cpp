@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The NT family: the volume itself is opened unbuffered and written
 // through, locked, written with plain file writes, read back while still
 // locked, then unlocked and dismounted so the system rereads it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads a file back from the floppy and compares it with the file it was
 // copied from, so a disk that takes a copy but keeps it badly is found out.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MD5 message digest of RFC 1321, with the classic incremental interface:
 // start a context, add bytes in any number of pieces, finish.
 #pragma once

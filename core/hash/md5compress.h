@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MD5 compression step, inlined where the message words come from
 // somewhere other than a byte buffer (the MD5-crypt rounds build theirs in
 // registers). Used only by the md5 and md5crypt units.

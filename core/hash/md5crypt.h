@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MD5-crypt password hash ("$1$") with an empty salt, as the router's
 // crypt computes it; only the 22 encoded characters are returned.
 #pragma once

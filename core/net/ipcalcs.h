@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An IPv4 address with its netmask, and the values derived from them.
 // All arithmetic is octet by octet: nothing carries from one octet into the
 // next, so derived results can hold 256 or -1 in the last octet, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figures of the router's LAN that the wizard works out while the user
 // types: which netmask an address takes, and the DHCP pool.
 #pragma once

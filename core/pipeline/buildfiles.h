@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every file a build reads or writes, by the name it has in its folder:
 // the installation's files (below the program folder), the temporary files
 // (directly in the temporary folder) and their places on the floppy.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a build is given, and what it finds of the floppy's room. Types only.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A maintainer's record of each build: when the environment variable
 // TAMRIX_LOG names a file, every stage appends one line saying what became
 // of it and why. The user's messages never change for it; no password and no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The boot disk build as one run of named stages that reports to an
 // observer. The window and the command line are two observers of the same
 // run: neither decides the order of the work or what a failure means.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a disk build tells its user: the one copy of each sentence, for the
 // window's message boxes and the command line alike.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The space the disk's files take on the base image's FAT volume: exactly,
 // for the check before anything is written, and roughly, for the card page
 // while the drivers are chosen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Temporary files that a build killed half-way leaves in the temporary
 // folder: the uncompressed archive and the compressor's unfinished output.
 #pragma once

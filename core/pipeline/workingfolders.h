@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one start-up of the window and tamrix-mkdisk: the two working folders
 // and the driver catalogue. Every path of the program is one of the folders
 // plus a fixed name in the program's path form, so a folder whose name that

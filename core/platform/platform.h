@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one door between the program and the operating system.
 //
 // Paths inside the program keep the Windows form: "\" separators, folders

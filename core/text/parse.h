@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small text routines the program shares: cutting a catalogue line into
 // fields, trimming, and ASCII-only case rules (texts are bytes of the user's
 // code page, so no other letter changes).

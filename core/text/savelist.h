@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the wizard's text files: every line, the last included, ends in
 // one LF; no CR, no byte-order mark; an existing file is replaced whole.
 #pragma once

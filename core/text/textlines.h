@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the wizard's data files as lists of lines.
 #pragma once
 

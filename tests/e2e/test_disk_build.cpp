@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole build on the system's own platform: the real form walked through
 // its pages, "Create Disk" pressed, and the virtual floppy read back with
 // mtools, gzip and GNU tar; the administration hash checked against crypt(3).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tamrix-mkdisk as its users run it: the installed command on the real
 // platform, its exit statuses, a whole build into a virtual floppy read back
 // with mtools, and the same disk as the window builds from the answers the
@@ -91,6 +92,18 @@ protected:
     Outcome Run(const std::string& args) { return Shell(Mkdisk() + " " + args + " </dev/null"); }
 };
 
+// The version names the licence and the compression library as the system's
+// package database knows it.
+TEST_F(MkdiskTest, VersionNamesLicenceAndCompressionLibrary) {
+    const Outcome version = Run("--version");
+    EXPECT_EQ(version.status, 0);
+    std::string libdeflate = Shell("pkg-config --modversion libdeflate").output;
+    while (!libdeflate.empty() && libdeflate.back() == '\n') libdeflate.pop_back();
+    ASSERT_FALSE(libdeflate.empty());
+    EXPECT_NE(version.output.find("License GPL-3.0-or-later"), std::string::npos) << version.output;
+    EXPECT_NE(version.output.find("Compression: libdeflate " + libdeflate + "\n"), std::string::npos) << version.output;
+}
+
 TEST_F(MkdiskTest, ExitStatuses) {
     WriteFile(scratch + "good.ini", kPPPoEAnswers);
     WriteFile(scratch + "clear.ini", "[admin]\npassword = secret\n[cards]\nlocal_driver = e100\n");
@@ -105,6 +118,7 @@ TEST_F(MkdiskTest, ExitStatuses) {
     };
     const Case cases[] = {
         {"--help", 0, "Usage: tamrix-mkdisk --answers FILE"},
+        {"--version", 0, "tamrix-mkdisk (Tamrix Disk Creator) 2.13.0\n"},
         {"", 1, "the answers file is missing: --answers FILE"},
         {"--answers", 1, "option --answers needs a value"},
         {"--frobnicate --answers x.ini", 1, "unknown option --frobnicate"},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answers file of tamrix-mkdisk, fed any text: it is read or refused
 // with a message that says where; a file that reads is saved and read again
 // to the same answers; and answers that pass the wizard's checks give a

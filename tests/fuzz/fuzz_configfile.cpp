@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration builder fed any answers: every line it gives is one
 // KEY=VALUE line, no value breaks a line, and no key comes twice, whatever the
 // boxes held.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The integer conversion and the dotted-quad reader: whatever is typed, they
 // answer or refuse without a fault, an accepted text reads back the same once
 // printed, and the derived values agree with the integer form.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manifest reader and the tar writer together, fed any manifest over a
 // small installation folder: whatever the archive holds, libarchive reads it
 // back without an error, no entry would land outside the folder it is

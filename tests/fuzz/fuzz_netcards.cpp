@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The card sections of netcards.txt, as the card chooser reads them: the
 // list of all card models and the cards of one driver agree with each other
 // and with the lines they come from.

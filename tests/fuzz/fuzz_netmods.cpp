@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver catalogue loader and its two field routines, fed any
 // netmods.txt: it loads or refuses as it should, one entry per line after the
 // header, and every field is the line's own text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the fuzz targets share: a scratch folder of their own, the program's
 // path form, and a check that turns a broken property into a report the
 // fuzzer keeps (an abort, with the offending input saved by libFuzzer).

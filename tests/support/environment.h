@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Setting the environment the same way on every system the tests run on.
 #pragma once
 

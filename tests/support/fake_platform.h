@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A platform for tests: records every call in order and answers as the test
 // says. File calls go to the real platform of the system (tests use real
 // scratch folders); the raw drive is a byte array in memory, copies to

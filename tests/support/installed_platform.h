@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system's own platform as the installed program sees it: its
 // executable in a chosen folder, and no pauses, so a whole build runs at
 // the speed of its work.

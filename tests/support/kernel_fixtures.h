@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real kernel objects for the tests that need them: loop devices, mounts and
 // other processes. Each one is undone by its destructor, also when a test
 // fails, and touches nothing a test did not create itself: other loop devices

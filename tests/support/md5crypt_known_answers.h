@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The C library's MD5-crypt answers with an empty salt (the 22 characters
 // after "$1$$"), frozen so that a run without crypt(3) (the Windows build)
 // checks the same answers; the Linux run derives every one anew.

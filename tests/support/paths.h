@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the tests find the assembled installation folder and the sources.
 #pragma once
 #include <string>

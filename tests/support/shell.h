@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running the outside tools the tests use as oracles.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sourcing a configuration file the way the router does, with each shell the
 // router may have.
 #pragma once

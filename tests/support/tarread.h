@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small reader of the tar archives the tests make, for runs that have no
 // tar program (the Windows build); the Linux run reads them with GNU tar and
 // bsdtar as well.

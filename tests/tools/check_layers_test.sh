@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layer check passes on the tree as it is and fails on each kind of
 # breach planted into a copy of it.
 set -euo pipefail

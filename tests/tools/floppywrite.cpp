@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // floppywrite IMAGE: writes the image onto drive A: as a build does and
 // prints what the writer reported, one "name=value" line each, so a test can
 // run the writer in a process of its own (under a shim, say).

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* Loaded with LD_PRELOAD into a process that writes a floppy: every read of
  * the file or device named by TAMRIX_SHIM_TARGET that covers the byte offset
  * TAMRIX_SHIM_FLIP comes back with that byte changed, as a medium would give

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The first process of the PC that writes floppies: the Debian kernel's
 # floppy and USB storage drivers, tamrix-mkdisk with its installation folder,
 # and the test's cases. Each case runs in its own shell with the control line

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for the cases the test PC runs (sourced by BusyBox sh).
 
 # Asks the host to do NAME to the machine and waits until it is done.

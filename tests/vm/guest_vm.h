@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A PC that writes floppies: the Debian kernel under QEMU with a BusyBox
 // initramfs that also carries tamrix-mkdisk, its installation folder at the
 // same path as here, the libraries they load and mtools. The guest runs the

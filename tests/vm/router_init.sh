@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The first process of the test router: BusyBox, the Debian kernel's floppy
 # and FAT modules, and the floppy in drive A:. It does what the router does
 # with the disk (mount it, unpack the driver archive, source the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Boots a floppy the way the router does: the Debian kernel under QEMU with
 // a BusyBox initramfs made here, the floppy in drive A:. The initramfs's
 // first process mounts the disk, unpacks the driver archive, sources the

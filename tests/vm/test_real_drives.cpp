@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tamrix-mkdisk on the drives a Linux user has: the PC's own floppy drive
 // (the kernel's floppy driver, /dev/fd0) and a USB floppy drive (usb-storage,
 // a removable SCSI disk), in a PC under QEMU. The host then reads each disk

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The router's own view of a disk: the wizard walked through its pages and
 // "Create Disk" pressed, then the floppy booted in a virtual PC whose BusyBox
 // mounts it, unpacks the driver archive, sources the configuration and checks

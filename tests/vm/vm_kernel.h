@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every test machine here is made of: the newest installed Debian
 // kernel, the modules it needs loaded in order, and a BusyBox initramfs packed
 // with cpio.

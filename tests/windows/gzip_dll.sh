@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the Windows gzip.dll test under Wine, then checks with the gzip program
 # what it compressed: every file passes gzip -t and unpacks to its source.
 # Usage: gzip_dll.sh <test program> <scratch folder>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the Windows NT floppy test under Wine, one case a target: drive A: is
 # mapped in the prefix's dosdevices ("a::" the raw device, "a:" the folder),
 # and the target is checked here afterwards with cmp and mtools.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // gzip.dll as the program meets it on Windows: loaded from the installation
 // folder and its gzmain found by name. The compressed files stay in the
 // folder named by TAMRIX_GZIP_OUT for the Linux side to check with gzip -t

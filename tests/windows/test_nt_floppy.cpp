@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The NT floppy path on the real Win32 calls, run under Wine by nt_floppy.sh,
 // which maps drive A: to a target before each case and checks the target
 // afterwards: "a::" (the raw device) is an image file or a loop device, "a:"

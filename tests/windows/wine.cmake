@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tests of a Windows build run under Wine, in a prefix of their own that one
 # persistent wineserver holds for the whole run (otherwise each test waits
 # seconds for Wine's services to shut down).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes a fresh Wine prefix and leaves its wineserver running for the tests
 # that follow (usage: wine_start.sh <wineserver>; WINEPREFIX names the prefix).
 set -euo pipefail

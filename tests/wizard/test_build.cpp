@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disk build on the fake platform: every stage's outcome with its
 // message, status labels and buttons, the temporary files, and FNeedPPP
 // across builds.

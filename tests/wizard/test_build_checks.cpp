@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the disk page shows when the build checks its work: the disk read
 // back sector by sector, the copied files read back, the space on the base
 // image before anything is written, and the floppy space line of the card

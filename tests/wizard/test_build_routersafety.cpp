@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What reaches the router from a build: typed boxes become values for its
 // shell (tamrix.cfg sourced by dash, bash and BusyBox sh), and installation
 // data that reaches out of the program's folders fails the archive stage.

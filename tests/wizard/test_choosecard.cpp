@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The card chooser on a small catalogue of our own, offscreen.
 #include "catalogue/netmods.h"
 #include "choosecard/choosecard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing drive A: in the window: the chooser's list, its image file
 // question and its refusals, and the CreateDisk page's row that names the
 // target, starts it and remembers it.

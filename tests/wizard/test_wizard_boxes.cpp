@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The typing rules of the single-line boxes: no line break ever stays in
 // one, and a length limit holds for typing only.
 #include "qt/wizard_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks of the password page and of the Internet-type page, and the
 // small handlers of the connection boxes.
 #include "qt/wizard_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generated texts typed into the address, netmask and pool boxes and left, as
 // a user would: the LAN and DHCP handlers never show a message, never fail,
 // and always leave boxes and figures that belong together.

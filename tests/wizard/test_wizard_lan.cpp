@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LAN figures, the DHCP pool and the pre-filled static boxes, driven
 // through focus changes and clicks as a user would.
 #include "qt/wizard_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every text of the window readable in full: no label, button or caption
 // wider or taller than its control, no control outside its parent, no two
 // controls on top of each other. Every page and sub-page is also saved as a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The network card page: normalising what was typed, the driver checks and
 // the two Select buttons with the shared chooser.
 #include "qt/wizard_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page flow, the step label, the skip question and the Internet-type switch.
 #include "qt/wizard_fixture.h"
 

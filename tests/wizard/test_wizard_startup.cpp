@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, the working folders, the card lists, the window itself, the
 // removal of temporary files and the top-level error handler.
 #include "qt/wizard_fixture.h"
@@ -214,6 +215,26 @@ TEST(Startup, AnEmptyCatalogueGivesTwoEmptyLists) {
     ASSERT_FALSE(form.StartupFailed());
     EXPECT_EQ(form.findChild<QComboBox*>("cbCardType1")->count(), 0);
     EXPECT_EQ(form.findChild<QComboBox*>("cbCardType2")->count(), 0);
+}
+
+// The About box names the version the caption shows, the licence, and the
+// libraries the program runs on as they report themselves.
+TEST(Startup, AboutBoxNamesVersionLicenceAndLibraries) {
+    TestInstallation installation("startup_about");
+    FakePlatform platform;
+    ScopedPlatform scope(platform);
+    UseInstallation(platform, installation);
+    MessageRecorder boxes;
+    TfrmTamrixWizard form;
+    form.findChild<QPushButton*>("btnAbout")->click();
+
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    const MessageBoxRequest& about = boxes.boxes[0];
+    EXPECT_EQ(about.Caption, "About Tamrix Disk Creator");
+    EXPECT_EQ(about.Icon, QMessageBox::Information);
+    EXPECT_TRUE(about.Text.startsWith("Tamrix Disk Creator 2.13.0\n")) << about.Text.toStdString();
+    for (const QString& named : {QString("GPL-3.0-or-later"), QString("Qt ") + qVersion(), QString("libdeflate ")})
+        EXPECT_TRUE(about.Text.contains(named)) << named.toStdString();
 }
 
 TEST(Startup, WindowIsFixedCentredAndPressesNothingOnEnter) {

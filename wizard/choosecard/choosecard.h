@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The card chooser: lets the user find a network driver by its name or by
 // the name of a card model it serves.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainform/tamrixmgr1.h"
 
 #include "catalogue/netmods.h"
@@ -44,6 +45,7 @@ void Connect(TfrmTamrixWizard* form, Sender* sender, Signal signal, std::functio
 TfrmTamrixWizard::TfrmTamrixWizard(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TfrmTamrixWizard>()) {
     InitWizardResources();
     ui->setupUi(this);
+    setWindowTitle(ProgramTitle());
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     tamrix::ScaleForm(this, QSize(490, 442));
@@ -135,6 +137,7 @@ void TfrmTamrixWizard::ConnectHandlers() {
     };
 
     Connect(this, ui->WizBook1, &QStackedWidget::currentChanged, [this] { WizBook1PageChanged(); });
+    click(ui->btnAbout, &T::btnAboutClick);
     click(ui->btnMainNext, &T::btnMainNextClick);
     click(ui->btnLocalConfigBack, &T::btnLocalConfigBackClick);
     click(ui->btnLocalConfigNext, &T::btnLocalConfigNextClick);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wizard's one window: a notebook of pages that asks for the router's
 // settings and, on its last working page, writes the boot disk.
 #pragma once
@@ -43,6 +44,9 @@ public:
 
     bool StartupFailed() const { return FStartupFailed; }
 
+    // "Tamrix Disk Creator v2.13.0": the window's caption.
+    static QString ProgramTitle();
+
     // Every message box of the form goes through here; returns the
     // QMessageBox::StandardButton pressed.
     int MessageBox(const QString& text, const QString& caption, QMessageBox::Icon icon,
@@ -64,6 +68,9 @@ private:
     void RemoveTempFiles();
     void RemoveTempFile(bool& flag, const std::string& fileName);
     void FailStartup(const QString& message);
+
+    // --- the About box (tamrixmgr1_about.cpp) ---
+    void btnAboutClick();
 
     // --- page flow (tamrixmgr1_pages.cpp) ---
     void NextPage();

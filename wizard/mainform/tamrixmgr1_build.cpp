@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CreateDisk page while the build pipeline runs: the page watches the
 // run and shows each stage on its rows, its progress bar and its boxes.
 #include "mainform/tamrixmgr1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the disk build is given: the answers as the pages hold them, the
 // chosen drivers with their dependencies, and the working folders.
 #include "mainform/tamrixmgr1.h"

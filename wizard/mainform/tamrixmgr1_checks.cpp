@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks of the administration password and of the Internet connection
 // settings, and the small handlers that keep the connection boxes consistent.
 #include "mainform/tamrixmgr1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Finished page: the answers of the disk just built can be saved, so
 // that tamrix-mkdisk builds the same disk again without the window.
 #include "mainform/tamrixmgr1.h"

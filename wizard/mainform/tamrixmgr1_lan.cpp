@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The router's LAN address and netmask, the values derived from them, the
 // DHCP pool, and the pre-filled boxes of the static Internet page. None of
 // these handlers shows a message: a bad address is answered by putting a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The network card page: each card's driver must be in the catalogue; the
 // Select buttons let the user pick one in the card chooser.
 #include "mainform/tamrixmgr1.h"

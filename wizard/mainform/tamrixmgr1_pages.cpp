@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page flow of the notebook, the step label and the Internet-type switch.
 #include "mainform/tamrixmgr1.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line under the cards that tells how full the floppy would be with the
 // drivers chosen so far.
 #include "mainform/tamrixmgr1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive A: chooser (not on Windows): the floppy drives found, or an
 // image file. A choice is taken only when the write would take it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive A: row of the CreateDisk page where drive A: is a file or
 // device of the system's own: it names the target the disk is written to
 // and lets the user choose another.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way the program asks for a file name to save to. Tests put a
 // handler of their own in place of the dialog, as they do for message boxes.
 #pragma once

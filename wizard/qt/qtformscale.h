@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fitting the forms' fixed pixel geometry to the desktop's font.
 //
 // The pages place every control at fixed pixel positions, laid out for a

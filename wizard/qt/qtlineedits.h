@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typing rules for the single-line boxes of the forms.
 #pragma once
 

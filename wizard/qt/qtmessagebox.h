@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way the program shows a message box. Tests put a handler of their
 // own in place of the real box, so they read and answer every box without
 // a window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The form's edge: a control's text becomes the program's bytes in the
 // user's code page, and bytes become a control's text again.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the wizard's three pictures and the program's icon (SVG, and PNG in
 // the sizes of the desktop's icon theme). Not part of the build: run it by
 // hand after changing a picture and commit the files it writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How drive A: is chosen on a desktop other than Windows: where the choice
 // starts, how it reads in the window, and whether the write would take it.
 #pragma once

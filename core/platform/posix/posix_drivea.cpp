@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which file or block device drive A: is.
 #include "platform/posix/posix_drivea.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drive A: where it is a file or device of the system's own: which target it
 // is, and the few facts about a target that choosing one needs. The one door
 // to the POSIX platform for the code above it.

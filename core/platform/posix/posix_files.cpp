@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Environment and file calls of the POSIX platform.
 #include <fcntl.h>
 #include <sys/stat.h>

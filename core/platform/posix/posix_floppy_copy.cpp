@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copies onto the floppy: "a:\..." is a file in the FAT volume of the drive A:
 // target, written with mtools so nothing has to be mounted.
 #include "platform/posix/posix_platform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads a file of the floppy's FAT volume back with mtools, from the disk
 // itself: the target is checked and claimed as for a copy, then flushed and
 // its cached pages let go, so a disk that did not keep what was copied onto

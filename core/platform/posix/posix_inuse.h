@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Who else uses a file or a block device, as the kernel tells it: loop
 // devices, stacked drivers, the lock table and other processes' open files.
 // Files are named by device and inode, never by a path, so a hard link, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform as a Linux user runs it. Drive A: is the file or block device
 // chosen in the window or named by TAMRIX_DRIVE_A (default /dev/fd0); files on "a:\..." live in the
 // FAT volume of that target and are reached with mtools.

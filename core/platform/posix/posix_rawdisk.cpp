@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Raw-disk calls of the POSIX platform: "\\.\A:" is the drive A: target, a
 // virtual floppy image file or a block device.
 #include <fcntl.h>

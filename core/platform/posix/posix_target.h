@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the POSIX platform checks and holds before it writes to, or reads
 // from, the drive A: target. The target is opened once by its name exactly as
 // given; every check and every later use goes through that descriptor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs an outside tool (mtools) from an argument vector, never a shell.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FAT volume of the drive A: target, reached with mtools through the
 // descriptor that was checked and claimed. mtools never sees the target's
 // name (it would give "@@offset", "$", "~" and "\" their own meanings and open

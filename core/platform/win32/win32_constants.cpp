@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows numbers of platform.h must be the real ones. platform.h comes
 // first: once <windows.h> is in, these names are its macros.
 #include <cstdint>

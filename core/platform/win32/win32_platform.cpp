@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Win32 calls behind the platform interface. platform.h is included
 // before <windows.h>, whose macros of the same names would otherwise rewrite
 // its declarations; below, the Windows names are the real ones.

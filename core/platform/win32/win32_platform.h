@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform on Windows: every call is the real Win32 one.
 #pragma once
 

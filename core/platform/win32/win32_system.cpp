@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The maintainer's log and the clock on Windows.
 #include <cstdlib>
 #include <ctime>

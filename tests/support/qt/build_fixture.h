@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disk build's form tests share this: an installation with a small
 // image, data files and module files, answers for each kind of connection,
 // and readers of the page's rows, buttons and boxes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One application for a whole test program, with a fixed locale so that
 // sorted lists come out alike on every machine, and settings of its own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the tests of the main form share: one application per test program,
 // an installation folder with a small catalogue of our own, a scratch TEMP,
 // a recorder that reads and answers every message box, and read access to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real form on the installed platform, walked through its pages as a
 // user walks them, for the tests that build whole disks with it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answers file: what it refuses and where it says the fault is, the
 // wizard's checks at the keys of their boxes, and its own round trip.
 #include "answers/answersfile.h"

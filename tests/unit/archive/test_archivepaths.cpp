@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The path rules of the driver archive, and the installation data that tries
 // to get past them: a small installation folder whose manifest reaches out of
 // it, names entries outside the unpacking folder or points at files that are

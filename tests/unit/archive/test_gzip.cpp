@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // gzmain checked by the gzip program itself, and by BusyBox as the router
 // unpacks the archive.
 #include <sys/stat.h>

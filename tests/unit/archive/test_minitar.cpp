@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver archive writer, checked header byte by header byte and read
 // back by GNU tar and bsdtar (on Windows, which has neither, by the tests'
 // own reader).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installation folder as the build assembles it, read the way the
 // program reads it and checked with outside tools where one exists.
 #include <gtest/gtest.h>

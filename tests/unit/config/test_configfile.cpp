@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration file's lines for every Internet type, checked line by
 // line; the administration hash against the C library's crypt.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The router sources tamrix.cfg with its shell: whatever was typed must come
 // back from dash, bash and BusyBox sh exactly as the file's builder took it,
 // and nothing typed may run.

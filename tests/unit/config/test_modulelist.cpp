@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module list and the manifest for the card and connection choices.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page checks without a window: the texts and boxes the form tests see
 // through the form are checked there; here are the rules the command relies
 // on directly (card digits, LAN completion, the static page's fills).

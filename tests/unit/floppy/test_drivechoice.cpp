@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing drive A: on the POSIX platform: where the choice starts, how it
 // reads, and the refusals of the write, checked on real files before any
 // write.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base image as the FAT reader sees it, on every system the program
 // runs on: its facts are frozen from mtools, which the Linux run asks anew
 // (minfo, mdir), so the frozen answers cannot drift from the image.

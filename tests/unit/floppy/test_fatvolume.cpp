@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FAT reader and the space budget, against mtools: the volumes mformat
 // makes, the free space mdir reports, and copies with mcopy until the disk
 // is full.

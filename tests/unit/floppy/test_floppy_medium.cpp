@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image writer against real Linux targets that really fail: a loop
 // device whose backing file lies on a small tmpfs that is full, so the
 // writes are taken into the cache and fail only on their way to the medium,

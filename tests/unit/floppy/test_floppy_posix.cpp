@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image writer on the real POSIX platform: the installation's base image
 // written to a virtual floppy file, a file copied into its config folder,
 // and the result read back by mtools and checked by fsck.fat.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image writer's promise that a disk it calls good is good, on the fake
 // platform: a flush or dismount that fails, a sector that reads back
 // different or not at all, and an image too large for the disk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floppy drives found in a sysfs and udev tree laid out as the kernel
 // and udev write them.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floppy image writer on the fake platform: the calls of each path in
 // order, the bytes that reach the drive, progress, and every failure.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files read back from the floppy: on the fake platform, and on the POSIX
 // platform out of a real FAT volume that is then damaged behind mtools'
 // back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mkauth run as a process, native and (where configured) 32-bit, its output
 // compared with our own MD5Crypt for the same password bytes.
 #include <fcntl.h>

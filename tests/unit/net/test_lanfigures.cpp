@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The netmask a LAN address takes and the DHCP pool worked out for it.
 #include "net/lanfigures.h"
 

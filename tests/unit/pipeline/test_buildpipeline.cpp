@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The build pipeline without a window: the order of its stages as an
 // observer sees them, and what a run leaves in TEMP and on the floppy.
 #include "pipeline/buildpipeline.h"

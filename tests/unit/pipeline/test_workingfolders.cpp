@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program folder both faces start from, as the executable's path gives it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The POSIX platform's environment and file calls, on real files.
 #include <fcntl.h>
 #include <sys/stat.h>

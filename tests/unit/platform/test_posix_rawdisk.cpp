@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drive A: of the POSIX platform on virtual floppy files, read back with mtools.
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drive A: targets that are in use, made for real: loop devices, ext2 mounts,
 // bind mounts, another mount namespace, hard links, locks and other
 // processes. Each is refused by the raw write and by the copy onto the

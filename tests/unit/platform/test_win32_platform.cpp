@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Win32 platform, on the real calls (under Wine in the Linux run): the
 // counterpart of the POSIX platform's test, where Windows behaves alike.
 #include <chrono>

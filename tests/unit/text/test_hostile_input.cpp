@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Thousands of generated texts, drawn mostly from the characters the parsers
 // care about, thrown at every routine that reads what a user typed or what a
 // data file holds. Nothing may crash or overflow (the sanitizer run watches

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing text files through the platform: LF endings, whole replacement,
 // and no cut-off file left behind when the disk fills up.
 #include <gtest/gtest.h>
