@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # clang-tidy over the program's own sources (.clang-tidy: the checks that find
 # real faults here, every finding an error), in a configured and built tree:
 #   scripts/tidy.sh BUILD-DIR
