@@ -12,10 +12,10 @@ bool TConsoleObserver::Streams(TBuildStage stage) const {
 
 void TConsoleObserver::StageStarted(TBuildStage stage) {
     FStage = stage;
-    FStarted = std::chrono::steady_clock::now();
+    FMeter.Start(FImageBytes);
     FLastPercent = -1;
     if (FProgressLine && Streams(stage)) {
-        std::fprintf(FOut, "%s: 0%%", StageName(stage));
+        std::fprintf(FOut, "%s: %s", StageName(stage), TransferText(0, FImageBytes, 0).c_str());
         std::fflush(FOut);
         FLineOpen = true;
     }
@@ -24,11 +24,8 @@ void TConsoleObserver::StageStarted(TBuildStage stage) {
 void TConsoleObserver::Progress(int percent) {
     if (!FProgressLine || !Streams(FStage) || percent == FLastPercent) return;
     FLastPercent = percent;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - FStarted).count();
-    const double kb = static_cast<double>(FImageBytes) * percent / 100.0 / 1024.0;
-    const double rate = seconds > 0.0 ? kb / seconds : 0.0;
     // The blanks wipe what a longer earlier line left behind.
-    std::fprintf(FOut, "\r%s: %3d%%  %.0f KB/s   ", StageName(FStage), percent, rate);
+    std::fprintf(FOut, "\r%s: %s     ", StageName(FStage), FMeter.Text(percent).c_str());
     std::fflush(FOut);
     FLineOpen = true;
 }

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What tamrix-mkdisk shows while a build runs: on a terminal a progress line
-// (percent and KB/s) for the image write and its read-back, otherwise one
-// line per stage.
+// (percent, KB/s and the time left, as the window shows them) for the image
+// write and its read-back, otherwise one line per stage.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 
 #include "pipeline/buildpipeline.h"
+#include "pipeline/progresstext.h"
 
 namespace tamrix::mkdisk {
 
@@ -32,7 +32,7 @@ private:
     bool FProgressLine;
     std::uint64_t FImageBytes;
     TBuildStage FStage = TBuildStage::Finished;
-    std::chrono::steady_clock::time_point FStarted;
+    TTransferMeter FMeter;
     bool FLineOpen = false;
     int FLastPercent = -1;
 };

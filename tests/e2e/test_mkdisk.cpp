@@ -267,7 +267,7 @@ TEST_F(MkdiskTest, OnATerminalTheImageWriteShowsItsProgress) {
     // script(1) gives the command a terminal of its own.
     const Outcome terminal = Shell("script -qec " + Quote(run) + " /dev/null");
     ASSERT_EQ(terminal.status, 0) << terminal.output;
-    EXPECT_NE(terminal.output.find("\rimage: 100%"), std::string::npos) << terminal.output;
+    EXPECT_NE(terminal.output.find("\rimage: 100 %, "), std::string::npos) << terminal.output;
     EXPECT_NE(terminal.output.find("KB/s"), std::string::npos);
     const Outcome quiet = Shell("script -qec " + Quote(run + " --quiet") + " /dev/null");
     ASSERT_EQ(quiet.status, 0) << quiet.output;

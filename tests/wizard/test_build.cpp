@@ -22,6 +22,9 @@ TEST_F(BuildTest, EthernetBuildWritesTheImageArchiveAndConfiguration) {
     EXPECT_TRUE(ButtonsEnabled());
     EXPECT_FALSE(Find<QGroupBox>("gbBuildDisk")->isHidden());
     EXPECT_EQ(Find<QProgressBar>("DiskProgress1")->value(), 100);
+    // The read-back's figures, in the words of the command's progress line.
+    const QString figures = Find<QLabel>("lblDiskProgress")->text();
+    EXPECT_TRUE(figures.startsWith("100 %")) << figures.toStdString();
 
     EXPECT_EQ(std::string(platform.Disk().begin(), platform.Disk().end()), image);
     const auto& floppy = platform.FloppyFiles();

@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 #include "pipeline/buildpipeline.h"
+#include "pipeline/progresstext.h"
 #include "platform/platform.h"
 #include "qt/qttext.h"
 #include "ui_tamrixmgr1.h"
@@ -75,13 +76,21 @@ void ShowFilled(QLineEdit* box, const std::string& before, const std::string& af
 // record of which temporary files exist.
 class TfrmTamrixWizard::TBuildView final : public tamrix::TBuildObserver {
 public:
-    TBuildView(TfrmTamrixWizard& form, const tamrix::TBuildInput& typed) : f(form), ui(*form.ui), FTyped(typed) {}
+    TBuildView(TfrmTamrixWizard& form, const tamrix::TBuildInput& typed) : f(form), ui(*form.ui), FTyped(typed) {
+        const std::optional<tamrix::FileInfo> image =
+            tamrix::CurrentPlatform().FileLookup(typed.AppDir + tamrix::kBaseImageFile);
+        FImageBytes = image ? image->Length : 0;
+    }
 
     void Watch(const tamrix::TBuildPipeline& pipeline) { FPipeline = &pipeline; }
 
     // The rows follow the floppy: a row shows when its work reaches drive
     // A:, and turns "Complete." when the next one shows.
     void StageStarted(TBuildStage stage) override {
+        if (stage == TBuildStage::Image || stage == TBuildStage::VerifyImage) {
+            FMeter.Start(FImageBytes);
+            ui.lblDiskProgress->setText(tamrix::Text(tamrix::TransferText(0, FImageBytes, 0)));
+        }
         switch (stage) {
             case TBuildStage::Config:
                 if (tamrix::NeedsPPP(FTyped.Config.InetType)) f.FNeedPPP = true;
@@ -128,7 +137,10 @@ public:
         }
     }
 
-    void Progress(int percent) override { ui.DiskProgress1->setValue(percent); }
+    void Progress(int percent) override {
+        ui.DiskProgress1->setValue(percent);
+        ui.lblDiskProgress->setText(tamrix::Text(FMeter.Text(percent)));
+    }
     void ProcessMessages() override { Pump(); }
 
     void Pause(std::uint32_t milliseconds) override {
@@ -180,10 +192,13 @@ private:
     Ui::TfrmTamrixWizard& ui;
     const tamrix::TBuildInput& FTyped;
     const tamrix::TBuildPipeline* FPipeline = nullptr;
+    std::uint64_t FImageBytes = 0;
+    tamrix::TTransferMeter FMeter;
 };
 
 void TfrmTamrixWizard::btnCreateDisk1Click() {
     ui->DiskProgress1->setValue(0);
+    ui->lblDiskProgress->clear();
     for (QLabel* label : {ui->lblVerifyDisk, ui->lblCreateDrvTar, ui->lblCreateConf, ui->lblCreatePkg}) {
         label->hide();
         label->setText(kWorking);
