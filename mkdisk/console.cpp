@@ -41,7 +41,7 @@ void TConsoleObserver::StageEnded(TBuildStage stage, bool succeeded) {
     std::fflush(FOut);
 }
 
-void TConsoleObserver::Message(TBuildMessageKind kind, const std::string& text) {
+void TConsoleObserver::Message(TBuildMessageKind kind, const std::string& text, const std::string& reason) {
     if (FLineOpen) {
         std::fputc('\n', FOut);
         FLineOpen = false;
@@ -51,6 +51,7 @@ void TConsoleObserver::Message(TBuildMessageKind kind, const std::string& text) 
         std::fprintf(FOut, "%s\n", text.c_str());
     } else {
         std::fprintf(FErr, "tamrix-mkdisk: %s\n", text.c_str());
+        if (!reason.empty()) std::fprintf(FErr, "tamrix-mkdisk: %s\n", reason.c_str());
     }
     std::fflush(FErr);
 }

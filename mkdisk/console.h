@@ -22,7 +22,8 @@ public:
     void Progress(int percent) override;
     // The command has no window to pace.
     void Pause(std::uint32_t) override {}
-    void Message(TBuildMessageKind kind, const std::string& text) override;
+    // A failure's reason follows its sentence on a line of its own.
+    void Message(TBuildMessageKind kind, const std::string& text, const std::string& reason) override;
 
 private:
     bool Streams(TBuildStage stage) const;

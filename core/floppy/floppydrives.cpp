@@ -48,10 +48,6 @@ bool IsKernelFloppy(const std::string& name) {
            std::all_of(name.begin() + 2, name.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
 }
 
-bool HasFloppySize(std::uint64_t size) {
-    return std::find(std::begin(kFloppySizes), std::end(kFloppySizes), size) != std::end(kFloppySizes);
-}
-
 std::string SizeText(std::uint64_t size) {
     switch (size) {
         case 0: return "no disk";
@@ -80,7 +76,7 @@ std::vector<TFloppyDrive> FindFloppyDrives(const std::string& root) {
         // Loop, RAM and mapper devices have no hardware behind them: a
         // floppy-sized one is an image someone attached, not a drive.
         const bool hardware = fs::exists(block / "device", error);
-        if (!IsKernelFloppy(name) && !markedFloppy && !(hardware && HasFloppySize(size))) continue;
+        if (!IsKernelFloppy(name) && !markedFloppy && !(hardware && IsFloppySize(size))) continue;
 
         TFloppyDrive drive;
         drive.Device = "/dev/" + name;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace tamrix {
 
 struct TFloppyDrive {
@@ -16,9 +18,6 @@ struct TFloppyDrive {
     std::string Model;       // empty when unknown
     std::uint64_t Size = 0;  // bytes of the disk in the drive, 0 when there is none
 };
-
-// The sizes of the floppy formats a drive A: target can hold.
-inline constexpr std::uint64_t kFloppySizes[] = {737280, 1474560, 2949120};
 
 // The drives found under root, a folder holding sys/block and run/udev/data
 // ("/" for this system), ordered by device name.

@@ -36,6 +36,11 @@ bool WriteDiskImage(const std::string& imageFile, const std::string& drive, TDis
         CurrentPlatform().GetVersionExA(version);
         if (version.dwPlatformId == win::VER_PLATFORM_WIN32_NT) return WriteImageNT(imageFile, drive, progress, report);
         return WriteImage9x(imageFile, drive, progress, report);
+    } catch (const EDriveRefused& refused) {
+        report.Written = report.Verified = false;
+        report.Reason = refused.what();
+        report.UserReason = refused.Reason();
+        throw;
     } catch (const std::exception& error) {
         report.Written = report.Verified = false;
         report.Reason = error.what();
@@ -140,6 +145,14 @@ std::string SizeRefusal(std::uint64_t imageBytes, std::optional<std::uint64_t> d
     if (diskBytes && onDisk > *diskBytes)
         return "the image holds " + std::to_string(imageBytes) + " bytes, the disk only " + std::to_string(*diskBytes);
     return "";
+}
+
+std::string SizeReason(std::uint64_t imageBytes, std::optional<std::uint64_t> diskBytes) {
+    if (SizeRefusal(imageBytes, diskBytes).empty()) return "";
+    if (imageBytes > kLargestImage)
+        return "The image holds " + std::to_string(imageBytes) + " bytes, more than any floppy disk.";
+    return "The disk holds only " + std::to_string(*diskBytes) + " bytes, fewer than the " +
+           std::to_string(imageBytes) + " bytes of the image.";
 }
 
 std::optional<std::size_t> FirstDifferentSector(const unsigned char* a, const unsigned char* b, std::size_t count) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -30,7 +31,8 @@ public:
 };
 
 // What became of one write, for the caller to choose its message and for a
-// maintainers' log. The user never reads `Reason`.
+// maintainers' log. The user never reads `Reason`; `UserReason` is what the
+// user reads beside the caller's message.
 struct TDiskWriteReport {
     bool Written = false;   // every chunk reached the medium, and the medium confirmed it
     bool Verified = false;  // the whole disk read back the same as the image
@@ -38,6 +40,10 @@ struct TDiskWriteReport {
     // from 1 as in "sector N of 2880".
     std::optional<std::uint32_t> DifferentSector;
     std::string Reason;  // why it failed, or "" after a success
+    // Why it failed, in words the user can act on ("The file system that
+    // holds /home/u/floppy.img is full."); "" when nothing more is known
+    // than the message says.
+    std::string UserReason;
 };
 
 inline constexpr std::size_t kSectorSize = 512;
@@ -100,25 +106,31 @@ bool WriteImage9x(const std::string& imageFile, const std::string& drive, TDiskP
                   TDiskWriteReport& report);
 
 // The NT path's refusal to open or to lock the drive; the message ends in
-// the system error number that Code() gives.
+// the system error number that Code() gives, and Reason() tells the user
+// why, as far as the platform knows ("" when it adds nothing).
 class EDriveRefused : public std::runtime_error {
 public:
-    static EDriveRefused OpenRefused(std::uint32_t code);
-    static EDriveRefused LockRefused(std::uint32_t code);
+    static EDriveRefused OpenRefused(std::uint32_t code, std::string reason = {});
+    static EDriveRefused LockRefused(std::uint32_t code, std::string reason = {});
+    // The disk cannot hold the image; the message is the writer's own.
+    static EDriveRefused TooSmall(std::uint64_t imageBytes, std::uint64_t diskBytes);
     std::uint32_t Code() const { return code_; }
+    const std::string& Reason() const { return reason_; }
     // False when the drive could not even be opened.
     bool LockWasRefused() const { return lockRefused_; }
 
 private:
-    EDriveRefused(const std::string& message, std::uint32_t code, bool lockRefused)
-        : std::runtime_error(message), code_(code), lockRefused_(lockRefused) {}
+    EDriveRefused(const std::string& message, std::uint32_t code, bool lockRefused, std::string reason)
+        : std::runtime_error(message), code_(code), lockRefused_(lockRefused), reason_(std::move(reason)) {}
     std::uint32_t code_;
     bool lockRefused_;
+    std::string reason_;
 };
 
-// Opens and locks the drive as the NT path does before it writes, and lets
-// go again without writing: EDriveRefused when the write would be refused there.
-void ProbeDrive(const std::string& drive);
+// Opens and locks the drive as the NT path does before it writes the image,
+// checks that the disk can hold it, and lets go again without writing:
+// EDriveRefused when the write would be refused there.
+void ProbeDrive(const std::string& drive, const std::string& imageFile);
 
 // The volume opened for unbuffered, written-through I/O, so every write is
 // on the medium when it returns and every read comes from the medium.

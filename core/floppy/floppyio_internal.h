@@ -91,6 +91,8 @@ private:
 // Why an image cannot go onto a disk of `diskBytes` (nothing when unknown),
 // or "" when it can.
 std::string SizeRefusal(std::uint64_t imageBytes, std::optional<std::uint64_t> diskBytes);
+// The same in the user's words, or "" when it can.
+std::string SizeReason(std::uint64_t imageBytes, std::optional<std::uint64_t> diskBytes);
 
 // The 0-based index of the first 512-byte sector where the two differ.
 std::optional<std::size_t> FirstDifferentSector(const unsigned char* a, const unsigned char* b, std::size_t count);

@@ -3,18 +3,24 @@
 // through, locked, written with plain file writes, read back while still
 // locked, then unlocked and dismounted so the system rereads it.
 #include <stdexcept>
+#include <utility>
 
 #include "floppy/floppyio.h"
 #include "floppy/floppyio_internal.h"
 
 namespace tamrix {
 
-EDriveRefused EDriveRefused::OpenRefused(std::uint32_t code) {
-    return EDriveRefused(floppy::WithCode("Unable to open the specified drive", code), code, false);
+EDriveRefused EDriveRefused::OpenRefused(std::uint32_t code, std::string reason) {
+    return EDriveRefused(floppy::WithCode("Unable to open the specified drive", code), code, false, std::move(reason));
 }
 
-EDriveRefused EDriveRefused::LockRefused(std::uint32_t code) {
-    return EDriveRefused(floppy::WithCode("Failed to lock destination drive", code), code, true);
+EDriveRefused EDriveRefused::LockRefused(std::uint32_t code, std::string reason) {
+    return EDriveRefused(floppy::WithCode("Failed to lock destination drive", code), code, true, std::move(reason));
+}
+
+EDriveRefused EDriveRefused::TooSmall(std::uint64_t imageBytes, std::uint64_t diskBytes) {
+    return EDriveRefused("The disk in the drive is smaller than the image", win::ERROR_DISK_FULL, true,
+                         floppy::SizeReason(imageBytes, diskBytes));
 }
 
 namespace {
@@ -26,12 +32,13 @@ void RequireLockedVolume(const floppy::DeviceHandle& device) {
         // Read before anything else runs: building the message allocates,
         // and on Windows that may touch the last error.
         const std::uint32_t code = platform.GetLastError();
-        throw EDriveRefused::OpenRefused(code);
+        throw EDriveRefused::OpenRefused(code, platform.LastErrorReason());
     }
     if (!LockVolume(device.Get())) {
         const std::uint32_t code = platform.GetLastError();
+        std::string reason = platform.LastErrorReason();
         DismountVolume(device.Get());
-        throw EDriveRefused::LockRefused(code);
+        throw EDriveRefused::LockRefused(code, std::move(reason));
     }
 }
 
@@ -62,9 +69,11 @@ bool WriteChunks(const std::string& imageFile, RawHandle device, unsigned char* 
         report.Reason = floppy::WithCode("the image could not be opened", platform.GetLastError());
         return false;
     }
-    const std::string refusal = floppy::SizeRefusal(image.Size(), DiskSize(device));
+    const std::optional<std::uint64_t> diskSize = DiskSize(device);
+    const std::string refusal = floppy::SizeRefusal(image.Size(), diskSize);
     if (!refusal.empty()) {
         report.Reason = refusal;
+        report.UserReason = floppy::SizeReason(image.Size(), diskSize);
         return false;
     }
     bool wroteAny = false;
@@ -78,6 +87,7 @@ bool WriteChunks(const std::string& imageFile, RawHandle device, unsigned char* 
         std::uint32_t written = 0;
         if (!platform.WriteFile(device, buffer, static_cast<std::uint32_t>(count), &written) || written != count) {
             const std::uint32_t code = platform.GetLastError();
+            report.UserReason = platform.LastErrorReason();
             report.Reason = floppy::WithCode(
                 "the write from sector " + std::to_string(floppy::SectorNumber(image.ChunkOffset())) +
                     " on came up short, " + std::to_string(written) + " of " + std::to_string(count) + " bytes",
@@ -102,6 +112,7 @@ bool CopyAndVerify(const std::string& imageFile, RawHandle device, TDiskProgress
     if (!WriteChunks(imageFile, device, buffer.Get(), progress, report)) return false;
     if (!platform.FlushFileBuffers(device)) {
         report.Reason = floppy::WithCode("the written image could not be brought to the disk", platform.GetLastError());
+        report.UserReason = platform.LastErrorReason();
         return false;
     }
     report.Written = true;
@@ -117,10 +128,14 @@ bool CopyAndVerify(const std::string& imageFile, RawHandle device, TDiskProgress
 
 }  // namespace
 
-void ProbeDrive(const std::string& drive) {
+void ProbeDrive(const std::string& drive, const std::string& imageFile) {
     floppy::DeviceHandle device(OpenDriveDevice(drive));
     RequireLockedVolume(device);
     floppy::VolumeLock lock(device.Get());
+    const std::optional<FileInfo> image = CurrentPlatform().FileLookup(imageFile);
+    const std::optional<std::uint64_t> diskSize = DiskSize(device.Get());
+    if (image && !floppy::SizeRefusal(image->Length, diskSize).empty())
+        throw EDriveRefused::TooSmall(image->Length, *diskSize);
 }
 
 bool WriteImageNT(const std::string& imageFile, const std::string& drive, TDiskProgress& progress,
@@ -148,8 +163,10 @@ bool WriteImageNT(const std::string& imageFile, const std::string& drive, TDiskP
     }
     if (!lock.Release()) {
         const std::uint32_t code = platform.GetLastError();
-        if (done || report.Reason.empty())
+        if (done || report.Reason.empty()) {
             report.Reason = floppy::WithCode("the dismount could not bring the image to the disk", code);
+            report.UserReason = platform.LastErrorReason();
+        }
         report.Written = report.Verified = false;
         return false;
     }

@@ -68,6 +68,7 @@ bool TBuildPipeline::RunStage(TBuildStage stage, bool (TBuildPipeline::*work)(),
     FObserver.StageStarted(stage);
     if (pause != 0) FObserver.Pause(pause);
     FDetail.clear();
+    FReason.clear();
     // Whatever a stage raises ends in that stage's own message, never past the run.
     bool succeeded = false;
     try {
@@ -87,10 +88,13 @@ void TBuildPipeline::EndStage(TBuildStage stage, bool succeeded) {
 }
 
 TBuildResult TBuildPipeline::Fail(TBuildStage stage, const std::string& message) {
-    FObserver.Message(TBuildMessageKind::Warning, message);
+    // What the log says is better than nothing where the stage has no words for the user.
+    const std::string reason = FReason.empty() ? FDetail : FReason;
+    FObserver.Message(TBuildMessageKind::Warning, message, reason);
     TBuildResult result;
     result.Stage = stage;
     result.Message = message;
+    result.Reason = reason;
     result.Space = FSpace;
     return result;
 }
@@ -104,7 +108,7 @@ TBuildResult TBuildPipeline::Succeed() {
     FLog.Stage(StageName(TBuildStage::Finished), "ok", "");
     FObserver.StageStarted(TBuildStage::Finished);
     FObserver.Pause(500);
-    FObserver.Message(TBuildMessageKind::Information, buildtext::kSucceeded);
+    FObserver.Message(TBuildMessageKind::Information, buildtext::kSucceeded, "");
     result.Message = buildtext::kSucceeded;
     FObserver.StageEnded(TBuildStage::Finished, true);
     return result;
@@ -161,6 +165,7 @@ std::optional<TBuildResult> TBuildPipeline::WriteAndVerifyImage() {
     TDiskWriteReport report;
     bool done = false;
     FDetail.clear();
+    FReason.clear();
     // A writer that raises has written no usable disk either.
     try {
         done = WriteDiskImage(ImageFile(), "A:", progress, report);
@@ -170,6 +175,7 @@ std::optional<TBuildResult> TBuildPipeline::WriteAndVerifyImage() {
         FDetail = "unknown error";
     }
     if (FDetail.empty()) FDetail = report.Reason;
+    FReason = report.UserReason;
     EndStage(verifying ? S::VerifyImage : S::Image, done);
     if (done) return std::nullopt;
     if (verifying && report.Written && report.DifferentSector)
@@ -237,6 +243,7 @@ bool TBuildPipeline::Copy(const std::string& source, const char* target) {
     Platform& platform = CurrentPlatform();
     if (platform.CopyFile(source, target, false)) return true;
     FDetail = std::string("copy to ") + target + " failed (" + std::to_string(platform.GetLastError()) + ")";
+    FReason = platform.LastErrorReason();
     return false;
 }
 

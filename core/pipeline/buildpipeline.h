@@ -53,8 +53,10 @@ public:
     virtual void Progress(int percent) = 0;
     // A pause that paces the display; a watcher without one may return at once.
     virtual void Pause(std::uint32_t milliseconds) = 0;
-    // The run's one message: its failure, or the success.
-    virtual void Message(TBuildMessageKind kind, const std::string& text) = 0;
+    // The run's one message: its failure, or the success. `reason` tells
+    // why a failure happened, as far as the run knows, to be shown beside
+    // the fixed text ("" when nothing is known beyond it).
+    virtual void Message(TBuildMessageKind kind, const std::string& text, const std::string& reason) = 0;
     // Called often during the long stages, so that a window can repaint.
     virtual void ProcessMessages() {}
 };
@@ -65,6 +67,7 @@ struct TBuildResult {
     // message tells (VerifyImage only when the read-back named a sector).
     TBuildStage Stage = TBuildStage::Finished;
     std::string Message;               // the text the observer was given; empty when none was
+    std::string Reason;                // why it failed, as the observer was given it
     std::optional<TBuildSpace> Space;  // once the space check has run
 
     bool VerificationFailed() const {
@@ -88,6 +91,7 @@ private:
     void EndStage(TBuildStage stage, bool succeeded);
     // The image and its read-back; the failure when either failed.
     std::optional<TBuildResult> WriteAndVerifyImage();
+    // Ends the run at a failed stage, with what that stage knows of why.
     TBuildResult Fail(TBuildStage stage, const std::string& message);
     TBuildResult Succeed();
 
@@ -115,6 +119,7 @@ private:
     std::optional<TBuildSpace> FSpace;
     TBuildLog FLog;
     std::string FDetail;         // what became of the running stage, for the log
+    std::string FReason;         // why the running stage failed, in the user's words; "" for the log's
     std::string FDifferentFile;  // the floppy file that did not read back as written
 };
 

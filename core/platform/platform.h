@@ -65,9 +65,18 @@ inline constexpr std::uint32_t ERROR_ALREADY_EXISTS = 183;
 inline constexpr std::uint32_t ERROR_FILENAME_EXCED_RANGE = 206;
 inline constexpr std::uint32_t ERROR_FILE_TOO_LARGE = 223;
 inline constexpr std::uint32_t ERROR_IO_DEVICE = 1117;
+inline constexpr std::uint32_t ERROR_UNRECOGNIZED_MEDIA = 1785;
 inline constexpr std::uint32_t ERROR_CANT_ACCESS_FILE = 1920;
 inline constexpr std::uint32_t ERROR_CANT_RESOLVE_FILENAME = 1921;
 }  // namespace win
+
+// The sizes of the floppy formats a drive A: target can hold: 720 KB, 1.44 MB and 2.88 MB.
+inline constexpr std::uint64_t kFloppySizes[] = {737280, 1474560, 2949120};
+inline constexpr bool IsFloppySize(std::uint64_t bytes) {
+    for (std::uint64_t size : kFloppySizes)
+        if (bytes == size) return true;
+    return false;
+}
 
 // The Windows OSVERSIONINFOA record, byte for byte.
 struct OSVersionInfoA {
@@ -163,6 +172,11 @@ public:
     virtual bool CloseHandle(RawHandle handle) = 0;
     // The Windows error number of the last failed call of this interface.
     virtual std::uint32_t GetLastError() = 0;
+    // Why the last failed call failed, in words the user can act on: what
+    // the number cannot carry, such as the folder that is missing or the
+    // program that holds the drive. Shown beside the program's fixed
+    // sentence; empty when the platform has nothing to add to the number.
+    virtual std::string LastErrorReason() { return {}; }
 };
 
 // The maintainer's log file that TAMRIX_LOG names; empty when it is unset or empty.

@@ -3,6 +3,8 @@
 // platform, its exit statuses, a whole build into a virtual floppy read back
 // with mtools, and the same disk as the window builds from the answers the
 // window saved.
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -20,6 +22,7 @@
 #include <sstream>
 
 #include "hash/md5crypt.h"
+#include "kernel_fixtures.h"
 #include "qt/qtfiledialog.h"
 #include "qt/wizard_window.h"
 #include "text/textlines.h"
@@ -196,7 +199,53 @@ TEST_F(MkdiskTest, AMountedDriveIsRefusedAsTheWindowRefusesIt) {
     EXPECT_EQ(outcome.status, 2) << outcome.output;
     EXPECT_NE(outcome.output.find("tamrix-mkdisk: Failed to properly write disk image."), std::string::npos)
         << outcome.output;
+    EXPECT_NE(outcome.output.find("tamrix-mkdisk: " + image + " is attached to /dev/loop"), std::string::npos)
+        << outcome.output;
+    EXPECT_NE(outcome.output.find(", which is mounted at " + scratch + "mnt.\n"), std::string::npos) << outcome.output;
     EXPECT_EQ(ReadFile(scratch + "mnt/keep.txt"), "a file system in use");
+}
+
+// The window's sentence, then on a line of its own why; the target stays as it was.
+TEST_F(MkdiskTest, DriveErrorsGiveTheSentenceThenTheReason) {
+    WriteFile(scratch + "router.ini", kPPPoEAnswers);
+    fs::create_directories(scratch + "folder");
+    const std::string large = std::string(10 << 20, 'L'), odd = std::string(2000000, 'O');
+    WriteFile(scratch + "large.img", large);
+    WriteFile(scratch + "odd.img", odd);
+    WriteFile(scratch + "held.img", std::string(1474560, 'H'));
+    HeldByChild holder([this] {
+        ::prctl(PR_SET_NAME, "tamrix-holder");
+        return ::open((scratch + "held.img").c_str(), O_RDONLY) >= 0;
+    });
+    ASSERT_TRUE(holder.Ready());
+    const struct {
+        std::string target;
+        std::string reason;
+    } cases[] = {
+        {scratch + "missing/floppy.img", "The folder " + scratch + "missing does not exist."},
+        {scratch + "folder", scratch + "folder is a folder, not a floppy drive or an image file."},
+        {"/dev/null", "/dev/null is a character device, not a floppy drive or an image file."},
+        {scratch + "large.img",
+         scratch + "large.img is larger than a floppy disk (10,485,760 bytes): it is no floppy image."},
+        {scratch + "odd.img",
+         scratch + "odd.img is not a floppy image: it holds 2,000,000 bytes, while a floppy image holds 737,280, "
+                   "1,474,560 or 2,949,120 bytes. Choose a new file, an empty one or a floppy image."},
+        {scratch + "held.img", scratch + "held.img is in use by another program: tamrix-holder (process " +
+                                   std::to_string(holder.Pid()) + ")."},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = Run("--answers " + scratch + "router.ini --quiet --drive " + Quote(c.target));
+        EXPECT_EQ(outcome.status, 2) << outcome.output;
+        EXPECT_NE(outcome.output.find("tamrix-mkdisk: Failed to properly write disk image. Make sure the floppy is not "
+                                      "in use and contains a blank floppy disk, then try again.\ntamrix-mkdisk: " +
+                                      c.reason + "\n"),
+                  std::string::npos)
+            << c.target << "\n"
+            << outcome.output;
+    }
+    EXPECT_FALSE(fs::exists(scratch + "missing"));
+    EXPECT_EQ(ReadFile(scratch + "large.img"), large);
+    EXPECT_EQ(ReadFile(scratch + "odd.img"), odd);
 }
 
 // A backslash in the folder's name would lead the files into another folder.

@@ -475,4 +475,6 @@ std::uint32_t FakePlatform::GetLastError() {
     return lastError_;
 }
 
+std::string FakePlatform::LastErrorReason() { return lastError_ == win::ERROR_SUCCESS ? "" : failureReason_; }
+
 }  // namespace tamrix::test

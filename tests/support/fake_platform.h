@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -66,6 +67,9 @@ public:
     // carry. Until set, none for a folder set above, else the real answer.
     void SetUnusableFolder(WorkingFolder folder, std::string name) { unusable_[folder] = std::move(name); }
     void FailCreateFileA(std::uint32_t error) { createFileError_ = error; }
+    // The reason every failure carries from now on, as a platform that knows
+    // why its calls fail ("" for one that does not, as until set).
+    void SetFailureReason(std::string reason) { failureReason_ = std::move(reason); }
     // What IOCTL_DISK_GET_LENGTH_INFO tells (a 1.44 MB floppy until set);
     // nothing makes the request fail.
     void SetDiskSize(std::optional<std::uint64_t> bytes) { diskSize_ = bytes; }
@@ -126,6 +130,7 @@ public:
     bool FlushFileBuffers(RawHandle handle) override;
     bool CloseHandle(RawHandle handle) override;
     std::uint32_t GetLastError() override;
+    std::string LastErrorReason() override;
 
     // Used by the fake's file objects.
     void Record(std::string line) { calls_.push_back(std::move(line)); }
@@ -151,6 +156,7 @@ private:
 
     std::vector<std::string> calls_;
     std::uint32_t lastError_ = 0;
+    std::string failureReason_;
     std::uint32_t platformId_ = win::VER_PLATFORM_WIN32_NT;
     std::optional<std::string> temp_;
     bool tempSet_ = false;

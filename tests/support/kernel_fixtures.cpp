@@ -76,6 +76,11 @@ Mount::Mount(const std::string& source, const std::string& target, const std::st
 
 Mount::~Mount() { ::umount2(target_.c_str(), MNT_DETACH); }
 
+void Mount::MakeReadOnly() {
+    if (::mount(nullptr, target_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        Fail("remount " + target_ + " read-only");
+}
+
 HeldByChild::HeldByChild(const std::function<bool()>& prepare) {
     int ready[2], keepAlive[2];
     if (::pipe2(ready, O_CLOEXEC) != 0) Fail("pipe");

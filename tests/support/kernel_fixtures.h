@@ -45,6 +45,9 @@ public:
     Mount(const Mount&) = delete;
     Mount& operator=(const Mount&) = delete;
 
+    // Makes the mount read-only from now on, as a write-protected medium.
+    void MakeReadOnly();
+
 private:
     std::string target_;
 };
@@ -61,6 +64,7 @@ public:
     HeldByChild& operator=(const HeldByChild&) = delete;
 
     bool Ready() const { return ready_; }
+    pid_t Pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;

@@ -187,6 +187,42 @@ INSTANTIATE_TEST_SUITE_P(
             kTempFilesFailed, (Labels{"Complete.", "Working...", "hidden"}), "packages"}),
     [](const ::testing::TestParamInfo<StageFailure>& tested) { return CaseName(tested.param.name); });
 
+// The box keeps its sentence; why it came to this stands in its details:
+// the platform's reason where it has one, else what the log says.
+TEST_F(BuildTest, AFailureShowsItsReasonInTheBoxDetails) {
+    const struct {
+        std::function<void(FakePlatform&)> arrange;
+        QString message;
+        QString details;
+    } cases[] = {
+        {[](FakePlatform& fake) {
+             fake.RefuseLock(win::ERROR_SHARING_VIOLATION);
+             fake.SetFailureReason("/srv/floppy.img is in use by another program: qemu (process 7).");
+         },
+         kImageFailed, "/srv/floppy.img is in use by another program: qemu (process 7)."},
+        {[](FakePlatform& fake) { fake.RefuseLock(win::ERROR_SHARING_VIOLATION); }, kImageFailed,
+         "Failed to lock destination drive (32)"},
+        {[](FakePlatform& fake) {
+             fake.FailCopyTo("a:\\config\\tamrix.cfg", win::ERROR_DISK_FULL);
+             fake.SetFailureReason("The file system that holds /srv/floppy.img is full.");
+         },
+         kConfigCopyFailed, "The file system that holds /srv/floppy.img is full."},
+    };
+    Answer(Connection::Dhcp);
+    for (const auto& c : cases) {
+        FakePlatform& fake = Fake();
+        fake.AcceptDrive();
+        fake.SetFailureReason("");
+        c.arrange(fake);
+        CreateDisk();
+        EXPECT_EQ(OnlyBox(QMessageBox::Warning), c.message);
+        ASSERT_FALSE(boxes.boxes.empty());
+        EXPECT_EQ(boxes.boxes[0].Details, c.details);
+    }
+    Fake().AcceptDrive();
+    Fake().SetFailureReason("");
+}
+
 TEST_F(BuildTest, ButtonsStayDisabledAndTheWindowOpenUntilTheRunEnds) {
     Answer(Connection::PPPoE);
     bool disabledDuringRun = false;

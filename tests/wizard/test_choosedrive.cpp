@@ -22,6 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// No base image: the chooser then checks what it can without one.
+const std::string kImage = "\\nowhere\\tamrix.img";
+
 // Answers the chooser's image file question with a fixed path for as long as it lives.
 class ImageFileAnswer {
 public:
@@ -80,7 +83,7 @@ protected:
 TEST_F(ChooseDriveTest, ListsTheDrivesFoundAndTakesOnlyWhatTheWriteTakes) {
     Disk("fd0", "2:0", "");
     Disk("sdb", "8:16", "TEAC");
-    TfrmChooseDrive chooser("/dev/sdb", root, form.get());
+    TfrmChooseDrive chooser("/dev/sdb", kImage, root, form.get());
     auto* list = chooser.findChild<QListWidget*>("lbFloppyDrives");
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->text(), "/dev/fd0   1.44 MB");
@@ -89,21 +92,22 @@ TEST_F(ChooseDriveTest, ListsTheDrivesFoundAndTakesOnlyWhatTheWriteTakes) {
     EXPECT_FALSE(chooser.findChild<QLabel*>("lblNoDrives")->isVisibleTo(&chooser));
     auto* ok = chooser.findChild<QPushButton*>("btnDriveOK");
 
+    // The writer's message, then the platform's reason.
     const struct {
         void (FakePlatform::*refuse)(std::uint32_t);
         std::uint32_t error;
+        const char* reason;
         const char* message;
     } refusals[] = {
-        {&FakePlatform::FailCreateFileA, win::ERROR_ACCESS_DENIED,
-         "Unable to open the specified drive (5)\n\nYou may not write to /dev/sdb: add your user to the 'floppy' or "
-         "'disk' group, or choose an image file."},
-        {&FakePlatform::RefuseLock, win::ERROR_SHARING_VIOLATION,
-         "Failed to lock destination drive (32)\n\n/dev/sdb is mounted or in use by another program."},
-        {&FakePlatform::RefuseLock, win::ERROR_FILE_TOO_LARGE,
-         "Failed to lock destination drive (223)\n\n/dev/sdb is larger than a floppy disk."},
+        {&FakePlatform::FailCreateFileA, win::ERROR_ACCESS_DENIED, "You may not write to /dev/sdb.",
+         "Unable to open the specified drive (5)\n\nYou may not write to /dev/sdb."},
+        {&FakePlatform::RefuseLock, win::ERROR_SHARING_VIOLATION, "/dev/sdb is mounted at /media/floppy.",
+         "Failed to lock destination drive (32)\n\n/dev/sdb is mounted at /media/floppy."},
+        {&FakePlatform::RefuseLock, win::ERROR_FILE_TOO_LARGE, "", "Failed to lock destination drive (223)"},
     };
     for (const auto& refusal : refusals) {
         (platform.*refusal.refuse)(refusal.error);
+        platform.SetFailureReason(refusal.reason);
         boxes.boxes.clear();
         ok->click();
         ASSERT_EQ(boxes.boxes.size(), 1u) << refusal.message;
@@ -124,7 +128,7 @@ TEST_F(ChooseDriveTest, ListsTheDrivesFoundAndTakesOnlyWhatTheWriteTakes) {
 }
 
 TEST_F(ChooseDriveTest, WithoutDrivesAnImageFileIsTheChoice) {
-    TfrmChooseDrive chooser("/dev/fd0", root, form.get());
+    TfrmChooseDrive chooser("/dev/fd0", kImage, root, form.get());
     EXPECT_TRUE(chooser.findChild<QLabel*>("lblNoDrives")->isVisibleTo(&chooser));
     EXPECT_FALSE(chooser.findChild<QListWidget*>("lbFloppyDrives")->isVisibleTo(&chooser));
     EXPECT_FALSE(chooser.findChild<QPushButton*>("btnDriveOK")->isEnabled());

@@ -76,8 +76,8 @@ TfrmTamrixWizard::~TfrmTamrixWizard() {
 }
 
 int TfrmTamrixWizard::MessageBox(const QString& text, const QString& caption, QMessageBox::Icon icon,
-                                 QMessageBox::StandardButtons buttons) {
-    return tamrix::ShowMessageBox(this, tamrix::MessageBoxRequest{text, caption, icon, buttons});
+                                 QMessageBox::StandardButtons buttons, const QString& details) {
+    return tamrix::ShowMessageBox(this, tamrix::MessageBoxRequest{text, caption, icon, buttons, details});
 }
 
 // The colours of the banner and the left panel, the typing rules of the

@@ -48,9 +48,10 @@ public:
     static QString ProgramTitle();
 
     // Every message box of the form goes through here; returns the
-    // QMessageBox::StandardButton pressed.
+    // QMessageBox::StandardButton pressed. `details` tells why, behind the
+    // box's details button.
     int MessageBox(const QString& text, const QString& caption, QMessageBox::Icon icon,
-                   QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+                   QMessageBox::StandardButtons buttons = QMessageBox::Ok, const QString& details = QString());
 
 protected:
     void closeEvent(QCloseEvent* event) override;

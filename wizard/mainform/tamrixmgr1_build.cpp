@@ -148,10 +148,10 @@ public:
         tamrix::CurrentPlatform().Sleep(milliseconds);
     }
 
-    void Message(tamrix::TBuildMessageKind kind, const std::string& text) override {
+    void Message(tamrix::TBuildMessageKind kind, const std::string& text, const std::string& reason) override {
         const QMessageBox::Icon icon =
             kind == tamrix::TBuildMessageKind::Information ? QMessageBox::Information : QMessageBox::Warning;
-        f.MessageBox(tamrix::Text(text), tamrix::ProgramCaption(), icon);
+        f.MessageBox(tamrix::Text(text), tamrix::ProgramCaption(), icon, QMessageBox::Ok, tamrix::Text(reason));
     }
 
 private:

@@ -32,8 +32,9 @@ TfrmChooseDrive::ImageFileQuestion TfrmChooseDrive::SetImageFileQuestion(ImageFi
     return previous;
 }
 
-TfrmChooseDrive::TfrmChooseDrive(const std::string& current, const std::string& root, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TfrmChooseDrive>()), FCurrent(current) {
+TfrmChooseDrive::TfrmChooseDrive(const std::string& current, const std::string& imageFile, const std::string& root,
+                                 QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmChooseDrive>()), FCurrent(current), FImageFile(imageFile) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
@@ -77,7 +78,7 @@ void TfrmChooseDrive::btnImageFileClick() {
 }
 
 bool TfrmChooseDrive::Take(const std::string& target) {
-    if (const std::optional<std::string> refusal = tamrix::DriveTargetRefusal(target)) {
+    if (const std::optional<std::string> refusal = tamrix::DriveTargetRefusal(target, FImageFile)) {
         tamrix::ShowMessageBox(this, tamrix::MessageBoxRequest{tamrix::Text(*refusal), tamrix::ProgramCaption(),
                                                                QMessageBox::Warning, QMessageBox::Ok});
         return false;

@@ -24,9 +24,12 @@ public:
     // Asks for an image file to write, starting at a path; empty when the user cancels.
     using ImageFileQuestion = std::function<QString(QWidget* parent, const QString& start)>;
 
-    // current: the target chosen now. root: where the drives are looked up
-    // (a folder holding sys/block and run/udev/data).
-    TfrmChooseDrive(const std::string& current, const std::string& root = "/", QWidget* parent = nullptr);
+    // current: the target chosen now. imageFile: the base image the build
+    // writes (a program path), which a choice must be able to take. root:
+    // where the drives are looked up (a folder holding sys/block and
+    // run/udev/data).
+    TfrmChooseDrive(const std::string& current, const std::string& imageFile, const std::string& root = "/",
+                    QWidget* parent = nullptr);
     ~TfrmChooseDrive() override;
 
     // The target taken with OK or an image file; empty until then.
@@ -45,6 +48,7 @@ private:
 
     std::unique_ptr<Ui::TfrmChooseDrive> ui;
     std::string FCurrent;
+    std::string FImageFile;
     std::vector<tamrix::TFloppyDrive> FDrives;
     std::string FChosen;
 };

@@ -7,6 +7,7 @@
 #include "ui_tamrixmgr1.h"
 
 #include "floppy/posix/drivechoice.h"
+#include "pipeline/buildfiles.h"
 #include "posix/choosedrive.h"
 #include "qt/qttext.h"
 
@@ -53,7 +54,7 @@ void TfrmTamrixWizard::ShowDriveTarget() {
 }
 
 void TfrmTamrixWizard::btnChangeDriveClick() {
-    TfrmChooseDrive chooser(tamrix::DriveATarget(), "/", this);
+    TfrmChooseDrive chooser(tamrix::DriveATarget(), FAppDir + tamrix::kBaseImageFile, "/", this);
     if (chooser.exec() != QDialog::Accepted || chooser.Chosen().empty()) return;
     tamrix::SetDriveATarget(chooser.Chosen());
     QSettings settings = DriveSettings();

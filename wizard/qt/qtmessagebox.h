@@ -20,6 +20,8 @@ struct MessageBoxRequest {
     QString Caption;
     QMessageBox::Icon Icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
+    // Why it came to this, behind the box's details button; empty for none.
+    QString Details = QString();
 };
 
 // The caption of the program's message boxes, and the application's title.

@@ -28,10 +28,11 @@ std::string StartingDriveTarget(const DriveStart& start);
 // "Drive A: /dev/fd0" for a device, "Drive A: image file /home/…/floppy.img" for a file.
 std::string DriveTargetCaption(const std::string& path);
 
-// The message the user reads when the write would refuse the target (the
-// writer's own message, then what it means here), or nothing when it would
-// take it. A missing file that may become a virtual floppy is taken when
-// its folder can hold it; the check creates nothing.
-std::optional<std::string> DriveTargetRefusal(const std::string& path);
+// The message the user reads when the write of `imageFile` (a program
+// path) would refuse the target (the writer's own message, then what it
+// means here), or nothing when it would take it. A missing file that may
+// become a virtual floppy is taken when its folder can hold it; the check
+// creates nothing.
+std::optional<std::string> DriveTargetRefusal(const std::string& path, const std::string& imageFile);
 
 }  // namespace tamrix

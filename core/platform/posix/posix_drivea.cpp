@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/posix/posix_platform.h"
+#include "platform/posix/posix_reasons.h"
 
 namespace tamrix {
 namespace {
@@ -59,9 +60,10 @@ bool TargetMissing(const std::string& path) {
     return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
-std::optional<std::uint32_t> NewTargetRefusal(const std::string& path) {
+std::optional<DriveARefusal> NewTargetRefusal(const std::string& path) {
     if (::access(FolderOf(path).c_str(), W_OK | X_OK) == 0) return std::nullopt;
-    return WindowsErrorFromErrno(errno);
+    const int err = errno;
+    return DriveARefusal{WindowsErrorFromErrno(err), posix::OpenReason(path, err)};
 }
 
 }  // namespace tamrix

@@ -29,10 +29,17 @@ bool DriveATargetMayBeCreated(const std::string& path);
 
 // True for a device node, or for a missing path under /dev.
 bool IsDeviceTarget(const std::string& path);
+// Why drive A: may not be used: the Windows error number, and the reason in
+// the user's words.
+struct DriveARefusal {
+    std::uint32_t Code = 0;
+    std::string Reason;
+};
+
 // For a target that does not exist yet: nothing when a new file may be made
-// there, else the Windows error number of why not. Nothing either when the
-// target exists, or is missing for another reason than its absence.
-std::optional<std::uint32_t> NewTargetRefusal(const std::string& path);
+// there, else why not. Nothing either when the target exists, or is missing
+// for another reason than its absence.
+std::optional<DriveARefusal> NewTargetRefusal(const std::string& path);
 // True when the native path names nothing at all.
 bool TargetMissing(const std::string& path);
 

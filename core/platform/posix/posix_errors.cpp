@@ -38,7 +38,7 @@ std::uint32_t WindowsErrorFromErrno(int err) {
     }
 }
 
-void PosixPlatform::SetLastErrorFromErrno(int err) { lastError_ = WindowsErrorFromErrno(err); }
+void PosixPlatform::SetLastErrorFromErrno(int err) { SetLastError(WindowsErrorFromErrno(err)); }
 
 std::uint32_t PosixPlatform::GetLastError() { return lastError_; }
 

@@ -226,12 +226,17 @@ bool HasHolders(dev_t device) {
     return held;
 }
 
-int OpenExclusive(dev_t device, int accessMode) {
+std::string DeviceNode(dev_t device) {
     std::string node;
     ForEachLine(ReadKernelText(SysfsOf(device) + "/uevent"), [&](std::string_view line) {
         if (line.rfind("DEVNAME=", 0) == 0) node = "/dev/" + std::string(line.substr(8));
         return !node.empty();
     });
+    return node;
+}
+
+int OpenExclusive(dev_t device, int accessMode) {
+    const std::string node = DeviceNode(device);
     if (node.empty()) {
         errno = ENODEV;
         return -1;
@@ -248,14 +253,40 @@ int OpenExclusive(dev_t device, int accessMode) {
     return fd;
 }
 
-bool OpenInAnotherProcess(const FileIdentity& file) {
+std::optional<pid_t> ProcessUsing(const FileIdentity& file) {
     const std::string self = std::to_string(::getpid());
-    bool found = false;
+    std::optional<pid_t> found;
     ForEachEntry("/proc", [&](const std::string& name) {
-        found = IsNumber(name) && name != self && OpenedBy(name, file);
+        if (IsNumber(name) && name != self && OpenedBy(name, file))
+            found = static_cast<pid_t>(std::strtol(name.c_str(), nullptr, 10));
         return !found;
     });
     return found;
+}
+
+std::string ProcessName(pid_t process) {
+    return WithoutNewline(ReadKernelText("/proc/" + std::to_string(process) + "/comm"));
+}
+
+std::string MountPointOf(dev_t device) {
+    // "36 35 7:3 / /mnt/floppy rw,relatime - vfat /dev/loop3 rw"; a blank in
+    // the mount point stands there as "\040".
+    std::string point;
+    ForEachLine(ReadKernelText("/proc/self/mountinfo"), [&](std::string_view line) {
+        const auto words = Words(line);
+        if (words.size() < 5 || ParseDeviceNumber(std::string(words[2])) != device) return false;
+        for (std::size_t i = 0; i < words[4].size(); ++i) {
+            const std::string_view rest = words[4].substr(i);
+            if (rest.size() >= 4 && rest[0] == '\\' && IsNumber(rest.substr(1, 3))) {
+                point += static_cast<char>(std::strtol(std::string(rest.substr(1, 3)).c_str(), nullptr, 8));
+                i += 3;
+            } else {
+                point += rest[0];
+            }
+        }
+        return true;
+    });
+    return point;
 }
 
 bool LockedByAnyone(const FileIdentity& file) {

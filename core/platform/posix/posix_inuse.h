@@ -53,8 +53,19 @@ bool HasHolders(dev_t device);
 // with errno set when it cannot be had.
 int OpenExclusive(dev_t device, int accessMode);
 
-// True when a process other than this one has the file open or mapped.
-bool OpenInAnotherProcess(const FileIdentity& file);
+// A process other than this one that has the file open or mapped; nothing when there is none.
+std::optional<pid_t> ProcessUsing(const FileIdentity& file);
+inline bool OpenInAnotherProcess(const FileIdentity& file) { return ProcessUsing(file).has_value(); }
+
+// The command name of a process ("qemu-system-x86"); empty once it has gone.
+std::string ProcessName(pid_t process);
+
+// "/dev/loop3" for a block device, from the kernel's own name of it; empty when unknown.
+std::string DeviceNode(dev_t device);
+
+// Where a block device is mounted, as this process sees the mounts; empty
+// when nowhere (another namespace may still have it mounted).
+std::string MountPointOf(dev_t device);
 
 // True when the kernel's lock table holds a lock of any kind on the file.
 bool LockedByAnyone(const FileIdentity& file);

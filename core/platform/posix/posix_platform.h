@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/posix/posix_drivea.h"
@@ -44,9 +45,13 @@ public:
     bool FlushFileBuffers(RawHandle handle) override;
     bool CloseHandle(RawHandle handle) override;
     std::uint32_t GetLastError() override;
+    std::string LastErrorReason() override { return lastReason_; }
 
-    // The last error, set by every call of this class that fails.
-    void SetLastError(std::uint32_t code) { lastError_ = code; }
+    // The last error and its reason, set by every call of this class that fails.
+    void SetLastError(std::uint32_t code, std::string reason = {}) {
+        lastError_ = code;
+        lastReason_ = std::move(reason);
+    }
     void SetLastErrorFromErrno(int err);
 
 private:
@@ -69,10 +74,13 @@ private:
     bool CopyToFloppy(const std::string& source, const std::string& floppyPath, bool failIfExists);
     std::unique_ptr<PlatformFile> OpenFloppyFile(const std::string& floppyPath);
     bool LockDrive(Drive& drive);
+    // A write to the drive, or bringing it to the medium, failed with `err`.
+    void SetWriteError(Drive& drive, int err);
     bool UnlockDrive(Drive& drive);
     Drive* FindDrive(RawHandle handle);
 
     std::uint32_t lastError_ = 0;
+    std::string lastReason_;
     std::map<RawHandle, Drive> drives_;
     RawHandle nextHandle_ = 0x100;
 };

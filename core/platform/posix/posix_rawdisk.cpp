@@ -14,6 +14,7 @@
 #include <new>
 
 #include "platform/posix/posix_platform.h"
+#include "platform/posix/posix_reasons.h"
 #include "platform/posix/posix_target.h"
 
 namespace tamrix {
@@ -64,12 +65,13 @@ RawHandle PosixPlatform::CreateFileA(const std::string& name, std::uint32_t, std
         drive.fd = ::open(drive.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     }
     if (drive.fd < 0) {
-        SetLastErrorFromErrno(errno);
+        const int err = errno;
+        SetLastError(WindowsErrorFromErrno(err), posix::OpenReason(drive.path, err));
         return INVALID_HANDLE_VALUE;
     }
     struct stat st {};
     if (::fstat(drive.fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
-        SetLastError(win::ERROR_NOT_SUPPORTED);
+        SetLastError(win::ERROR_NOT_SUPPORTED, posix::KindReason(drive.path, st.st_mode));
         ::close(drive.fd);
         return INVALID_HANDLE_VALUE;
     }
@@ -89,10 +91,14 @@ PosixPlatform::Drive* PosixPlatform::FindDrive(RawHandle handle) {
     return &found->second;
 }
 
+void PosixPlatform::SetWriteError(Drive& drive, int err) {
+    SetLastError(WindowsErrorFromErrno(err), posix::WriteReason(drive.path, err));
+}
+
 bool PosixPlatform::LockDrive(Drive& drive) {
     if (drive.claim.Held()) return true;
     if (std::uint32_t refusal = drive.claim.Take(drive.fd, posix::TargetUse::RawWrite)) {
-        SetLastError(refusal);
+        SetLastError(refusal, posix::ClaimReason(drive.path, drive.fd, refusal));
         return false;
     }
     drive.claimed = true;
@@ -122,7 +128,7 @@ bool PosixPlatform::DeviceIoControl(RawHandle handle, std::uint32_t code, void*,
             // someone else's use would only push out what they keep in memory.
             if (!drive->claimed) return true;
             if (::fsync(drive->fd) != 0) {
-                SetLastErrorFromErrno(errno);
+                SetWriteError(*drive, errno);
                 return false;
             }
             return true;
@@ -159,7 +165,7 @@ bool PosixPlatform::WriteFile(RawHandle handle, const void* data, std::uint32_t 
         ssize_t n = ::write(drive->fd, bytes + done, count - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            SetLastErrorFromErrno(n < 0 ? errno : ENOSPC);
+            SetWriteError(*drive, n < 0 ? errno : ENOSPC);
             if (written) *written = done;
             return false;
         }
@@ -169,7 +175,7 @@ bool PosixPlatform::WriteFile(RawHandle handle, const void* data, std::uint32_t 
     // no slower than O_DSYNC on the open). The user waits here with the bar
     // standing still while the drive is still working.
     if (drive->writeThrough && ::fdatasync(drive->fd) != 0) {
-        SetLastErrorFromErrno(errno);
+        SetWriteError(*drive, errno);
         if (written) *written = 0;
         return false;
     }
@@ -181,7 +187,7 @@ bool PosixPlatform::FlushFileBuffers(RawHandle handle) {
     Drive* drive = FindDrive(handle);
     if (!drive) return false;
     if (::fdatasync(drive->fd) != 0) {
-        SetLastErrorFromErrno(errno);
+        SetWriteError(*drive, errno);
         return false;
     }
     if (drive->noBuffering) {

@@ -111,6 +111,10 @@ std::uint32_t TargetClaim::Take(int& fd, TargetUse use) {
     const auto size = TargetSize(fd, block);
     if (!size) return WindowsErrorFromErrno(errno);
     if (*size > static_cast<std::uint64_t>(kLargestFloppyTarget)) return win::ERROR_FILE_TOO_LARGE;
+    // A file the whole image replaces is a new one or a floppy image, never
+    // some other file that happens to be small.
+    if (!block && use == TargetUse::RawWrite && *size != 0 && !IsFloppySize(*size))
+        return win::ERROR_UNRECOGNIZED_MEDIA;
 
     if (block) {
         // Opened again through our own descriptor, never by name: the same

@@ -4,6 +4,7 @@
 // write.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 
 #include "files.h"
 #include "floppy/posix/drivechoice.h"
+#include "kernel_fixtures.h"
 #include "paths.h"
 #include "platform/posix/posix_platform.h"
 
@@ -61,6 +63,8 @@ protected:
                                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         ::unsetenv("TAMRIX_DRIVE_A");
         SetDriveATarget("/srv/earlier.img");
+        test::WriteAll(dir + "base.img", std::string(kFloppyBytes, 'B'));
+        baseImage = test::ProgramPath(dir + "base.img");
     }
     void TearDown() override { SetDriveATarget(""); }
 
@@ -70,6 +74,7 @@ protected:
         fs::resize_file(path, size);
         return path;
     }
+    std::optional<std::string> Refusal(const std::string& path) { return DriveTargetRefusal(path, baseImage); }
     // The refusal as a user without any rights to the target sees it.
     std::string RefusalAsNobody(const std::string& path) {
         int channel[2];
@@ -78,7 +83,7 @@ protected:
         if (child == 0) {
             ::close(channel[0]);
             if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
-            const std::string refusal = DriveTargetRefusal(path).value_or("taken");
+            const std::string refusal = Refusal(path).value_or("taken");
             const bool sent =
                 ::write(channel[1], refusal.data(), refusal.size()) == static_cast<ssize_t>(refusal.size());
             ::_exit(sent ? 0 : 4);
@@ -94,35 +99,90 @@ protected:
         return answer;
     }
 
+    static constexpr std::uintmax_t kFloppyBytes = 1474560;
     std::string dir;
+    std::string baseImage;  // program path
 };
 
-TEST_F(DriveRefusalTest, TakesAFloppySizedFileAndANewFileWithoutCreatingIt) {
-    EXPECT_EQ(DriveTargetRefusal(File("floppy.img", 1474560)), std::nullopt);
-    EXPECT_EQ(DriveTargetRefusal(dir + "new.img"), std::nullopt);
+TEST_F(DriveRefusalTest, TakesANewAnEmptyOrAFloppySizedFileWithoutCreatingOne) {
+    EXPECT_EQ(Refusal(File("floppy.img", kFloppyBytes)), std::nullopt);
+    EXPECT_EQ(Refusal(File("large.img", 2949120)), std::nullopt);
+    EXPECT_EQ(Refusal(File("empty.img", 0)), std::nullopt);
+    EXPECT_EQ(Refusal(dir + "new.img"), std::nullopt);
     EXPECT_FALSE(fs::exists(dir + "new.img"));
     EXPECT_EQ(DriveATarget(), "/srv/earlier.img");
 }
 
-TEST_F(DriveRefusalTest, RefusesWithTheWritersMessageAndWhatItMeans) {
-    const std::string large = File("disk.img", 2949121);
-    EXPECT_EQ(DriveTargetRefusal(large),
-              "Failed to lock destination drive (223)\n\n" + large + " is larger than a floppy disk.");
+// The writer's own message, then why, as the target stands at the moment
+// (the same refusals the build meets, with the same reasons).
+TEST_F(DriveRefusalTest, RefusesWithTheWritersMessageAndTheReason) {
+    test::UsePrivateMountNamespace();
+    fs::create_directories(dir + "folder");
+    fs::create_directories(dir + "readonly");
+    test::Mount readOnly("tmpfs", dir + "readonly", "tmpfs");
+    test::WriteAll(dir + "readonly/floppy.img", std::string(kFloppyBytes, '\0'));
+    readOnly.MakeReadOnly();
 
-    // Held by another program: the write's lock is refused.
-    const std::string held = File("held.img", 1474560);
-    const int other = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(other, 0);
+    const std::string held = File("held.img", kFloppyBytes);
+    test::HeldByChild holder([&] {
+        ::prctl(PR_SET_NAME, "tamrix-holder");
+        return ::open(held.c_str(), O_RDONLY) >= 0;
+    });
+    ASSERT_TRUE(holder.Ready());
+    // Locked by another open description of this very process: no other program to name.
+    const std::string locked = File("locked.img", kFloppyBytes);
+    const int other = ::open(locked.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
-    EXPECT_EQ(DriveTargetRefusal(held),
-              "Failed to lock destination drive (33)\n\n" + held + " is mounted or in use by another program.");
-    ::close(other);
-    EXPECT_EQ(DriveTargetRefusal(held), std::nullopt);
 
-    const std::string nowhere = dir + "missing/floppy.img";
-    EXPECT_EQ(DriveTargetRefusal(nowhere), "Unable to open the specified drive (2)\n\n" + nowhere + " does not exist.");
-    EXPECT_EQ(DriveTargetRefusal("/dev/fd9"), "Unable to open the specified drive (2)\n\n/dev/fd9 does not exist.");
+    const std::string bound = File("bound.img", kFloppyBytes);
+    test::LoopDevice boundLoop(bound);
+    const std::string large = File("large-disk.img", 100u << 20);
+    test::LoopDevice largeLoop(large);
+    const std::string formatted = File("formatted.img", kFloppyBytes);
+    ASSERT_EQ(test::Run("mkfs.ext2 -q -F '" + formatted + "' >/dev/null 2>&1"), 0);
+    test::LoopDevice mountedLoop(formatted);
+    fs::create_directories(dir + "mnt");
+    test::Mount mounted(mountedLoop.Path(), dir + "mnt", "ext2");
+
+    const std::string open = "Unable to open the specified drive ";
+    const std::string lock = "Failed to lock destination drive ";
+    const struct {
+        std::string target;
+        std::string refusal;
+    } cases[] = {
+        {"/dev/fd9", open + "(2)\n\n/dev/fd9 does not exist: this computer has no such drive."},
+        {dir + "missing/floppy.img", open + "(2)\n\nThe folder " + dir + "missing does not exist."},
+        {dir + "folder", open + "(5)\n\n" + dir + "folder is a folder, not a floppy drive or an image file."},
+        {"/dev/null", open + "(50)\n\n/dev/null is a character device, not a floppy drive or an image file."},
+        {dir + "readonly/floppy.img",
+         open + "(19)\n\n" + dir + "readonly/floppy.img lies on a file system that is mounted read-only."},
+        {File("ten.img", 10u << 20),
+         lock + "(223)\n\n" + dir + "ten.img is larger than a floppy disk (10,485,760 bytes): it is no floppy image."},
+        {largeLoop.Path(), lock + "(223)\n\n" + largeLoop.Path() +
+                               " is larger than a floppy disk (104,857,600 bytes): it is no floppy drive."},
+        {File("two-million.img", 2000000), lock + "(1785)\n\n" + dir +
+                                               "two-million.img is not a floppy image: it holds 2,000,000 bytes, while "
+                                               "a floppy image holds 737,280, 1,474,560 or "
+                                               "2,949,120 bytes. Choose a new file, an empty one or a floppy image."},
+        {File("short.img", 100000), lock + "(1785)\n\n" + dir +
+                                        "short.img is not a floppy image: it holds 100,000 bytes, while a floppy image "
+                                        "holds 737,280, 1,474,560 or "
+                                        "2,949,120 bytes. Choose a new file, an empty one or a floppy image."},
+        {File("small.img", 737280),
+         "The disk in the drive is smaller than the image\n\nThe disk holds only 737280 "
+         "bytes, fewer than the 1474560 bytes of the image."},
+        {held, lock + "(32)\n\n" + held + " is in use by another program: tamrix-holder (process " +
+                   std::to_string(holder.Pid()) + ")."},
+        {locked, lock + "(33)\n\n" + locked + " is mounted or in use by another program."},
+        {bound, lock + "(32)\n\n" + bound + " is attached to " + boundLoop.Path() + "."},
+        {mountedLoop.Path(), lock + "(32)\n\n" + mountedLoop.Path() + " is mounted at " + dir + "mnt."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Refusal(c.target), c.refusal) << c.target;
+    EXPECT_FALSE(fs::exists(dir + "missing"));
     EXPECT_EQ(DriveATarget(), "/srv/earlier.img");
+
+    ::close(other);
+    EXPECT_EQ(Refusal(locked), std::nullopt);
 }
 
 TEST_F(DriveRefusalTest, ATargetTheUserMayNotOpenNamesTheFix) {

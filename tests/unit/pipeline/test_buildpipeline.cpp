@@ -36,12 +36,14 @@ public:
     }
     void Progress(int percent) override { lastPercent = percent; }
     void Pause(std::uint32_t milliseconds) override { events.push_back("pause " + std::to_string(milliseconds)); }
-    void Message(TBuildMessageKind kind, const std::string& text) override {
+    void Message(TBuildMessageKind kind, const std::string& text, const std::string& why) override {
         events.push_back((kind == TBuildMessageKind::Warning ? "warning " : "information ") + text);
+        reason = why;
     }
 
     std::vector<std::string> events;
     int lastPercent = -1;
+    std::string reason;                        // the last message's
     std::function<void(TBuildStage)> onStart;  // what the test does as a stage begins
 };
 
