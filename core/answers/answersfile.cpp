@@ -375,7 +375,9 @@ std::string AnswersFileText(const TAnswers& answers) {
 TAnswers AnswersOfBuild(const TConfigAnswers& config, const TModuleAnswers& modules, std::int32_t dhcpPoolSize) {
     TAnswers a;
     a.Config = config;
-    a.Config.AdminAuth = config.AdminAuth.empty() ? MD5Crypt(config.AdminPassword) : config.AdminAuth;
+    // No password typed and none kept: the file says so by leaving auth out.
+    if (a.Config.AdminAuth.empty() && !config.AdminPassword.empty())
+        a.Config.AdminAuth = MD5Crypt(config.AdminPassword);
     a.Config.AdminPassword.clear();
     // The derived figures and the pool are worked out again from the boxes.
     a.Config.LocalBroadcast.clear();

@@ -3,23 +3,52 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "platform/platform.h"
 #include "text/savelist.h"
+#include "text/textlines.h"
 
 namespace tamrix {
+namespace {
+
+// The platform takes the program's own path form; a native name whose
+// backslash is a plain character would not come back the same.
+std::optional<std::string> ProgramPathOf(const std::string& nativePath) {
+    std::string programPath = nativePath;
+    std::replace(programPath.begin(), programPath.end(), '/', '\\');
+    if (CurrentPlatform().NativePath(programPath) != nativePath) return std::nullopt;
+    return programPath;
+}
+
+}  // namespace
+
+bool ReadAnswersFile(const std::string& nativePath, std::string& text, std::string& message) {
+    text.clear();
+    const std::optional<std::string> path = ProgramPathOf(nativePath);
+    if (!path) {
+        message = "Cannot read the settings \"" + nativePath + "\": the name holds a backslash.";
+        return false;
+    }
+    Platform& platform = CurrentPlatform();
+    if (const std::optional<FileInfo> info = platform.FileLookup(*path); info && info->Length > kLargestAnswersFile) {
+        message = "\"" + nativePath + "\" is too large for an answers file.";
+        return false;
+    }
+    if (ReadWholeFile(*path, text, kLargestAnswersFile)) return true;
+    message = OpenErrorText(*path, platform.GetLastError());
+    return false;
+}
 
 bool SaveAnswersFile(const std::string& nativePath, const std::string& text, std::string& message) {
     Platform& platform = CurrentPlatform();
-    // The platform takes the program's own path form; a native name whose
-    // backslash is a plain character would not come back the same.
-    std::string programPath = nativePath;
-    std::replace(programPath.begin(), programPath.end(), '/', '\\');
-    if (platform.NativePath(programPath) != nativePath) {
+    const std::optional<std::string> path = ProgramPathOf(nativePath);
+    if (!path) {
         message = "Cannot save the settings as \"" + nativePath + "\": the name holds a backslash.";
         return false;
     }
+    const std::string& programPath = *path;
 
     const std::string partName = programPath + ".part";
     std::unique_ptr<PlatformFile> file = platform.CreateNew(partName);

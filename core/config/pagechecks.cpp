@@ -40,7 +40,8 @@ std::string CardBox(const char* prefix, int cardNumber) { return prefix + std::t
 
 }  // namespace
 
-TPageCheck CheckAdminPassword(const std::string& password, const std::string& confirm) {
+TPageCheck CheckAdminPassword(const std::string& password, const std::string& confirm, bool hashKept) {
+    if (hashKept && password.empty() && confirm.empty()) return std::nullopt;
     // Blanks are a password like any other; only an empty box is refused.
     if (password.empty()) return Refusal(kProgramCaption, "You must supply a password.", "edtRootPass1");
     if (password != confirm)

@@ -34,7 +34,9 @@ using TPageCheck = std::optional<TPageRefusal>;
 inline constexpr std::size_t kLongestAdminPassword = 511;
 
 // The administration password and its confirmation, as typed (blanks count).
-TPageCheck CheckAdminPassword(const std::string& password, const std::string& confirm);
+// hashKept: the pages already hold the password's hash (from loaded settings
+// or an opened disk), which two empty boxes keep.
+TPageCheck CheckAdminPassword(const std::string& password, const std::string& confirm, bool hashKept = false);
 
 struct TPPPoEBoxes {
     std::string UserName, Password, Confirm, PrimaryDNS;

@@ -13,7 +13,7 @@ std::uint32_t LastErrorOr(std::uint32_t fallback) {
     return error != win::ERROR_SUCCESS ? error : fallback;
 }
 
-std::string Reason(std::uint32_t error) {
+std::string Reason(std::uint32_t error, const char* otherwise) {
     switch (error) {
         case win::ERROR_FILE_NOT_FOUND: return "The system cannot find the file specified.";
         case win::ERROR_PATH_NOT_FOUND: return "The system cannot find the path specified.";
@@ -22,7 +22,10 @@ std::string Reason(std::uint32_t error) {
         case win::ERROR_DISK_FULL: return "There is not enough space on the disk.";
         case win::ERROR_FILENAME_EXCED_RANGE: return "The filename or extension is too long.";
         case win::ERROR_CANT_RESOLVE_FILENAME: return "The name of the file cannot be resolved by the system.";
-        default: return "The file could not be written.";
+        case win::ERROR_SHARING_VIOLATION:
+            return "The process cannot access the file because it is being used by another process.";
+        case win::ERROR_CANT_ACCESS_FILE: return "It is not a regular file.";
+        default: return otherwise;
     }
 }
 
@@ -68,9 +71,14 @@ bool SaveLines(const std::string& fileName, const std::vector<std::string>& line
     return SaveLines(fileName, lines, error);
 }
 
+std::string OpenErrorText(const std::string& fileName, std::uint32_t error) {
+    return "Cannot open file \"" + CurrentPlatform().NativePath(fileName) + "\". " +
+           Reason(error, "The file could not be read.") + " (" + std::to_string(error) + ")";
+}
+
 std::string SaveErrorText(const std::string& fileName, std::uint32_t error) {
-    return "Cannot create file \"" + CurrentPlatform().NativePath(fileName) + "\". " + Reason(error) + " (" +
-           std::to_string(error) + ")";
+    return "Cannot create file \"" + CurrentPlatform().NativePath(fileName) + "\". " +
+           Reason(error, "The file could not be written.") + " (" + std::to_string(error) + ")";
 }
 
 }  // namespace tamrix

@@ -19,5 +19,7 @@ bool SaveLines(const std::string& fileName, const std::vector<std::string>& line
 // The message for a file that could not be written: it names the file and
 // the system's reason, and ends with the error number in parentheses.
 std::string SaveErrorText(const std::string& fileName, std::uint32_t error);
+// The same for a file that could not be read.
+std::string OpenErrorText(const std::string& fileName, std::uint32_t error);
 
 }  // namespace tamrix

@@ -343,14 +343,34 @@ class SavedAnswersTest : public MkdiskTest, protected WizardWindow {
 protected:
     void SetUp() override {
         MkdiskTest::SetUp();
+        // A home of the test's own: the dialogs start in its documents folder.
+        const char* home = std::getenv("HOME");
+        previousHome = home ? home : "";
+        fs::create_directories(scratch + "home/Documents");
+        ::setenv("HOME", (scratch + "home").c_str(), 1);
         OpenForm(scratch + "window.img");
     }
     void TearDown() override {
         CloseForm();
-        SetSaveFileHandler(previousHandler);
+        SetSaveFileHandler(previousSaveHandler);
+        SetOpenFileHandler(previousOpenHandler);
+        ::setenv("HOME", previousHome.c_str(), 1);
+    }
+    // The file the next save dialog answers with, and what it was asked.
+    void SaveTo(const std::string& path) {
+        SetSaveFileHandler([this, path](const FileRequest& request) {
+            saveRequests.push_back(request);
+            return QString::fromStdString(path);
+        });
+    }
+    void OpenFrom(const std::string& path) {
+        SetOpenFileHandler([path](const FileRequest&) { return QString::fromStdString(path); });
     }
 
-    SaveFileHandler previousHandler;
+    std::string previousHome;
+    FileHandler previousSaveHandler = SetSaveFileHandler({});
+    FileHandler previousOpenHandler = SetOpenFileHandler({});
+    std::vector<FileRequest> saveRequests;
 };
 
 TEST_F(SavedAnswersTest, CommandRebuildsTheDiskTheWindowBuilt) {
@@ -384,10 +404,21 @@ TEST_F(SavedAnswersTest, CommandRebuildsTheDiskTheWindowBuilt) {
     Type("edtCardAddr1", "300");
     Type("edtCardIRQ1", "10");
     Next("btnStep6Next", 7);
-    EXPECT_FALSE(Find<QPushButton>("btnSaveSettings")->isEnabled());
+    // Saved before the build, the settings are the ones the build then takes.
+    const std::string before = scratch + "before.ini";
+    SaveTo(before);
+    Find<QPushButton>("btnBuildDiskSaveSettings")->click();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].Icon, QMessageBox::Information);
+    EXPECT_TRUE(boxes.boxes[0].Text.contains(QString::fromStdString("\"" + before + "\"")))
+        << boxes.boxes[0].Text.toStdString();
+    ASSERT_EQ(saveRequests.size(), 1u);
+    EXPECT_EQ(saveRequests[0].Suggested.toStdString(), scratch + "home/Documents/router.ini");
+    boxes.boxes.clear();
     Find<QPushButton>("btnCreateDisk1")->click();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     ASSERT_EQ(boxes.boxes[0].Text, "Tamrix boot disk successfully created.");
+    boxes.boxes.clear();
     Next("btnBuildDiskNext", 8);
 
     // The window's files, kept before the command writes its own into the same folder.
@@ -398,14 +429,11 @@ TEST_F(SavedAnswersTest, CommandRebuildsTheDiskTheWindowBuilt) {
 
     const std::string saved = scratch + "saved.ini";
     WriteFile(saved, "an older file");
-    previousHandler = SetSaveFileHandler([&](const SaveFileRequest& request) {
-        EXPECT_EQ(request.Suggested, "router.ini");
-        return QString::fromStdString(saved);
-    });
+    SaveTo(saved);
     QPushButton* save = Find<QPushButton>("btnSaveSettings");
-    ASSERT_TRUE(save->isEnabled());
     save->click();
-    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.boxes.back().Text.toStdString();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].Icon, QMessageBox::Information) << boxes.boxes[0].Text.toStdString();
 
     struct stat info {};
     ASSERT_EQ(::stat(saved.c_str(), &info), 0);
@@ -414,14 +442,15 @@ TEST_F(SavedAnswersTest, CommandRebuildsTheDiskTheWindowBuilt) {
     EXPECT_NE(text.find("auth = $1$$" + MD5Crypt(" Pass word ")), std::string::npos) << text;
     EXPECT_EQ(text.find("Pass word"), std::string::npos) << text;
     EXPECT_FALSE(fs::exists(saved + ".part"));
+    EXPECT_EQ(ReadFile(before), text);
 
     // A folder that does not exist: the box says so and nothing is written; a cancelled dialog saves nothing.
-    SetSaveFileHandler([&](const SaveFileRequest&) { return QString::fromStdString(scratch + "none/router.ini"); });
+    SaveTo(scratch + "none/router.ini");
     save->click();
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[1].Icon, QMessageBox::Warning);
     EXPECT_TRUE(boxes.boxes[1].Text.startsWith("Cannot create file")) << boxes.boxes[1].Text.toStdString();
-    SetSaveFileHandler([&](const SaveFileRequest&) { return QString(); });
+    SaveTo("");
     save->click();
     EXPECT_EQ(boxes.boxes.size(), 2u);
     EXPECT_FALSE(fs::exists(scratch + "none"));
@@ -439,6 +468,40 @@ TEST_F(SavedAnswersTest, CommandRebuildsTheDiskTheWindowBuilt) {
     const Outcome fromCommand = Shell(Mtools("mtype", commandFloppy) + " ::/config/tamrix.cfg");
     EXPECT_EQ(fromWindow.output, fromCommand.output);
     EXPECT_NE(fromCommand.output.find("PPP_DEMANDDIAL=NO"), std::string::npos) << fromCommand.output;
+
+    // A new window loads the saved settings, is walked through without a
+    // key typed, and writes a disk whose files are the first one's.
+    CloseForm();
+    OpenForm(scratch + "reloaded.img");
+    boxes.boxes.clear();
+    OpenFrom(saved);
+    Find<QPushButton>("btnMainLoadSettings")->click();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].Icon, QMessageBox::Information) << boxes.boxes[0].Text.toStdString();
+    boxes.boxes.clear();
+    for (int page = 1; page <= 7; ++page) {
+        const char* next[] = {"btnMainNext",     "btnLocalConfigNext", "btnStep2Next", "btnLoggingNext",
+                              "btnInetTypeNext", "btnStep5Next",       "btnStep6Next"};
+        Next(next[page - 1], page);
+    }
+    Find<QPushButton>("btnCreateDisk1")->click();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    ASSERT_EQ(boxes.boxes[0].Text, "Tamrix boot disk successfully created.");
+    for (const auto& [disk, folder] : {std::pair{floppy, "first"}, std::pair{scratch + "reloaded.img", "second"}}) {
+        const std::string out = scratch + folder + "/";
+        fs::create_directories(out);
+        for (const char* file : {"config/tamrix.cfg", "modules.tgz", "packages"})
+            ASSERT_EQ(
+                Shell(Mtools("mcopy", disk) + " ::/" + file + " " + Quote(out + fs::path(file).filename().string()))
+                    .status,
+                0)
+                << file;
+        ASSERT_EQ(Shell("tar -xzOf " + Quote(out + "modules.tgz") + " etc/modules > " + Quote(out + "modules")).status,
+                  0);
+    }
+    for (const char* file : {"tamrix.cfg", "modules", "packages"})
+        EXPECT_EQ(Shell("cmp " + Quote(scratch + "first/" + file) + " " + Quote(scratch + "second/" + file)).status, 0)
+            << file;
 }
 
 }  // namespace

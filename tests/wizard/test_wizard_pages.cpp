@@ -183,7 +183,7 @@ namespace {
 
 // The keyboard order of each page: Tab walks these controls in this order.
 const std::map<QString, QStringList> kKeyboardOrder{
-    {"Main", {"btnMainNext", "btnAbout"}},
+    {"Main", {"btnMainNext", "btnMainLoadSettings", "btnAbout"}},
     {"LocalConfig", {"cbLocalConfig", "edtLocalIP", "edtLocalNetmask", "btnLocalConfigNext", "btnLocalConfigBack"}},
     {"RootPass", {"btnStep2Next", "btnStep2Back", "edtRootPass1", "edtRootPass2"}},
     {"Logging", {"edtSyslogServer", "btnLoggingBack", "btnLoggingNext"}},
@@ -202,8 +202,9 @@ const std::map<QString, QStringList> kKeyboardOrder{
     {"NetCards",
      {"cbCardType1", "btnSelectCard1", "edtCardAddr1", "edtCardIRQ1", "cbCardType2", "btnSelectCard2", "edtCardAddr2",
       "edtCardIRQ2", "btnStep6Next", "btnStep6Back"}},
-    {"CreateDisk", {"btnChangeDrive", "btnCreateDisk1", "btnBuildDiskNext", "btnBuildDiskBack"}},
-    {"Finished", {"btnFinish", "btnSaveSettings"}}};
+    {"CreateDisk",
+     {"btnChangeDrive", "btnCreateDisk1", "btnBuildDiskNext", "btnBuildDiskBack", "btnBuildDiskSaveSettings"}},
+    {"Finished", {"btnFinish", "btnSaveSettings", "btnLoadSettings"}}};
 
 class KeyboardOrderTest : public WizardTest {};
 

@@ -158,7 +158,8 @@ void TfrmTamrixWizard::ConnectHandlers() {
     click(ui->btnBuildDiskBack, &T::btnBuildDiskBackClick);
     click(ui->btnBuildDiskNext, &T::btnBuildDiskNextClick);
     click(ui->btnFinish, &T::btnFinishClick);
-    click(ui->btnSaveSettings, &T::btnSaveSettingsClick);
+    for (QPushButton* save : {ui->btnSaveSettings, ui->btnBuildDiskSaveSettings}) click(save, &T::btnSaveSettingsClick);
+    for (QPushButton* load : {ui->btnLoadSettings, ui->btnMainLoadSettings}) click(load, &T::btnLoadSettingsClick);
 
     choose(ui->rbUseDHCP, &T::rbUseDHCPClick);
     choose(ui->rbUseStaticIP, &T::rbUseStaticIPClick);

@@ -24,7 +24,9 @@ class TfrmTamrixWizardTestAccess;
 
 namespace tamrix {
 class TModuleConf;
+struct TAnswers;
 struct TBuildInput;
+struct TCheckedAnswers;
 struct TPageRefusal;
 }  // namespace tamrix
 
@@ -145,10 +147,17 @@ private:
     class TBuildView;
     // --- end of disk build ---
 
-    // --- the Finished page (tamrixmgr1_finished.cpp) ---
-    // Keeps the answers file of a build that succeeded.
-    void RememberBuiltAnswers(const tamrix::TBuildInput& input);
+    // --- the pages as answers, and answers into the pages (tamrixmgr1_answers.cpp) ---
+    // The answers as the pages hold them, the admin password as its hash.
+    tamrix::TAnswers PagesAnswers() const;
+    // Fills every page as if the answers had been typed; `checked` holds
+    // them as the pages leave them.
+    void ShowAnswers(const tamrix::TAnswers& typed, const tamrix::TCheckedAnswers& checked,
+                     const std::vector<std::string>& packages);
+
+    // --- Save Settings and Load Settings (tamrixmgr1_settings.cpp) ---
     void btnSaveSettingsClick();
+    void btnLoadSettingsClick();
 
     std::unique_ptr<Ui::TfrmTamrixWizard> ui;
     bool FStartupFailed = false;
@@ -169,7 +178,9 @@ private:
     std::int32_t FDhcpPoolSize = 0;
     std::string FDhcpStartIP;
     std::string FDhcpEndIP;
-    std::string FBuiltAnswers;  // the answers file of the last disk built; empty before one
+    // The admin password's hash from loaded settings or an opened disk, kept
+    // while the password boxes stay empty; empty when there is none.
+    std::string FAdminAuth;
 };
 
 // The one main form of the program, set while it exists.

@@ -214,7 +214,5 @@ bool TfrmTamrixWizard::BuildDisk() {
     TBuildView view(*this, input);
     tamrix::TBuildPipeline pipeline(input, view);
     view.Watch(pipeline);
-    const bool succeeded = pipeline.Run().Succeeded;
-    if (succeeded) RememberBuiltAnswers(input);
-    return succeeded;
+    return pipeline.Run().Succeeded;
 }

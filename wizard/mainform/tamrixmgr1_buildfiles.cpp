@@ -81,6 +81,8 @@ std::string DependsOf(std::int32_t index) { return ModuleConf ? ModuleConf->Depe
 tamrix::TBuildInput TfrmTamrixWizard::PagesInput() const {
     tamrix::TBuildInput input;
     input.Config = ConfigAnswers(*ui);
+    // Empty password boxes keep the hash of loaded settings or an opened disk.
+    if (input.Config.AdminPassword.empty()) input.Config.AdminAuth = FAdminAuth;
     input.Config.DhcpStartIP = FDhcpStartIP;
     input.Config.DhcpEndIP = FDhcpEndIP;
     input.Modules = ModuleAnswers(*ui);

@@ -29,7 +29,7 @@ bool TfrmTamrixWizard::ShowRefusal(const tamrix::TPageRefusal& refusal) {
 
 void TfrmTamrixWizard::btnStep2NextClick() {
     if (const tamrix::TPageCheck refusal =
-            tamrix::CheckAdminPassword(BoxText(ui->edtRootPass1), BoxText(ui->edtRootPass2))) {
+            tamrix::CheckAdminPassword(BoxText(ui->edtRootPass1), BoxText(ui->edtRootPass2), !FAdminAuth.empty())) {
         ShowRefusal(*refusal);
         return;
     }

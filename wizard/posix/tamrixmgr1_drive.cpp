@@ -9,12 +9,11 @@
 #include "floppy/posix/drivechoice.h"
 #include "pipeline/buildfiles.h"
 #include "posix/choosedrive.h"
+#include "qt/qtfiledialog.h"
 #include "qt/qttext.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace {
 
@@ -25,11 +24,6 @@ QSettings DriveSettings() {
 }
 const QString kDriveKey = QStringLiteral("driveA");
 
-QString DocumentsFolder() {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
-}
-
 }  // namespace
 
 void TfrmTamrixWizard::PrepareDriveRow() {
@@ -37,7 +31,7 @@ void TfrmTamrixWizard::PrepareDriveRow() {
     start.Environment = tamrix::DriveANamedInEnvironment();
     start.Remembered = tamrix::Bytes(DriveSettings().value(kDriveKey).toString());
     start.DefaultDeviceExists = QFileInfo::exists(QString::fromLatin1(tamrix::kDefaultFloppyDevice));
-    start.DocumentsFolder = tamrix::Bytes(DocumentsFolder());
+    start.DocumentsFolder = tamrix::Bytes(tamrix::DocumentsFolder());
     tamrix::SetDriveATarget(tamrix::StartingDriveTarget(start));
     ShowDriveTarget();
 }

@@ -1,27 +1,41 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt/qtfiledialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 
 namespace tamrix {
 namespace {
 
-SaveFileHandler& Handler() {
-    static SaveFileHandler handler;
+FileHandler& SaveHandler() {
+    static FileHandler handler;
+    return handler;
+}
+
+FileHandler& OpenHandler() {
+    static FileHandler handler;
     return handler;
 }
 
 }  // namespace
 
-SaveFileHandler SetSaveFileHandler(SaveFileHandler handler) {
-    SaveFileHandler previous = std::move(Handler());
-    Handler() = std::move(handler);
-    return previous;
+FileHandler SetSaveFileHandler(FileHandler handler) { return std::exchange(SaveHandler(), std::move(handler)); }
+FileHandler SetOpenFileHandler(FileHandler handler) { return std::exchange(OpenHandler(), std::move(handler)); }
+
+QString AskSaveFileName(QWidget* parent, const FileRequest& request) {
+    if (SaveHandler()) return SaveHandler()(request);
+    return QFileDialog::getSaveFileName(parent, request.Caption, request.Suggested, request.Filter);
 }
 
-QString AskSaveFileName(QWidget* parent, const SaveFileRequest& request) {
-    if (Handler()) return Handler()(request);
-    return QFileDialog::getSaveFileName(parent, request.Caption, request.Suggested, request.Filter);
+QString AskOpenFileName(QWidget* parent, const FileRequest& request) {
+    if (OpenHandler()) return OpenHandler()(request);
+    return QFileDialog::getOpenFileName(parent, request.Caption, request.Suggested, request.Filter);
+}
+
+QString DocumentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
 }  // namespace tamrix
