@@ -7,9 +7,9 @@
 #      errors, clang-tidy over it (scripts/tidy.sh), and all its tests;
 #   2. everything again under AddressSanitizer and UBSan: the Qt-free units, the forms and
 #      a whole build, with leak checks;
-#   3. the Qt-free units with the Win32 platform layer cross-compiled for Windows, and
-#      their tests, gzip.dll and the NT floppy writer run under Wine; the forms checked
-#      against Qt for MinGW (scripts/qt-mingw.sh provides it);
+#   3. the Windows build (MinGW-w64, Qt linked statically: scripts/qt-mingw.sh): the
+#      program, gzip.dll and the installation folder; the unit and window tests, gzip.dll
+#      and the NT floppy writer run under Wine;
 #   4. every fuzz target for a fixed number of inputs, all at once (clang, libFuzzer);
 #   and the Debian package of the native build, installed and tried (scripts/test_package.sh).
 set -euo pipefail
@@ -60,29 +60,33 @@ scripts/build.sh build-asan -DTAMRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DTAMR
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   run_tests build-asan
 
-echo "== Windows cross-build and tests under Wine"
-# Debian has no libdeflate for MinGW: built once per version from its source package.
+echo "== Windows build and tests under Wine"
+# Debian has neither Qt nor libdeflate for MinGW: each is built once per
+# version from Debian's source package (or taken from a matching cache).
+qt_mingw=$(scripts/qt-mingw.sh)
 libdeflate_mingw=$(scripts/libdeflate-mingw.sh)
-scripts/build.sh build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTAMRIX_WERROR=ON \
-  -DTAMRIX_GUI=OFF -DTAMRIX_MKAUTH=OFF -DTAMRIX_LIBDEFLATE_PREFIX="$libdeflate_mingw"
+# Qt's toolchain file finds its own packages, then loads the project's.
+scripts/build.sh build-mingw -DCMAKE_BUILD_TYPE=Release -DTAMRIX_WERROR=ON \
+  -DCMAKE_TOOLCHAIN_FILE="$qt_mingw/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+  -DTAMRIX_MKAUTH=OFF -DTAMRIX_LIBDEFLATE_PREFIX="$libdeflate_mingw"
+for binary in gzip.dll tamrix.exe; do
+  x86_64-w64-mingw32-objdump -p "build-mingw/app/$binary" >"build-mingw/$binary.txt"
+done
 # gzip.dll must export gzmain and need nothing beyond what every Windows has.
-x86_64-w64-mingw32-objdump -p build-mingw/app/gzip.dll > build-mingw/gzip-dll.txt
-grep -q '\] gzmain$' build-mingw/gzip-dll.txt
-if grep 'DLL Name:' build-mingw/gzip-dll.txt | grep -viE 'kernel32|msvcrt'; then
+grep -q '\] gzmain$' build-mingw/gzip.dll.txt
+if grep 'DLL Name:' build-mingw/gzip.dll.txt | grep -viE 'kernel32|msvcrt'; then
   echo "gzip.dll needs the DLLs above" >&2
   exit 1
 fi
+# The program is a windowed one that starts from its folder alone: Qt and the
+# runtimes are inside it, and it needs none of MinGW's or Qt's DLLs.
+grep -q 'Subsystem.*(Windows GUI)' build-mingw/tamrix.exe.txt
+if grep 'DLL Name:' build-mingw/tamrix.exe.txt | grep -iE 'DLL Name: (lib|qt|zlib)'; then
+  echo "tamrix.exe needs the DLLs above" >&2
+  exit 1
+fi
 run_tests build-mingw
-
-# The forms and the program entry are compiled (syntax only) by MinGW against
-# the headers of Qt for MinGW and the native build's generated form headers,
-# so nothing that only a POSIX system has slips into them.
-echo "== the forms, checked for Windows"
-qt=$(scripts/qt-mingw.sh)/include
-ls wizard/main.cpp wizard/mainform/*.cpp wizard/choosecard/*.cpp wizard/qt/*.cpp wizard/win32/*.cpp |
-  xargs -P "$jobs" -I{} x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra \
-    -DQT_CORE_LIB -DQT_GUI_LIB -DQT_WIDGETS_LIB -isystem "$qt" -isystem "$qt/QtCore" -isystem "$qt/QtGui" \
-    -isystem "$qt/QtWidgets" -Iwizard -Icore -Igzip -Ibuild/wizard/tamrix_ui_autogen/include {}
 
 echo "== fuzz targets"
 scripts/build-fuzz.sh

@@ -44,4 +44,10 @@ function(tamrix_add_wine_test target label)
   string(REGEX REPLACE "^${label}_" "" name ${target})
   add_test(NAME ${label}.${name} COMMAND ${target})
   tamrix_wine_test_properties(${label}.${name} ${label})
+  # Windows of two programs on the one Wine desktop take each other's
+  # keyboard focus: one windowed program at a time.
+  get_target_property(libraries ${target} LINK_LIBRARIES)
+  if("Qt6::Widgets" IN_LIST libraries)
+    set_tests_properties(${label}.${name} PROPERTIES RESOURCE_LOCK wine_desktop)
+  endif()
 endfunction()

@@ -2,6 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Makes a fresh Wine prefix and leaves its wineserver running for the tests
 # that follow (usage: wine_start.sh <wineserver>; WINEPREFIX names the prefix).
+# The windows of the tests are real ones on Wine's null graphics driver: no
+# display is needed, and nothing is drawn to one.
 set -euo pipefail
 wineserver=$1
 "$wineserver" -k 2>/dev/null || true
@@ -12,3 +14,24 @@ mkdir -p "$WINEPREFIX"
 # The 64-bit prefix looks for a 32-bit rundll32 that Debian's wine64 lacks;
 # the set-up is sound without it, so its chatter goes to a log.
 wineboot -i </dev/null >"$WINEPREFIX/wineboot.log" 2>&1
+# Windows' dialog font is a sans serif: without one named for it, Wine picks a
+# serif here that is wider than the font the forms are laid out for.
+cat >"$WINEPREFIX/tamrix.reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Drivers]
+"Graphics"="null"
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
+"MS Shell Dlg"="DejaVu Sans"
+"MS Shell Dlg 2"="DejaVu Sans"
+REG
+wine regedit /S "$WINEPREFIX/tamrix.reg" </dev/null >>"$WINEPREFIX/wineboot.log" 2>&1
+# The desktop that wineboot started keeps its driver until the server restarts.
+"$wineserver" -k
+"$wineserver" -w
+"$wineserver" -p </dev/null >/dev/null 2>&1
+# Wine's services and the desktop's own process start here, not in the first
+# test that needs them, which would leave them holding its output open.
+wineboot </dev/null >>"$WINEPREFIX/wineboot.log" 2>&1
+wine explorer /desktop </dev/null >>"$WINEPREFIX/wineboot.log" 2>&1 &

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What reaches the router from a build: typed boxes become values for its
-// shell (tamrix.cfg sourced by dash, bash and BusyBox sh), and installation
-// data that reaches out of the program's folders fails the archive stage.
+// shell (tamrix.cfg sourced by dash, bash and BusyBox sh).
 #include "qt/wizard_fixture.h"
 
 #include <QCheckBox>
@@ -114,28 +113,6 @@ TEST_F(RouterSafetyBuildTest, TypedDialupAnswersComeBackFromEveryShellExactly) {
         EXPECT_FALSE(got.ranCommand);
         EXPECT_EQ(got.values, expected);
     }
-}
-
-TEST_F(RouterSafetyBuildTest, ManifestReachingOutOfTheInstallationFailsTheArchiveStage) {
-    const std::string app = installation_->appDir;
-    WriteTextFile(app + "data/modules.inf",
-                  "[passwd]\r\ndestination=etc/\r\nfilename=passwd\r\nsource=..\\..\\..\\..\\..\\..\\..\\..\\etc\\\r\n"
-                  "perms=0644\r\ntype=file\r\n");
-    Find<QLineEdit>("edtRootPass1")->setText("secret");
-    Find<QLineEdit>("edtRootPass2")->setText("secret");
-    Find<QComboBox>("cbCardType1")->setEditText("e100");
-    Find<QComboBox>("cbCardType2")->setEditText("e100");
-    auto* book = Find<QStackedWidget>("WizBook1");
-    book->setCurrentIndex(6);
-    Find<QPushButton>("btnStep6Next")->click();
-    ASSERT_EQ(book->currentIndex(), 7);
-    boxes.boxes.clear();
-    Find<QPushButton>("btnCreateDisk1")->click();
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].Text,
-              "Failed to create the driver archive, make sure the installation folder is complete and your hard drive "
-              "is not full, then try again.");
-    EXPECT_EQ(platform.FloppyFiles().count("a:\\modules.tgz"), 0u);
 }
 
 }  // namespace

@@ -10,8 +10,7 @@
 
 #include "catalogue/netmods.h"
 #include "choosecard/choosecard.h"
-#include "platform/posix/posix_platform.h"
-#include "posix/choosedrive.h"
+#include "drive_row.h"
 #include "qt/qtformscale.h"
 
 #include <QAbstractButton>
@@ -29,7 +28,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
-#include <tuple>
 
 namespace tamrix::test {
 namespace {
@@ -131,7 +129,7 @@ protected:
     void TearDown() override {
         WizardTest::TearDown();
         pointSize_.reset();
-        SetDriveATarget("");
+        ForgetDriveTarget();
     }
     // Shows every page and sub-page in turn and hands it to `visit`.
     template <class Visit>
@@ -175,7 +173,7 @@ protected:
         Find<QLabel>("lblStep")->setText("Finished");
         Find<QLabel>("lblFloppySpace")->setText("Floppy space: about 2880 KB of 2880 KB used");
         // The drive A: row with a target longer than the row.
-        SetDriveATarget("/home/someone/Documents/" + std::string(60, 'x') + "/floppy.img");
+        ChooseLongestDriveTarget();
         Fields().ShowDriveTarget();
     }
 
@@ -247,20 +245,7 @@ TEST_F(LayoutTest, Screenshots) {
 
     EveryChooserTab([&](QWidget* chooser, int tab) { save(chooser, QString("chooser-%1").arg(tab)); });
 
-    // The drive A: chooser with a kernel floppy drive and a USB one.
-    const std::string root = MakeScratchDir("screenshot_drives");
-    for (const auto& [name, number, vendor] : {std::tuple{"fd0", "2:0", ""}, std::tuple{"sdb", "8:16", "TEAC"}}) {
-        const std::string block = root + "sys/block/" + name + "/";
-        std::filesystem::create_directories(block + "device");
-        WriteTextFile(block + "size", "2880\n");
-        WriteTextFile(block + "dev", std::string(number) + "\n");
-        if (*vendor) WriteTextFile(block + "device/vendor", std::string(vendor) + "\n");
-    }
-    WriteTextFile(root + "sys/block/sdb/device/model", "FD-05PUB\n");
-    TfrmChooseDrive drives("/dev/sdb", root);
-    drives.show();
-    QCoreApplication::processEvents();
-    save(&drives, "drive-chooser");
+    WithDriveChooser([&](QWidget* drives) { save(drives, "drive-chooser"); });
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 
 #include <QLocale>
 
-#include <cstdlib>
 #include <memory>
 
+#include "environment.h"
 #include "paths.h"
 #include "qt/qtapplication.h"
 
@@ -23,7 +23,7 @@ public:
         static char* argv[] = {name, nullptr};
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         // The settings the window remembers (such as drive A:) stay with this test program.
-        ::setenv("XDG_CONFIG_HOME", MakeScratchDir("config").c_str(), 1);
+        SetEnv("XDG_CONFIG_HOME", MakeScratchDir("config"));
         app_ = std::make_unique<TTamrixApplication>(argc, argv);
     }
     void TearDown() override { app_.reset(); }

@@ -1,0 +1,11 @@
+// On Windows drive A: is the system's own: the row names no target and there
+// is no chooser.
+#include "drive_row.h"
+
+namespace tamrix::test {
+
+void ChooseLongestDriveTarget() {}
+void ForgetDriveTarget() {}
+void WithDriveChooser(const std::function<void(QWidget*)>&) {}
+
+}  // namespace tamrix::test
