@@ -65,8 +65,10 @@ echo "== Windows build and tests under Wine"
 # version from Debian's source package (or taken from a matching cache).
 qt_mingw=$(scripts/qt-mingw.sh)
 libdeflate_mingw=$(scripts/libdeflate-mingw.sh)
-# Qt's toolchain file finds its own packages, then loads the project's.
-scripts/build.sh build-mingw -DCMAKE_BUILD_TYPE=Release -DTAMRIX_WERROR=ON \
+# Qt's toolchain file finds its own packages, then loads the project's. No
+# debug information (each test program holds all of Qt), and -O2 as on Linux:
+# GCC 12 warns falsely of overlapping copies in std::string at -O3.
+scripts/build.sh build-mingw -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DTAMRIX_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE="$qt_mingw/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
   -DTAMRIX_MKAUTH=OFF -DTAMRIX_LIBDEFLATE_PREFIX="$libdeflate_mingw"

@@ -68,6 +68,9 @@ TEST_P(RootPassTest, Next) { Run(nullptr, "btnStep2Next", 2, "Tamrix Disk Creato
 const char kNoPassword[] = "You must supply a password.";
 const char kNoMatch[] = "The supplied passwords do not match.";
 const char kTooLong[] = "The supplied password is too long. The router accepts passwords of at most 511 bytes.";
+// 512 bytes of the local encoding in letters that take two bytes each in UTF-8
+// (one in a Windows code page): the limit counts bytes, not letters.
+const QString kTooLongInBytes(512 / QString(QChar(0xE9)).toLocal8Bit().size(), QChar(0xE9));
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RootPassTest,
@@ -100,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "edtRootPass1",
                   {}},
         CheckCase{"too_long_in_bytes",
-                  {{"edtRootPass1", QString(256, QChar(0xE9))}, {"edtRootPass2", QString(256, QChar(0xE9))}},
+                  {{"edtRootPass1", kTooLongInBytes}, {"edtRootPass2", kTooLongInBytes}},
                   kTooLong,
                   "edtRootPass1",
                   {}}),
