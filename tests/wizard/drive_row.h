@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive A: row of the window and its chooser as the system under test has
 // them: posix/ or win32/, chosen by CMake as the window's own rows are.
 #pragma once

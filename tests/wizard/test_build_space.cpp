@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The space on the floppy, counted on the base image as a real FAT volume
 // made by mtools: a disk too small is refused before anything is written,
 // and the card page tells how full the floppy would be.

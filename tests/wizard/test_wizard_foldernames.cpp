@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Working folders whose names the program's path form cannot carry: on
 // POSIX a backslash is an ordinary character of a name.
 #include "qt/wizard_fixture.h"

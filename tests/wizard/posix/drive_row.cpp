@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // On POSIX drive A: is a file or device the user chooses.
 #include "drive_row.h"
 
