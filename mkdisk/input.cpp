@@ -1,61 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "input.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <termios.h>
-#include <unistd.h>
+#include "platform/command.h"
 
 namespace tamrix::mkdisk {
 namespace {
 
 // Far more than any answers file; a bigger one is not one.
-constexpr off_t kLargestAnswersFile = 1 << 20;
+constexpr std::size_t kLargestAnswersFile = 1 << 20;
 
-class TFd {
-public:
-    explicit TFd(int fd) : FFd(fd) {}
-    ~TFd() {
-        if (FFd >= 0) ::close(FFd);
-    }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int Get() const { return FFd; }
-
-private:
-    int FFd;
-};
-
-// One line of standard input without its line break.
+// One line of standard input without its line break; a line typed on
+// Windows ends in CR LF.
 std::optional<std::string> ReadLine() {
     std::string line;
     char c = 0;
-    for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, &c, 1);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        if (c == '\n') return line;
+    while (ReadInputByte(c)) {
+        if (c == '\n') {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            return line;
+        }
         line += c;
     }
     if (line.empty()) return std::nullopt;
+    if (line.back() == '\r') line.pop_back();
     return line;
 }
 
 std::optional<std::string> AskSilently(const char* prompt) {
-    termios before{};
-    ::tcgetattr(STDIN_FILENO, &before);
-    termios silent = before;
-    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     std::fputs(prompt, stderr);
     std::fflush(stderr);
-    // TCSANOW, not TCSAFLUSH: what was typed ahead (the confirmation, too) must not be thrown away.
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+    SetInputEcho(false);
     std::optional<std::string> line = ReadLine();
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &before);
+    SetInputEcho(true);
     std::fputc('\n', stderr);
     return line;
 }
@@ -63,48 +42,19 @@ std::optional<std::string> AskSilently(const char* prompt) {
 }  // namespace
 
 std::optional<TAnswersFile> ReadAnswersFile(const std::string& path, std::string& reason) {
-    // Not blocking: a FIFO named by mistake must not hang the command.
-    TFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.Get() < 0) {
-        reason = std::strerror(errno);
+    TSmallFileRefusal refusal = TSmallFileRefusal::System;
+    std::optional<TSmallFile> read = ReadSmallFile(path, kLargestAnswersFile, refusal, reason);
+    if (!read) {
+        if (refusal == TSmallFileRefusal::NotRegular) reason = "not a regular file";
+        if (refusal == TSmallFileRefusal::TooLarge) reason = "too large for an answers file";
         return std::nullopt;
     }
-    struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0) {
-        reason = std::strerror(errno);
-        return std::nullopt;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        reason = "not a regular file";
-        return std::nullopt;
-    }
-    if (info.st_size > kLargestAnswersFile) {
-        reason = "too large for an answers file";
-        return std::nullopt;
-    }
-    TAnswersFile file;
-    file.ReadableByOthers = (info.st_mode & (S_IRGRP | S_IROTH)) != 0;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            reason = std::strerror(errno);
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        file.Text.append(buffer, static_cast<std::size_t>(got));
-        if (file.Text.size() > static_cast<std::size_t>(kLargestAnswersFile)) {
-            reason = "too large for an answers file";
-            return std::nullopt;
-        }
-    }
-    return file;
+    return TAnswersFile{std::move(read->Text), read->ReadableByOthers};
 }
 
 std::optional<TTypedPassword> ReadAdminPassword() {
     TTypedPassword typed;
-    if (::isatty(STDIN_FILENO)) {
+    if (IsTerminal(stdin)) {
         std::optional<std::string> first = AskSilently("Admin password: ");
         if (!first) return std::nullopt;
         std::optional<std::string> second = AskSilently("Confirm: ");
@@ -116,8 +66,6 @@ std::optional<TTypedPassword> ReadAdminPassword() {
     }
     std::optional<std::string> line = ReadLine();
     if (!line) return std::nullopt;
-    // A line typed on Windows ends in CR LF.
-    if (!line->empty() && line->back() == '\r') line->pop_back();
     typed.Password = *line;
     typed.Confirm = *line;
     Wipe(*line);

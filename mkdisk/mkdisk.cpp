@@ -1,12 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mkdisk.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -15,14 +9,15 @@
 #include "catalogue/netmods.h"
 #include "config/pagechecks.h"
 #include "console.h"
+#include "drive.h"
 #include "hash/md5crypt.h"
 #include "input.h"
 #include "options.h"
 #include "pipeline/buildpipeline.h"
 #include "pipeline/programinfo.h"
 #include "pipeline/workingfolders.h"
+#include "platform/command.h"
 #include "platform/platform.h"
-#include "platform/posix/posix_drivea.h"
 #include "report.h"
 
 namespace tamrix::mkdisk {
@@ -30,14 +25,11 @@ namespace {
 
 void Say(std::FILE* err, const std::string& text) { std::fprintf(err, "tamrix-mkdisk: %s\n", text.c_str()); }
 
-// The program keeps Windows-form paths inside; a native name holding a
-// backslash would not survive that, so it is refused.
+// The program keeps Windows-form paths inside; a native name that form
+// cannot carry is refused.
 std::optional<std::string> ProgramFolder(const std::string& native) {
-    if (native.find('\\') != std::string::npos) return std::nullopt;
-    std::string path = native;
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    if (path.empty() || path.back() != '\\') path += '\\';
+    std::optional<std::string> path = ProgramFormOf(native);
+    if (path && (path->empty() || path->back() != '\\')) *path += '\\';
     return path;
 }
 
@@ -54,19 +46,19 @@ public:
 
     bool Make(const std::optional<std::string>& keep, const std::string& temp, std::string& reason) {
         if (keep) {
-            if (::mkdir(keep->c_str(), 0700) != 0 && errno != EEXIST) {
-                reason = *keep + ": " + std::strerror(errno);
+            if (!MakeOwnFolder(*keep, reason)) {
+                reason = *keep + ": " + reason;
                 return false;
             }
             FNative = *keep;
             return true;
         }
-        std::string pattern = temp + "/tamrix-mkdisk.XXXXXX";
-        if (!::mkdtemp(pattern.data())) {
-            reason = temp + ": " + std::strerror(errno);
+        const std::optional<std::string> made = MakeFreshFolder(temp, "tamrix-mkdisk", reason);
+        if (!made) {
+            reason = temp + ": " + reason;
             return false;
         }
-        FNative = pattern;
+        FNative = *made;
         FRemove = true;
         return true;
     }
@@ -112,8 +104,7 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         std::fputs(AboutText("tamrix-mkdisk (Tamrix Disk Creator)", "").c_str(), out);
         return kBuilt;
     }
-    // --drive chooses drive A: as the window's chooser does.
-    SetDriveATarget(options.Drive ? *options.Drive : std::string());
+    if (!ChooseDriveA(options.Drive, message)) return Usage(err, message);
 
     std::string reason;
     const std::optional<TAnswersFile> file = ReadAnswersFile(options.Answers, reason);
@@ -171,7 +162,7 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     input.DryRun = options.DryRun;
 
     const std::optional<FileInfo> image = platform.FileLookup(appDir + kBaseImageFile);
-    const bool progressLine = !options.Quiet && ::isatty(::fileno(out));
+    const bool progressLine = !options.Quiet && IsTerminal(out);
     TConsoleObserver observer(out, err, progressLine, image ? image->Length : 0);
     TBuildResult result;
     try {

@@ -1,32 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "answers/answerssave.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
+#include "platform/command.h"
 #include "platform/platform.h"
 #include "text/savelist.h"
 #include "text/textlines.h"
 
 namespace tamrix {
-namespace {
-
-// The platform takes the program's own path form; a native name whose
-// backslash is a plain character would not come back the same.
-std::optional<std::string> ProgramPathOf(const std::string& nativePath) {
-    std::string programPath = nativePath;
-    std::replace(programPath.begin(), programPath.end(), '/', '\\');
-    if (CurrentPlatform().NativePath(programPath) != nativePath) return std::nullopt;
-    return programPath;
-}
-
-}  // namespace
 
 bool ReadAnswersFile(const std::string& nativePath, std::string& text, std::string& message) {
     text.clear();
-    const std::optional<std::string> path = ProgramPathOf(nativePath);
+    const std::optional<std::string> path = ProgramFormOf(nativePath);
     if (!path) {
         message = "Cannot read the settings \"" + nativePath + "\": the name holds a backslash.";
         return false;
@@ -43,7 +31,7 @@ bool ReadAnswersFile(const std::string& nativePath, std::string& text, std::stri
 
 bool SaveAnswersFile(const std::string& nativePath, const std::string& text, std::string& message) {
     Platform& platform = CurrentPlatform();
-    const std::optional<std::string> path = ProgramPathOf(nativePath);
+    const std::optional<std::string> path = ProgramFormOf(nativePath);
     if (!path) {
         message = "Cannot save the settings as \"" + nativePath + "\": the name holds a backslash.";
         return false;

@@ -4,39 +4,12 @@
 # mapped in the prefix's dosdevices ("a::" the raw device, "a:" the folder),
 # and the target is checked here afterwards with cmp and mtools.
 # Usage: nt_floppy.sh <test program> <base image> <scratch folder>
-# Attaches loop devices of its own only, and detaches exactly those on every
-# way out; other loop devices on the machine are never touched.
 set -euo pipefail
 program=$1
 base=$2
 work=$3
-dosdevices=$WINEPREFIX/dosdevices
-export MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null
-
-loops=()
-cleanup() {
-  rm -f "$dosdevices/a::" "$dosdevices/a:"
-  for device in "${loops[@]}"; do losetup -d "$device" || echo "could not detach $device" >&2; done
-}
-trap cleanup EXIT
-
-rm -rf "$work"
-mkdir -p "$work"
-
-# attach <file> [losetup options]: sets $loop to the new device.
-attach() {
-  local file=$1
-  shift
-  loop=$(losetup --find --show "$@" "$file")
-  loops+=("$loop")
-}
-
-# Drive A: is the raw target $1 and, with $2, the folder $2; nothing else.
-map_a() {
-  rm -f "$dosdevices/a::" "$dosdevices/a:"
-  if [ -n "${1:-}" ]; then ln -s "$1" "$dosdevices/a::"; fi
-  if [ -n "${2:-}" ]; then ln -s "$2" "$dosdevices/a:"; fi
-}
+# shellcheck source=drive_a.sh
+source "$(dirname "$0")/drive_a.sh"
 
 run_case() {
   echo "-- $1"
@@ -46,11 +19,6 @@ run_case() {
 # A target full of bytes that are not the image's.
 target() {
   head -c "$2" /dev/urandom >"$1"
-}
-
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
 }
 
 size=$(stat -c %s "$base")

@@ -115,6 +115,11 @@ TEST_F(SettingsTest, ALoadedFileFillsEveryPageAndKeepsTheStoredPassword) {
     EXPECT_EQ(ConfigLine("ADMIN_AUTH"), "ADMIN_AUTH=" + MD5Crypt("new secret"));
 }
 
+// A path as the messages name it: in the system's own form (backslashes on Windows).
+QString Native(const std::string& path) {
+    return QString::fromStdString(SystemPlatform().NativePath(tamrix::test::ProgramPath(path)));
+}
+
 TEST_F(SettingsTest, AFileTheChecksRefuseOrThatCannotBeReadChangesNothing) {
     const std::string admin = "[admin]\nauth = $1$$" + kOldHash + "\n";
     std::filesystem::create_directories(temp + "folder.ini");
@@ -131,8 +136,8 @@ TEST_F(SettingsTest, AFileTheChecksRefuseOrThatCannotBeReadChangesNothing) {
          ": [cards] local_driver: The specified driver for network card 1 is not available"},
         {admin + "[internet]\ntype = pppoe\nusername = joe\n[cards]\nlocal_driver = e100\ninternet_driver = e100\n", "",
          ": [internet] password: You must supply your PPPoE Password."},
-        {"", temp + "none.ini", "Cannot open file \"" + QString::fromStdString(temp) + "none.ini\"."},
-        {"", temp + "folder.ini", "Cannot open file \"" + QString::fromStdString(temp) + "folder.ini\"."},
+        {"", temp + "none.ini", "Cannot open file \"" + Native(temp + "none.ini") + "\"."},
+        {"", temp + "folder.ini", "Cannot open file \"" + Native(temp + "folder.ini") + "\"."},
     };
     for (const Case& c : cases) {
         const QStringList before = PagesState(form.get());

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A command's console, its input file and its run folder on POSIX.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/command.h"
+
+namespace tamrix {
+namespace {
+
+class TFd {
+public:
+    explicit TFd(int fd) : FFd(fd) {}
+    ~TFd() {
+        if (FFd >= 0) ::close(FFd);
+    }
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    int Get() const { return FFd; }
+
+private:
+    int FFd;
+};
+
+}  // namespace
+
+bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
+
+void SetInputEcho(bool on) {
+    termios mode{};
+    if (::tcgetattr(STDIN_FILENO, &mode) != 0) return;
+    if (on) {
+        mode.c_lflag |= static_cast<tcflag_t>(ECHO);
+    } else {
+        mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    }
+    // TCSANOW, not TCSAFLUSH: what was typed ahead (the confirmation, too) must not be thrown away.
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+}
+
+bool ReadInputByte(char& byte) {
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+        if (got < 0 && errno == EINTR) continue;
+        return got == 1;
+    }
+}
+
+std::optional<TSmallFile> ReadSmallFile(const std::string& path, std::size_t largest, TSmallFileRefusal& refusal,
+                                        std::string& reason) {
+    auto fail = [&](TSmallFileRefusal why) {
+        refusal = why;
+        if (why == TSmallFileRefusal::System) reason = std::strerror(errno);
+        return std::nullopt;
+    };
+    // Not blocking: a FIFO named by mistake must not hang the command.
+    TFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.Get() < 0) return fail(TSmallFileRefusal::System);
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0) return fail(TSmallFileRefusal::System);
+    if (!S_ISREG(info.st_mode)) return fail(TSmallFileRefusal::NotRegular);
+    if (static_cast<std::uint64_t>(info.st_size) > largest) return fail(TSmallFileRefusal::TooLarge);
+    TSmallFile file;
+    file.ReadableByOthers = (info.st_mode & (S_IRGRP | S_IROTH)) != 0;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return fail(TSmallFileRefusal::System);
+        if (got == 0) break;
+        file.Text.append(buffer, static_cast<std::size_t>(got));
+        if (file.Text.size() > largest) return fail(TSmallFileRefusal::TooLarge);
+    }
+    return file;
+}
+
+bool MakeOwnFolder(const std::string& path, std::string& reason) {
+    if (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) return true;
+    reason = std::strerror(errno);
+    return false;
+}
+
+std::optional<std::string> MakeFreshFolder(const std::string& parent, const std::string& prefix, std::string& reason) {
+    std::string pattern = parent + "/" + prefix + ".XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        reason = std::strerror(errno);
+        return std::nullopt;
+    }
+    return pattern;
+}
+
+std::optional<std::string> ProgramFormOf(const std::string& native) {
+    if (native.find('\\') != std::string::npos) return std::nullopt;
+    std::string path = native;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+}  // namespace tamrix

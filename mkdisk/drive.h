@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Drive A: as --drive names it, where the system lets the user choose it
+// (posix/ or win32/, chosen by CMake).
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tamrix::mkdisk {
+
+// Chooses drive A: as the window's chooser does, or gives the choice back to
+// the default without a drive; false with the refusal where drive A: is the
+// system's own.
+bool ChooseDriveA(const std::optional<std::string>& drive, std::string& refusal);
+
+}  // namespace tamrix::mkdisk

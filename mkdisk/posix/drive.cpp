@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// On POSIX drive A: is a file or device the user chooses.
+#include "drive.h"
+
+#include "platform/posix/posix_drivea.h"
+
+namespace tamrix::mkdisk {
+
+bool ChooseDriveA(const std::optional<std::string>& drive, std::string&) {
+    SetDriveATarget(drive ? *drive : std::string());
+    return true;
+}
+
+}  // namespace tamrix::mkdisk

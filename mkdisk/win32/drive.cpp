@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// On Windows drive A: is the system's own floppy drive.
+#include "drive.h"
+
+namespace tamrix::mkdisk {
+
+bool ChooseDriveA(const std::optional<std::string>& drive, std::string& refusal) {
+    if (!drive) return true;
+    refusal = "--drive: on Windows drive A: is the system's own floppy drive";
+    return false;
+}
+
+}  // namespace tamrix::mkdisk

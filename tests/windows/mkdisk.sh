@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Runs tamrix-mkdisk.exe under Wine as a Windows user runs it, a whole build
+# from an answers file. Drive A: is mapped in the prefix's dosdevices: "a::"
+# the raw device, "a:" a folder holding the base image's files, where the
+# build copies its own; the folder's files are then put into the written
+# target and the floppy is checked here with fsck.fat, mtools, gzip and tar.
+# Usage: mkdisk.sh <tamrix-mkdisk.exe> <base image> <answers file> <scratch folder>
+set -euo pipefail
+program=$1
+base=$2
+answers=$3
+work=$4
+# shellcheck source=drive_a.sh
+source "$(dirname "$0")/drive_a.sh"
+
+# Drive A: is the raw target $1 and a fresh folder with the base image's files.
+map_fresh_a() {
+  rm -rf "$work/a"
+  mkdir "$work/a"
+  mcopy -s -n -i "$base" '::/*' "$work/a/"
+  map_a "$1" "$work/a"
+}
+
+# Runs the command on the example answers; its status is in $status.
+build() {
+  status=0
+  "$TAMRIX_WINE" "$program" --answers "Z:$answers" --quiet >"$work/out" 2>"$work/err" || status=$?
+}
+
+# A loop device of a floppy's size, full of bytes that are not the image's.
+head -c 1474560 /dev/urandom >"$work/loop.img"
+attach "$work/loop.img"
+map_fresh_a "$loop"
+build
+[ "$status" -eq 0 ] || fail "status $status onto a loop device: $(cat "$work/err")"
+# The image went to the device; the build's files went through drive A:'s folder.
+mcopy -s -o -i "$loop" "$work/a/"* ::/
+fsck.fat -n "$loop" >"$work/fsck.out" 2>&1 || fail "fsck.fat finds faults: $(cat "$work/fsck.out")"
+listing=$(mdir -b -i "$loop" ::/ | sort | tr '\n' ' ')
+for name in ::/config/ ::/modules.tgz ::/packages; do
+  case " $listing" in *" $name "*) ;; *) fail "the floppy holds no $name: $listing" ;; esac
+done
+mtype -i "$loop" ::/config/tamrix.cfg >"$work/tamrix.cfg"
+grep -qx 'LOCAL_IPADDR=192.168.1.1' "$work/tamrix.cfg" || fail "tamrix.cfg: $(cat "$work/tamrix.cfg")"
+mtype -i "$loop" ::/modules.tgz >"$work/modules.tgz"
+gzip -t "$work/modules.tgz" || fail "modules.tgz is no gzip file"
+tar -tzf "$work/modules.tgz" >/dev/null || fail "modules.tgz is no tar archive"
+
+# An image file as the raw device: the bytes land, but Wine refuses to
+# dismount a volume that is a file, and the command says so.
+head -c 1474560 /dev/urandom >"$work/floppy.img"
+map_fresh_a "$work/floppy.img"
+build
+[ "$status" -eq 2 ] || fail "status $status onto an image file"
+grep -q 'the dismount could not bring the image to the disk (87)' "$work/err" ||
+  fail "the reason is not named: $(cat "$work/err")"
+cmp -s "$base" "$work/floppy.img" || fail "the image file differs from the base image"
+
+echo "tamrix-mkdisk.exe: a loop device built and checked, an image file refused with its reason"
