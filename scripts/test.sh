@@ -8,8 +8,8 @@
 #   2. everything again under AddressSanitizer and UBSan: the Qt-free units, the forms and
 #      a whole build, with leak checks;
 #   3. the Windows build (MinGW-w64, Qt linked statically: scripts/qt-mingw.sh): the
-#      program, gzip.dll and the installation folder; the unit and window tests, gzip.dll
-#      and the NT floppy writer run under Wine;
+#      program, tamrix-mkdisk, gzip.dll and the installation folder; the unit and window
+#      tests, gzip.dll, the NT floppy writer and tamrix-mkdisk run under Wine;
 #   4. every fuzz target for a fixed number of inputs, all at once (clang, libFuzzer);
 #   and the Debian package of the native build, installed and tried (scripts/test_package.sh).
 set -euo pipefail
@@ -72,7 +72,7 @@ scripts/build.sh build-mingw -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEAS
   -DCMAKE_TOOLCHAIN_FILE="$qt_mingw/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
   -DTAMRIX_MKAUTH=OFF -DTAMRIX_LIBDEFLATE_PREFIX="$libdeflate_mingw"
-for binary in gzip.dll tamrix.exe; do
+for binary in gzip.dll tamrix.exe tamrix-mkdisk.exe; do
   x86_64-w64-mingw32-objdump -p "build-mingw/app/$binary" >"build-mingw/$binary.txt"
 done
 # gzip.dll must export gzmain and need nothing beyond what every Windows has.
@@ -81,13 +81,16 @@ if grep 'DLL Name:' build-mingw/gzip.dll.txt | grep -viE 'kernel32|msvcrt'; then
   echo "gzip.dll needs the DLLs above" >&2
   exit 1
 fi
-# The program is a windowed one that starts from its folder alone: Qt and the
-# runtimes are inside it, and it needs none of MinGW's or Qt's DLLs.
+# The window and the command start from their folder alone: Qt and the
+# runtimes are inside them, and they need none of MinGW's or Qt's DLLs.
 grep -q 'Subsystem.*(Windows GUI)' build-mingw/tamrix.exe.txt
-if grep 'DLL Name:' build-mingw/tamrix.exe.txt | grep -iE 'DLL Name: (lib|qt|zlib)'; then
-  echo "tamrix.exe needs the DLLs above" >&2
-  exit 1
-fi
+grep -q 'Subsystem.*(Windows CUI)' build-mingw/tamrix-mkdisk.exe.txt
+for program in tamrix.exe tamrix-mkdisk.exe; do
+  if grep 'DLL Name:' "build-mingw/$program.txt" | grep -iE 'DLL Name: (lib|qt|zlib)'; then
+    echo "$program needs the DLLs above" >&2
+    exit 1
+  fi
+done
 run_tests build-mingw
 
 echo "== fuzz targets"
