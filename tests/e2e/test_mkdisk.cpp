@@ -205,10 +205,14 @@ TEST_F(MkdiskTest, AMountedDriveIsRefusedAsTheWindowRefusesIt) {
     EXPECT_EQ(ReadFile(scratch + "mnt/keep.txt"), "a file system in use");
 }
 
-// The window's sentence, then on a line of its own why; the target stays as it was.
+// The window's sentence, then on a line of its own why; the target stays as
+// it was, and a new one that could not be written whole goes again.
 TEST_F(MkdiskTest, DriveErrorsGiveTheSentenceThenTheReason) {
     WriteFile(scratch + "router.ini", kPPPoEAnswers);
     fs::create_directories(scratch + "folder");
+    UsePrivateMountNamespace();
+    fs::create_directories(scratch + "full");
+    Mount small("tmpfs", scratch + "full", "tmpfs", "size=512k");
     const std::string large = std::string(10 << 20, 'L'), odd = std::string(2000000, 'O');
     WriteFile(scratch + "large.img", large);
     WriteFile(scratch + "odd.img", odd);
@@ -232,6 +236,7 @@ TEST_F(MkdiskTest, DriveErrorsGiveTheSentenceThenTheReason) {
                    "1,474,560 or 2,949,120 bytes. Choose a new file, an empty one or a floppy image."},
         {scratch + "held.img", scratch + "held.img is in use by another program: tamrix-holder (process " +
                                    std::to_string(holder.Pid()) + ")."},
+        {scratch + "full/floppy.img", "The file system that holds " + scratch + "full/floppy.img is full."},
     };
     for (const auto& c : cases) {
         const Outcome outcome = Run("--answers " + scratch + "router.ini --quiet --drive " + Quote(c.target));
@@ -244,6 +249,7 @@ TEST_F(MkdiskTest, DriveErrorsGiveTheSentenceThenTheReason) {
             << outcome.output;
     }
     EXPECT_FALSE(fs::exists(scratch + "missing"));
+    EXPECT_FALSE(fs::exists(scratch + "full/floppy.img"));
     EXPECT_EQ(ReadFile(scratch + "large.img"), large);
     EXPECT_EQ(ReadFile(scratch + "odd.img"), odd);
 }

@@ -68,9 +68,11 @@ LoopDevice::~LoopDevice() {
     ::close(fd_);
 }
 
-Mount::Mount(const std::string& source, const std::string& target, const std::string& type) : target_(target) {
+Mount::Mount(const std::string& source, const std::string& target, const std::string& type, const std::string& options)
+    : target_(target) {
     const bool bind = type.empty();
-    if (::mount(source.c_str(), target.c_str(), bind ? nullptr : type.c_str(), bind ? MS_BIND : 0, nullptr) != 0)
+    if (::mount(source.c_str(), target.c_str(), bind ? nullptr : type.c_str(), bind ? MS_BIND : 0,
+                options.empty() ? nullptr : options.c_str()) != 0)
         Fail("mount " + source + " on " + target);
 }
 

@@ -38,9 +38,11 @@ private:
 // A mount made by this test in its own namespace; unmounted when destroyed.
 class Mount {
 public:
-    // Mounts a device with the file system type given, or with an empty
-    // type binds `source` (a file or folder) onto `target`.
-    Mount(const std::string& source, const std::string& target, const std::string& type);
+    // Mounts a device with the file system type given (and its options,
+    // such as "size=512k" for a tmpfs), or with an empty type binds `source`
+    // (a file or folder) onto `target`.
+    Mount(const std::string& source, const std::string& target, const std::string& type,
+          const std::string& options = "");
     ~Mount();
     Mount(const Mount&) = delete;
     Mount& operator=(const Mount&) = delete;

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/posix_reasons.h"
@@ -17,6 +19,18 @@ namespace {
 std::string& ChosenTarget() {
     static std::string chosen;
     return chosen;
+}
+
+// The file RecordCreatedDriveATarget noted, by name and by identity.
+struct CreatedTarget {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+std::optional<CreatedTarget>& Created() {
+    static std::optional<CreatedTarget> created;
+    return created;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -64,6 +78,20 @@ std::optional<DriveARefusal> NewTargetRefusal(const std::string& path) {
     if (::access(FolderOf(path).c_str(), W_OK | X_OK) == 0) return std::nullopt;
     const int err = errno;
     return DriveARefusal{WindowsErrorFromErrno(err), posix::OpenReason(path, err)};
+}
+
+void RecordCreatedDriveATarget(int fd, const std::string& path) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) Created() = CreatedTarget{path, st.st_dev, st.st_ino};
+}
+
+bool RemoveCreatedDriveATarget() {
+    const std::optional<CreatedTarget> created = std::exchange(Created(), std::nullopt);
+    if (!created) return false;
+    // Only the file made here goes: not one that took its name since.
+    struct stat st {};
+    return ::lstat(created->path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == created->device &&
+           st.st_ino == created->inode && ::unlink(created->path.c_str()) == 0;
 }
 
 }  // namespace tamrix

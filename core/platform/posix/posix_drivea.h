@@ -43,4 +43,12 @@ std::optional<DriveARefusal> NewTargetRefusal(const std::string& path);
 // True when the native path names nothing at all.
 bool TargetMissing(const std::string& path);
 
+// A new virtual floppy that this program made as drive A: (open as `fd`
+// under `path`, its native name), so that a failed or interrupted build can
+// take it away again instead of leaving a half-written file.
+void RecordCreatedDriveATarget(int fd, const std::string& path);
+// Removes the file recorded, when its name still leads to that very file,
+// and forgets it; true when it was removed.
+bool RemoveCreatedDriveATarget();
+
 }  // namespace tamrix

@@ -64,6 +64,9 @@ private:
         bool direct = false;             // O_DIRECT is on for the reads
         std::size_t directAlign = 4096;  // what O_DIRECT reads must be aligned to
         bool claimed = false;            // it was locked at least once, so it may hold our writes
+        bool created = false;            // this handle made the file: it goes again unless the image went on whole
+        bool failed = false;             // a write to it, or bringing one to the medium, failed
+        bool whole = false;              // everything written is on the medium, and nothing failed
         std::string path;                // native path of the target
         posix::TargetClaim claim;        // held exactly while the target is locked
     };

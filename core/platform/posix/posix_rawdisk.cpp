@@ -63,6 +63,8 @@ RawHandle PosixPlatform::CreateFileA(const std::string& name, std::uint32_t, std
     drive.fd = ::open(drive.path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (drive.fd < 0 && errno == ENOENT && DriveATargetMayBeCreated(drive.path)) {
         drive.fd = ::open(drive.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        drive.created = drive.fd >= 0;
+        if (drive.created) RecordCreatedDriveATarget(drive.fd, drive.path);
     }
     if (drive.fd < 0) {
         const int err = errno;
@@ -92,6 +94,8 @@ PosixPlatform::Drive* PosixPlatform::FindDrive(RawHandle handle) {
 }
 
 void PosixPlatform::SetWriteError(Drive& drive, int err) {
+    drive.failed = true;
+    drive.whole = false;
     SetLastError(WindowsErrorFromErrno(err), posix::WriteReason(drive.path, err));
 }
 
@@ -170,6 +174,7 @@ bool PosixPlatform::WriteFile(RawHandle handle, const void* data, std::uint32_t 
             return false;
         }
         done += static_cast<std::uint32_t>(n);
+        drive->whole = false;
     }
     // Each chunk is on the medium before the caller moves on (this measured
     // no slower than O_DSYNC on the open). The user waits here with the bar
@@ -190,6 +195,7 @@ bool PosixPlatform::FlushFileBuffers(RawHandle handle) {
         SetWriteError(*drive, errno);
         return false;
     }
+    drive->whole = !drive->failed;
     if (drive->noBuffering) {
         DropCache(drive->fd, drive->blockDevice);
         // O_DIRECT reads bypass the cache altogether where the target
@@ -273,9 +279,12 @@ bool PosixPlatform::CloseHandle(RawHandle handle) {
         SetLastError(win::ERROR_INVALID_HANDLE);
         return false;
     }
+    // A file made for this write that did not take the image whole is no floppy anyone can use.
+    const bool remove = found->second.created && !found->second.whole;
     const int rc = ::close(found->second.fd);
     const int err = errno;
     drives_.erase(found);
+    if (remove) RemoveCreatedDriveATarget();
     if (rc != 0) {
         SetLastErrorFromErrno(err);
         return false;

@@ -14,6 +14,7 @@
 
 #include "files.h"
 #include "floppy/floppyio.h"
+#include "kernel_fixtures.h"
 #include "paths.h"
 #include "platform/platform.h"
 
@@ -96,6 +97,28 @@ TEST_F(PosixFloppyTest, TargetLargerThanAFloppyIsNeverWritten) {
                   "Failed to lock destination drive (" + std::to_string(win::ERROR_FILE_TOO_LARGE) + ")");
     }
     EXPECT_EQ(ReadAll(drive_), disk);
+}
+
+// A full file system stops the write: a file this write made goes again,
+// a file the user made stays.
+TEST_F(PosixFloppyTest, ANewFileTheWriteMadeIsRemovedWhenTheFileSystemIsFull) {
+    test::UsePrivateMountNamespace();
+    const std::string full = dir_ + "full/";
+    std::filesystem::create_directories(full);
+    test::Mount small("tmpfs", full, "tmpfs", "size=512k");
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "the user's empty file" : "a new file");
+        const std::string target = full + "floppy.img";
+        if (existed) WriteAll(target, "");
+        ASSERT_EQ(::setenv("TAMRIX_DRIVE_A", target.c_str(), 1), 0);
+        PositionLog progress;
+        TDiskWriteReport report;
+        EXPECT_FALSE(WriteDiskImage(ProgramPath(image_), "A:", progress, report));
+        EXPECT_FALSE(report.Written);
+        EXPECT_EQ(report.UserReason, "The file system that holds " + target + " is full.");
+        EXPECT_EQ(std::filesystem::exists(target), existed);
+        std::filesystem::remove(target);
+    }
 }
 
 // An image that cannot be meant for this disk is refused before a byte is
