@@ -32,6 +32,8 @@ std::optional<std::string> WorkingFolderRefusal(Platform& platform) {
 
 std::optional<std::string> StartUp(Platform& platform, TStartup& startup) {
     startup.AppDir = ProgramFolderOf(platform.ExecutablePath());
+    // The disk is made from the installation's files; none of them may become the disk.
+    platform.ProtectInstallation(startup.AppDir);
     const std::optional<std::string> temp = platform.TempFolder();
     if (!temp || temp->empty()) return "Unable to determine this system's temporary directory!";
     startup.TempDir = *temp + "\\";

@@ -133,6 +133,12 @@ public:
     // a separator and lead to another folder); nothing when it can, as
     // always on Windows.
     virtual std::optional<std::string> UnusableFolderName(WorkingFolder) { return std::nullopt; }
+    // Keeps drive A: off the installation the program runs from (its folder,
+    // in the program's path form): from then on a target that is one of its
+    // files, or would be made in its folder, is refused with
+    // ERROR_ACCESS_DENIED. Where drive A: is a drive of its own, as on
+    // Windows, there is nothing to keep it off.
+    virtual void ProtectInstallation(const std::string& /*folder*/) {}
 
     // --- files ---
     virtual bool FileExists(const std::string& path) = 0;

@@ -343,6 +343,89 @@ TEST_F(MkdiskTest, OnATerminalTheAdminPasswordIsAskedTwice) {
     EXPECT_NE(same.output.find("ADMIN_AUTH=" + MD5Crypt("one")), std::string::npos) << same.output;
 }
 
+// An installation of the test's own: the real one's folders copied and its
+// programs linked, so that a build that wrongly writes into it spoils only
+// this copy.
+struct CopiedInstallation {
+    CopiedInstallation() {
+        for (const fs::directory_entry& entry : fs::directory_iterator(AppDir())) {
+            const fs::path to = fs::path(folder) / entry.path().filename();
+            std::error_code linked;
+            if (entry.is_directory())
+                fs::copy(entry.path(), to, fs::copy_options::recursive);
+            else if (fs::create_hard_link(entry.path(), to, linked); linked)
+                fs::copy_file(entry.path(), to);
+        }
+    }
+    const std::string folder =
+        MakeScratchDir(std::string("installation_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+};
+
+class OwnInstallationTest : public MkdiskTest, protected CopiedInstallation, protected WizardWindow {
+protected:
+    OwnInstallationTest() : WizardWindow(folder + "tamrix") {}
+    void TearDown() override { CloseForm(); }
+};
+
+// The base image, any other file of the installation, a link to one and a
+// loop device on the base image are refused as drive A: by both faces, and
+// nothing is written into the installation.
+TEST_F(OwnInstallationTest, TheInstallationsOwnFilesAreNeverDriveA) {
+    const std::string base = folder + "images/tamrix.img";
+    const std::string original = ReadFile(base);
+    WriteFile(folder + "images/spare.img", std::string(1474560, 'S'));
+    fs::create_hard_link(base, scratch + "linked.img");
+    fs::create_symlink(base, scratch + "symlink.img");
+    LoopDevice loop(base);
+    WriteFile(scratch + "router.ini", kPPPoEAnswers);
+    const std::string own = "one of this program's own files (in " + folder.substr(0, folder.size() - 1) +
+                            "), from which every floppy is made. Choose a floppy drive, or an image file outside "
+                            "that folder.";
+    const struct {
+        std::string target;
+        std::string reason;
+    } cases[] = {
+        {base, base + " is " + own},
+        {folder + "images/spare.img", folder + "images/spare.img is " + own},
+        {scratch + "linked.img", scratch + "linked.img is " + own},
+        {scratch + "symlink.img", scratch + "symlink.img is " + own},
+        {folder + "images/new.img", folder + "images/new.img would be " + own},
+        {loop.Path(), loop.Path() + " stands on " + own},
+    };
+    const std::string mkdisk = Quote(folder + "tamrix-mkdisk");
+    for (const auto& c : cases) {
+        const Outcome outcome =
+            Shell(mkdisk + " --answers " + scratch + "router.ini --quiet --drive " + Quote(c.target) + " </dev/null");
+        EXPECT_EQ(outcome.status, 2) << outcome.output;
+        EXPECT_NE(outcome.output.find("tamrix-mkdisk: Failed to properly write disk image."), std::string::npos)
+            << outcome.output;
+        EXPECT_NE(outcome.output.find("\ntamrix-mkdisk: " + c.reason + "\n"), std::string::npos) << outcome.output;
+    }
+    EXPECT_FALSE(fs::exists(folder + "images/new.img"));
+
+    // The window, started from the same installation with the base image as drive A:.
+    OpenForm(base);
+    Next("btnMainNext", 1);
+    Next("btnLocalConfigNext", 2);
+    Type("edtRootPass1", "secret");
+    Type("edtRootPass2", "secret");
+    Next("btnStep2Next", 3);
+    Next("btnLoggingNext", 4);
+    Next("btnInetTypeNext", 5);
+    Next("btnStep5Next", 6);
+    Find<QComboBox>("cbCardType1")->setEditText("e100");
+    Find<QComboBox>("cbCardType2")->setEditText("e100");
+    Next("btnStep6Next", 7);
+    boxes.boxes.clear();
+    Find<QPushButton>("btnCreateDisk1")->click();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].Text.toStdString(),
+              "Failed to properly write disk image. Make sure the floppy is not in use and contains a blank floppy "
+              "disk, then try again.");
+    EXPECT_EQ(boxes.boxes[0].Details.toStdString(), base + " is " + own);
+    EXPECT_TRUE(ReadFile(base) == original);
+}
+
 // The window builds a disk and saves its answers; the command builds from
 // that file, and both disks carry the same files.
 class SavedAnswersTest : public MkdiskTest, protected WizardWindow {

@@ -20,6 +20,7 @@ public:
     void Sleep(std::uint32_t) override {}
 
     std::optional<std::string> TempFolder() override { return real().TempFolder(); }
+    void ProtectInstallation(const std::string& folder) override { real().ProtectInstallation(folder); }
     std::string NativePath(const std::string& path) override { return real().NativePath(path); }
     bool FileExists(const std::string& path) override { return real().FileExists(path); }
     std::optional<FileInfo> FileLookup(const std::string& path) override { return real().FileLookup(path); }
@@ -50,6 +51,7 @@ public:
     bool FlushFileBuffers(RawHandle handle) override { return real().FlushFileBuffers(handle); }
     bool CloseHandle(RawHandle handle) override { return real().CloseHandle(handle); }
     std::uint32_t GetLastError() override { return real().GetLastError(); }
+    std::string LastErrorReason() override { return real().LastErrorReason(); }
 
 private:
     static Platform& real() { return SystemPlatform(); }

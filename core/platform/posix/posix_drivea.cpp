@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/posix/posix_ownfiles.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/posix_reasons.h"
 
@@ -75,6 +76,7 @@ bool TargetMissing(const std::string& path) {
 }
 
 std::optional<DriveARefusal> NewTargetRefusal(const std::string& path) {
+    if (auto refusal = posix::OwnFolderRefusal(path)) return DriveARefusal{win::ERROR_ACCESS_DENIED, *refusal};
     if (::access(FolderOf(path).c_str(), W_OK | X_OK) == 0) return std::nullopt;
     const int err = errno;
     return DriveARefusal{WindowsErrorFromErrno(err), posix::OpenReason(path, err)};

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/posix/posix_ownfiles.h"
 #include "platform/posix/posix_platform.h"
 
 namespace tamrix {
@@ -123,6 +124,8 @@ std::optional<std::string> PosixPlatform::UnusableFolderName(WorkingFolder folde
     if (name && name->find('\\') != std::string::npos) return name;
     return std::nullopt;
 }
+
+void PosixPlatform::ProtectInstallation(const std::string& folder) { posix::SetInstallationFolder(NativePath(folder)); }
 
 std::string PosixPlatform::NativePath(const std::string& path) {
     std::string native = path;

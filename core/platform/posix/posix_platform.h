@@ -25,6 +25,7 @@ public:
     std::string ExecutablePath() override;
     std::string NativePath(const std::string& path) override;
     std::optional<std::string> UnusableFolderName(WorkingFolder folder) override;
+    void ProtectInstallation(const std::string& folder) override;
 
     bool FileExists(const std::string& path) override;
     std::optional<FileInfo> FileLookup(const std::string& path) override;

@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
+#include "platform/posix/posix_ownfiles.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/posix_reasons.h"
 #include "platform/posix/posix_target.h"
@@ -62,6 +64,10 @@ RawHandle PosixPlatform::CreateFileA(const std::string& name, std::uint32_t, std
     drive.noBuffering = (flagsAndAttributes & win::FILE_FLAG_NO_BUFFERING) != 0;
     drive.fd = ::open(drive.path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (drive.fd < 0 && errno == ENOENT && DriveATargetMayBeCreated(drive.path)) {
+        if (auto refusal = posix::OwnFolderRefusal(drive.path)) {
+            SetLastError(win::ERROR_ACCESS_DENIED, std::move(*refusal));
+            return INVALID_HANDLE_VALUE;
+        }
         drive.fd = ::open(drive.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         drive.created = drive.fd >= 0;
         if (drive.created) RecordCreatedDriveATarget(drive.fd, drive.path);
@@ -74,6 +80,11 @@ RawHandle PosixPlatform::CreateFileA(const std::string& name, std::uint32_t, std
     struct stat st {};
     if (::fstat(drive.fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
         SetLastError(win::ERROR_NOT_SUPPORTED, posix::KindReason(drive.path, st.st_mode));
+        ::close(drive.fd);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (auto refusal = posix::OwnFileRefusal(drive.fd, drive.path)) {
+        SetLastError(win::ERROR_ACCESS_DENIED, std::move(*refusal));
         ::close(drive.fd);
         return INVALID_HANDLE_VALUE;
     }
@@ -135,6 +146,7 @@ bool PosixPlatform::DeviceIoControl(RawHandle handle, std::uint32_t code, void*,
                 SetWriteError(*drive, errno);
                 return false;
             }
+            drive->whole = !drive->failed;
             return true;
         case win::IOCTL_DISK_GET_LENGTH_INFO: {
             // A new, empty virtual floppy takes any floppy's size.
@@ -174,7 +186,6 @@ bool PosixPlatform::WriteFile(RawHandle handle, const void* data, std::uint32_t 
             return false;
         }
         done += static_cast<std::uint32_t>(n);
-        drive->whole = false;
     }
     // Each chunk is on the medium before the caller moves on (this measured
     // no slower than O_DSYNC on the open). The user waits here with the bar
@@ -184,6 +195,7 @@ bool PosixPlatform::WriteFile(RawHandle handle, const void* data, std::uint32_t 
         if (written) *written = 0;
         return false;
     }
+    drive->whole = drive->writeThrough && !drive->failed;
     if (written) *written = done;
     return true;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why a drive A: target was refused or failed, in words the user can act on:
 // the reason shown beside the program's fixed sentence. Each is told from
 // what the system says of the target at the moment of the failure, so one

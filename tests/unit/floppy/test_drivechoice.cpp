@@ -19,6 +19,7 @@
 #include "floppy/posix/drivechoice.h"
 #include "kernel_fixtures.h"
 #include "paths.h"
+#include "platform/platform.h"
 #include "platform/posix/posix_platform.h"
 
 namespace tamrix {
@@ -183,6 +184,26 @@ TEST_F(DriveRefusalTest, RefusesWithTheWritersMessageAndTheReason) {
 
     ::close(other);
     EXPECT_EQ(Refusal(locked), std::nullopt);
+}
+
+// The chooser refuses the installation's files as the build does, new or old, by any name.
+TEST_F(DriveRefusalTest, TheInstallationsOwnFilesAreRefused) {
+    const std::string installation = dir + "installation";
+    fs::create_directories(installation + "/images");
+    const std::string base = installation + "/images/tamrix.img";
+    test::WriteAll(base, std::string(kFloppyBytes, 'T'));
+    fs::create_hard_link(base, dir + "linked.img");
+    SystemPlatform().ProtectInstallation(test::ProgramPath(installation + "/"));
+    const std::string own = "one of this program's own files (in " + installation +
+                            "), from which every floppy is made. Choose a floppy drive, or an image file outside that "
+                            "folder.";
+    const std::string refused = "Unable to open the specified drive (5)\n\n";
+    EXPECT_EQ(Refusal(base), refused + base + " is " + own);
+    EXPECT_EQ(Refusal(dir + "linked.img"), refused + dir + "linked.img is " + own);
+    EXPECT_EQ(Refusal(installation + "/images/new.img"), refused + installation + "/images/new.img would be " + own);
+    EXPECT_EQ(Refusal(dir + "elsewhere.img"), std::nullopt);
+    SystemPlatform().ProtectInstallation("");
+    EXPECT_EQ(Refusal(base), std::nullopt);
 }
 
 TEST_F(DriveRefusalTest, ATargetTheUserMayNotOpenNamesTheFix) {
