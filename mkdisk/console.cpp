@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console.h"
 
+#include "platform/command.h"
+
 namespace tamrix::mkdisk {
 
 TConsoleObserver::TConsoleObserver(std::FILE* out, std::FILE* err, bool progressLine, std::uint64_t imageBytes)
     : FOut(out), FErr(err), FProgressLine(progressLine), FImageBytes(imageBytes) {}
+
+bool TConsoleObserver::StopRequested() { return InterruptNumber() != 0; }
 
 bool TConsoleObserver::Streams(TBuildStage stage) const {
     return stage == TBuildStage::Image || stage == TBuildStage::VerifyImage;

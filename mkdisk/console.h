@@ -24,6 +24,8 @@ public:
     void Pause(std::uint32_t) override {}
     // A failure's reason follows its sentence on a line of its own.
     void Message(TBuildMessageKind kind, const std::string& text, const std::string& reason) override;
+    // Once an interrupt came, the run stops at its next safe point.
+    bool StopRequested() override;
 
 private:
     bool Streams(TBuildStage stage) const;

@@ -13,4 +13,9 @@ namespace tamrix::mkdisk {
 // system's own.
 bool ChooseDriveA(const std::optional<std::string>& drive, std::string& refusal);
 
+// The image file that a build would create as drive A: because it is not
+// there yet, so that a run stopped half-way can take it away again; empty
+// when drive A: exists or is a device (always on Windows).
+std::string NewImageTarget();
+
 }  // namespace tamrix::mkdisk

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "config/pagechecks.h"
 #include "platform/command.h"
 
 namespace tamrix::mkdisk {
@@ -11,32 +12,53 @@ namespace {
 
 // Far more than any answers file; a bigger one is not one.
 constexpr std::size_t kLargestAnswersFile = 1 << 20;
+// The longest password the router takes, and room for the CR that ends a line typed on Windows.
+constexpr std::size_t kLongestPasswordLine = kLongestAdminPassword + 1;
 
-// One line of standard input without its line break; a line typed on
-// Windows ends in CR LF.
-std::optional<std::string> ReadLine() {
-    std::string line;
+enum class TLineRead { Line, End, TooLong, HoldsNul, Interrupted };
+
+// One line of standard input without its line break, read no further than
+// the longest password line: an endless input ends here.
+TLineRead ReadLine(std::string& line) {
+    line.clear();
+    bool nul = false;
     char c = 0;
     while (ReadInputByte(c)) {
-        if (c == '\n') {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            return line;
-        }
+        if (c == '\n') break;
+        if (line.size() == kLongestPasswordLine) return TLineRead::TooLong;
+        if (c == '\0') nul = true;
         line += c;
     }
-    if (line.empty()) return std::nullopt;
-    if (line.back() == '\r') line.pop_back();
-    return line;
+    if (InterruptNumber() != 0) return TLineRead::Interrupted;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (nul) return TLineRead::HoldsNul;
+    return line.empty() && c != '\n' ? TLineRead::End : TLineRead::Line;
 }
 
-std::optional<std::string> AskSilently(const char* prompt) {
+TLineRead AskSilently(const char* prompt, std::string& line) {
     std::fputs(prompt, stderr);
     std::fflush(stderr);
     SetInputEcho(false);
-    std::optional<std::string> line = ReadLine();
+    const TLineRead read = ReadLine(line);
     SetInputEcho(true);
     std::fputc('\n', stderr);
-    return line;
+    return read;
+}
+
+TPasswordRead Outcome(TLineRead read, std::string& refusal) {
+    switch (read) {
+        case TLineRead::Line: return TPasswordRead::Read;
+        case TLineRead::End: return TPasswordRead::Missing;
+        case TLineRead::Interrupted: return TPasswordRead::Interrupted;
+        case TLineRead::TooLong:
+            refusal = "the line is longer than any password the router accepts (" +
+                      std::to_string(kLongestAdminPassword) + " bytes)";
+            return TPasswordRead::Refused;
+        case TLineRead::HoldsNul:
+            refusal = "the password holds a NUL byte, which no login can type";
+            return TPasswordRead::Refused;
+    }
+    return TPasswordRead::Missing;
 }
 
 }  // namespace
@@ -52,24 +74,27 @@ std::optional<TAnswersFile> ReadAnswersFile(const std::string& path, std::string
     return TAnswersFile{std::move(read->Text), read->ReadableByOthers};
 }
 
-std::optional<TTypedPassword> ReadAdminPassword() {
-    TTypedPassword typed;
+TPasswordRead ReadAdminPassword(TTypedPassword& typed, std::string& refusal) {
+    std::string first, second;
+    TPasswordRead outcome = TPasswordRead::Missing;
     if (IsTerminal(stdin)) {
-        std::optional<std::string> first = AskSilently("Admin password: ");
-        if (!first) return std::nullopt;
-        std::optional<std::string> second = AskSilently("Confirm: ");
-        typed.Password = *first;
-        typed.Confirm = second.value_or("");
-        Wipe(*first);
-        if (second) Wipe(*second);
-        return typed;
+        outcome = Outcome(AskSilently("Admin password: ", first), refusal);
+        if (outcome == TPasswordRead::Read) {
+            const TPasswordRead confirm = Outcome(AskSilently("Confirm: ", second), refusal);
+            // An empty confirmation is one that differs.
+            if (confirm != TPasswordRead::Missing) outcome = confirm;
+        }
+    } else {
+        outcome = Outcome(ReadLine(first), refusal);
+        second = first;
     }
-    std::optional<std::string> line = ReadLine();
-    if (!line) return std::nullopt;
-    typed.Password = *line;
-    typed.Confirm = *line;
-    Wipe(*line);
-    return typed;
+    if (outcome == TPasswordRead::Read) {
+        typed.Password = first;
+        typed.Confirm = second;
+    }
+    Wipe(first);
+    Wipe(second);
+    return outcome;
 }
 
 void Wipe(std::string& secret) {

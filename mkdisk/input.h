@@ -17,12 +17,14 @@ struct TAnswersFile {
 std::optional<TAnswersFile> ReadAnswersFile(const std::string& path, std::string& reason);
 
 // The admin password: asked twice with the echo off on a terminal, else the
-// first line of standard input. Nothing when the input ends before a line.
+// first line of standard input. A line that no router login could match
+// (too long, holding a NUL byte) is refused with the reason.
 struct TTypedPassword {
     std::string Password;
     std::string Confirm;
 };
-std::optional<TTypedPassword> ReadAdminPassword();
+enum class TPasswordRead { Read, Missing, Refused, Interrupted };
+TPasswordRead ReadAdminPassword(TTypedPassword& typed, std::string& refusal);
 
 // Overwrites a secret before its memory is given back.
 void Wipe(std::string& secret);

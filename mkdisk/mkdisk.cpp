@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "answers/answersfile.h"
 #include "catalogue/netmods.h"
@@ -33,41 +34,23 @@ std::optional<std::string> ProgramFolder(const std::string& native) {
     return path;
 }
 
-// The folder of the run's temporary files: the one asked for, else a fresh
-// private one inside TEMP that goes when the run ends, so a window building
-// at the same time keeps its own files.
-class TTempFolder {
-public:
-    ~TTempFolder() {
-        if (!FRemove) return;
+// Tells how an interrupt ended the run and gives its exit status. A target
+// file that this run created holds only part of a disk: it goes.
+int Interrupted(std::FILE* err, bool driveATouched, const std::string& createdTarget) {
+    const int number = InterruptNumber();
+    if (!createdTarget.empty()) {
         std::error_code ignored;
-        std::filesystem::remove_all(FNative, ignored);
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(createdTarget, ignored)))
+            std::filesystem::remove(createdTarget, ignored);
     }
-
-    bool Make(const std::optional<std::string>& keep, const std::string& temp, std::string& reason) {
-        if (keep) {
-            if (!MakeOwnFolder(*keep, reason)) {
-                reason = *keep + ": " + reason;
-                return false;
-            }
-            FNative = *keep;
-            return true;
-        }
-        const std::optional<std::string> made = MakeFreshFolder(temp, "tamrix-mkdisk", reason);
-        if (!made) {
-            reason = temp + ": " + reason;
-            return false;
-        }
-        FNative = *made;
-        FRemove = true;
-        return true;
-    }
-    const std::string& Native() const { return FNative; }
-
-private:
-    std::string FNative;
-    bool FRemove = false;
-};
+    Say(err, std::string("the build was interrupted (") + InterruptName(number) + "); " +
+                 (driveATouched ? (createdTarget.empty() ? "the floppy in drive A: is incomplete"
+                                                         : "the floppy in drive A: is incomplete, and the image "
+                                                           "file this run created was removed")
+                                : "nothing was written to drive A:") +
+                 ".");
+    return kInterruptedBase + number;
+}
 
 int Usage(std::FILE* err, const std::string& message) {
     Say(err, message);
@@ -76,18 +59,22 @@ int Usage(std::FILE* err, const std::string& message) {
 }
 
 // Reads the admin password and keeps only its hash.
-bool TakeAdminPassword(TAnswers& answers, std::FILE* err) {
-    std::optional<TTypedPassword> typed = ReadAdminPassword();
-    if (!typed) {
-        Say(err, "--admin-password-stdin: no password on standard input");
-        return false;
+TPasswordRead TakeAdminPassword(TAnswers& answers, std::FILE* err) {
+    TTypedPassword typed;
+    std::string refusal;
+    const TPasswordRead read = ReadAdminPassword(typed, refusal);
+    if (read == TPasswordRead::Missing) Say(err, "--admin-password-stdin: no password on standard input");
+    if (read == TPasswordRead::Refused) Say(err, "--admin-password-stdin: " + refusal);
+    if (read != TPasswordRead::Read) return read;
+    const TPageCheck check = CheckAdminPassword(typed.Password, typed.Confirm);
+    if (!check) answers.Config.AdminAuth = MD5Crypt(typed.Password);
+    Wipe(typed.Password);
+    Wipe(typed.Confirm);
+    if (check) {
+        Say(err, "--admin-password-stdin: " + check->Message);
+        return TPasswordRead::Refused;
     }
-    const TPageCheck refusal = CheckAdminPassword(typed->Password, typed->Confirm);
-    if (!refusal) answers.Config.AdminAuth = MD5Crypt(typed->Password);
-    Wipe(typed->Password);
-    Wipe(typed->Confirm);
-    if (refusal) Say(err, "--admin-password-stdin: " + refusal->Message);
-    return !refusal;
+    return TPasswordRead::Read;
 }
 
 }  // namespace
@@ -104,6 +91,8 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         std::fputs(AboutText("tamrix-mkdisk (Tamrix Disk Creator)", "").c_str(), out);
         return kBuilt;
     }
+    // From here on an interrupt stops the run where nothing is left behind.
+    CatchInterrupts();
     if (!ChooseDriveA(options.Drive, message)) return Usage(err, message);
 
     std::string reason;
@@ -125,31 +114,39 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
                      options.Answers);
 
     Platform& platform = CurrentPlatform();
+    // The run's own folder, removed with its files however the command ends;
+    // --keep-temp names a folder that stays instead.
     TStartup startup;
-    if (const auto refusal = StartUp(platform, startup)) {
+    if (const auto refusal = StartUp(platform, startup, !options.KeepTemp)) {
         Say(err, *refusal);
         return kBuildFailed;
     }
     const std::string& appDir = startup.AppDir;
     const TModuleConf& catalogue = *startup.Catalogue;
 
-    if (options.AdminPasswordStdin && !TakeAdminPassword(answers, err)) return kUsageOrAnswers;
+    if (options.AdminPasswordStdin) {
+        const TPasswordRead read = TakeAdminPassword(answers, err);
+        if (read == TPasswordRead::Interrupted) return Interrupted(err, false, "");
+        if (read != TPasswordRead::Read) return kUsageOrAnswers;
+    }
     TCheckedAnswers checked;
     if (!CheckAnswers(answers, catalogue, checked, error)) {
         Say(err, options.Answers + ": " + AnswersErrorText(error));
         return kUsageOrAnswers;
     }
 
-    TTempFolder folder;
-    const std::string temp = platform.NativePath(startup.TempDir.substr(0, startup.TempDir.size() - 1));
-    if (!folder.Make(options.KeepTemp, temp, reason)) {
-        Say(err, "cannot make the folder for the temporary files: " + reason);
-        return kBuildFailed;
-    }
-    const std::optional<std::string> tempDir = ProgramFolder(folder.Native());
-    if (!tempDir) {
-        Say(err, folder.Native() + ": a folder name holding a backslash cannot hold the temporary files");
-        return kBuildFailed;
+    std::string tempDir = startup.TempDir;
+    if (options.KeepTemp) {
+        const std::optional<std::string> kept = ProgramFolder(*options.KeepTemp);
+        if (!kept) {
+            Say(err, *options.KeepTemp + ": a folder name holding a backslash cannot hold the temporary files");
+            return kBuildFailed;
+        }
+        if (!MakeOwnFolder(*options.KeepTemp, reason)) {
+            Say(err, "cannot make the folder for the temporary files: " + *options.KeepTemp + ": " + reason);
+            return kBuildFailed;
+        }
+        tempDir = *kept;
     }
 
     TBuildInput input;
@@ -158,8 +155,11 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     input.Card1Index = checked.Card1Index;
     input.Card2Index = checked.Card2Index;
     input.AppDir = appDir;
-    input.TempDir = *tempDir;
+    input.TempDir = tempDir;
     input.DryRun = options.DryRun;
+
+    // A target that is not there yet is made by this run; an interrupted run takes it away again.
+    const std::string newTarget = options.DryRun ? std::string() : NewImageTarget();
 
     const std::optional<FileInfo> image = platform.FileLookup(appDir + kBaseImageFile);
     const bool progressLine = !options.Quiet && IsTerminal(out);
@@ -172,6 +172,7 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         Say(err, failure.what());
         return kBuildFailed;
     }
+    if (result.Stopped) return Interrupted(err, result.DriveATouched, newTarget);
     if (options.DryRun && result.Succeeded) PrintDryRun(out, input, result);
     if (result.Succeeded) return kBuilt;
     return result.VerificationFailed() ? kVerifyFailed : kBuildFailed;

@@ -95,7 +95,9 @@ std::string HelpText() {
            "  --version               the version, the licence and the libraries\n"
            "\n"
            "Exit status: 0 built and verified, 1 usage or answers error, 2 build failed,\n"
-           "3 verification failed.\n";
+           "3 verification failed, 128 + N interrupted by signal N (130 Ctrl-C, 129 a\n"
+           "closed terminal, 141 a closed pipe, 143 SIGTERM): the temporary files are\n"
+           "removed, and an image file this run created is removed too.\n";
 }
 
 }  // namespace tamrix::mkdisk

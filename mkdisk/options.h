@@ -13,6 +13,9 @@ inline constexpr int kBuilt = 0;
 inline constexpr int kUsageOrAnswers = 1;
 inline constexpr int kBuildFailed = 2;
 inline constexpr int kVerifyFailed = 3;
+// Interrupted: this plus the signal's number, as a shell tells a process the
+// signal ended (130 Ctrl-C, 129 a closed terminal, 141 a closed pipe, 143 a kill).
+inline constexpr int kInterruptedBase = 128;
 
 struct TOptions {
     std::string Answers;                  // the answers file

@@ -3,7 +3,8 @@
 # The house rules that the compiler does not check, over the tracked sources:
 #   - a layer of core/ includes only its own folder and the layers below it;
 #   - nothing under core/ includes Qt;
-#   - no OS conditional and no POSIX header above core/platform/.
+#   - no OS conditional and no POSIX header above core/platform/ (the core's
+#     other layers, the window and tamrix-mkdisk).
 # Prints every offending line; fails when there is one.
 #   scripts/check_layers.sh [ROOT]   (ROOT: another tree to check, for the check's own test)
 set -euo pipefail
@@ -40,7 +41,7 @@ done < <(sources core)
 posix='unistd|fcntl|termios|signal|dirent|pwd|grp|poll|dlfcn|spawn|sys/[a-z_]+|linux/[a-z_]+'
 while IFS= read -r hit; do
   echo "$hit: an OS conditional or POSIX header above core/platform/" >&2; failed=1
-done < <(sources core wizard | grep -v '^core/platform/' | xargs -r grep -nHE \
+done < <(sources core wizard mkdisk | grep -v '^core/platform/' | xargs -r grep -nHE \
   "^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif).*(_WIN32|__linux__|__unix__|_POSIX)|^[[:space:]]*#[[:space:]]*include[[:space:]]*<($posix)\.h>" || true)
 
 exit $failed

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <utility>
 
 #include "archive/minitar.h"
@@ -19,6 +20,13 @@ namespace tamrix {
 
 namespace {
 
+// Raised between two chunks of the image when the watcher wants the run to
+// stop; the writer ends as after any error, with the drive released.
+class EBuildStopped : public std::runtime_error {
+public:
+    EBuildStopped() : std::runtime_error("the build was stopped") {}
+};
+
 // The image writer's view of the observer. The writer reads the disk back
 // within the same call; its turn to reading is the verification's start.
 class TObserverProgress final : public TDiskProgress {
@@ -26,7 +34,10 @@ public:
     TObserverProgress(TBuildObserver& observer, std::function<void()> verifyStarted)
         : FObserver(observer), FVerifyStarted(std::move(verifyStarted)) {}
     void SetPosition(int position) override { FObserver.Progress(position); }
-    void ProcessMessages() override { FObserver.ProcessMessages(); }
+    void ProcessMessages() override {
+        FObserver.ProcessMessages();
+        if (FObserver.StopRequested()) throw EBuildStopped();
+    }
     void VerifyStarted() override { FVerifyStarted(); }
 
 private:
@@ -65,6 +76,8 @@ TBuildPipeline::TBuildPipeline(TBuildInput input, TBuildObserver& observer)
     : FInput(std::move(input)), FObserver(observer) {}
 
 bool TBuildPipeline::RunStage(TBuildStage stage, bool (TBuildPipeline::*work)(), std::uint32_t pause) {
+    // A stage not begun is the safest place to stop; Fail then tells the stop.
+    if (FObserver.StopRequested()) return false;
     FObserver.StageStarted(stage);
     if (pause != 0) FObserver.Pause(pause);
     FDetail.clear();
@@ -88,6 +101,8 @@ void TBuildPipeline::EndStage(TBuildStage stage, bool succeeded) {
 }
 
 TBuildResult TBuildPipeline::Fail(TBuildStage stage, const std::string& message) {
+    // A failure that the stop caused is the stop, which the watcher tells in its own words.
+    if (FObserver.StopRequested()) return Stopped(stage);
     // What the log says is better than nothing where the stage has no words for the user.
     const std::string reason = FReason.empty() ? FDetail : FReason;
     FObserver.Message(TBuildMessageKind::Warning, message, reason);
@@ -96,6 +111,16 @@ TBuildResult TBuildPipeline::Fail(TBuildStage stage, const std::string& message)
     result.Message = message;
     result.Reason = reason;
     result.Space = FSpace;
+    return result;
+}
+
+TBuildResult TBuildPipeline::Stopped(TBuildStage stage) {
+    FLog.Stage(StageName(stage), "stopped", FDriveATouched ? "drive A: is incomplete" : "drive A: untouched");
+    TBuildResult result;
+    result.Stage = stage;
+    result.Space = FSpace;
+    result.Stopped = true;
+    result.DriveATouched = FDriveATouched;
     return result;
 }
 
@@ -154,6 +179,8 @@ TBuildResult TBuildPipeline::Run() {
 std::optional<TBuildResult> TBuildPipeline::WriteAndVerifyImage() {
     using S = TBuildStage;
     bool verifying = false;
+    if (FObserver.StopRequested()) return Stopped(S::Image);
+    FDriveATouched = true;
     TObserverProgress progress(FObserver, [this, &verifying] {
         FDetail.clear();
         EndStage(S::Image, true);

@@ -59,6 +59,10 @@ public:
     virtual void Message(TBuildMessageKind kind, const std::string& text, const std::string& reason) = 0;
     // Called often during the long stages, so that a window can repaint.
     virtual void ProcessMessages() {}
+    // True once the watcher wants the run to stop (an interrupted command):
+    // the run then ends at its next safe point, between stages or between
+    // two chunks of the image, without a message of its own.
+    virtual bool StopRequested() { return false; }
 };
 
 struct TBuildResult {
@@ -69,6 +73,10 @@ struct TBuildResult {
     std::string Message;               // the text the observer was given; empty when none was
     std::string Reason;                // why it failed, as the observer was given it
     std::optional<TBuildSpace> Space;  // once the space check has run
+    // The watcher asked the run to stop and it did, at Stage; DriveATouched
+    // tells whether the image stage had begun, so that the floppy is incomplete.
+    bool Stopped = false;
+    bool DriveATouched = false;
 
     bool VerificationFailed() const {
         return !Succeeded && (Stage == TBuildStage::VerifyImage || Stage == TBuildStage::VerifyFiles);
@@ -93,6 +101,7 @@ private:
     std::optional<TBuildResult> WriteAndVerifyImage();
     // Ends the run at a failed stage, with what that stage knows of why.
     TBuildResult Fail(TBuildStage stage, const std::string& message);
+    TBuildResult Stopped(TBuildStage stage);
     TBuildResult Succeed();
 
     bool WriteModuleList();
@@ -118,9 +127,10 @@ private:
     TBuildObserver& FObserver;
     std::optional<TBuildSpace> FSpace;
     TBuildLog FLog;
-    std::string FDetail;         // what became of the running stage, for the log
-    std::string FReason;         // why the running stage failed, in the user's words; "" for the log's
-    std::string FDifferentFile;  // the floppy file that did not read back as written
+    std::string FDetail;          // what became of the running stage, for the log
+    std::string FReason;          // why the running stage failed, in the user's words; "" for the log's
+    std::string FDifferentFile;   // the floppy file that did not read back as written
+    bool FDriveATouched = false;  // the image stage has begun
 };
 
 }  // namespace tamrix

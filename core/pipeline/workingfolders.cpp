@@ -27,10 +27,18 @@ std::optional<std::string> WorkingFolderRefusal(Platform& platform) {
         return "The temporary folder \"" + *folder +
                "\" has a backslash in its name, which this program cannot work with. Set TEMP to a folder "
                "without one.";
+    // A line break would split the manifest's lines, which name files in this folder.
+    if (const std::optional<std::string> temp = platform.TempFolder()) {
+        for (char c : *temp)
+            if (static_cast<unsigned char>(c) < 0x20)
+                return "The temporary folder \"" + platform.NativePath(*temp) +
+                       "\" has a line break or another control character in its name, which this program cannot "
+                       "work with. Set TEMP to a folder without one.";
+    }
     return std::nullopt;
 }
 
-std::optional<std::string> StartUp(Platform& platform, TStartup& startup) {
+std::optional<std::string> StartUp(Platform& platform, TStartup& startup, bool runFolder) {
     startup.AppDir = ProgramFolderOf(platform.ExecutablePath());
     // The disk is made from the installation's files; none of them may become the disk.
     platform.ProtectInstallation(startup.AppDir);
@@ -38,6 +46,15 @@ std::optional<std::string> StartUp(Platform& platform, TStartup& startup) {
     if (!temp || temp->empty()) return "Unable to determine this system's temporary directory!";
     startup.TempDir = *temp + "\\";
     if (auto refusal = WorkingFolderRefusal(platform)) return refusal;
+    RemoveDeadRunFolders(platform, startup.TempDir);
+    if (runFolder) {
+        startup.RunFolder = TRunFolder::Make(platform, startup.TempDir);
+        if (!startup.RunFolder)
+            return "The temporary folder \"" + platform.NativePath(*temp) +
+                   "\" cannot hold this program's files. Set TEMP to a folder you may write to (" +
+                   std::to_string(platform.GetLastError()) + ").";
+        startup.TempDir = startup.RunFolder->Path();
+    }
     try {
         startup.Catalogue = std::make_unique<TModuleConf>(startup.AppDir);
     } catch (...) {

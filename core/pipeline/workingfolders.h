@@ -10,6 +10,7 @@
 #include <string>
 
 #include "catalogue/netmods.h"
+#include "pipeline/runfolder.h"
 #include "platform/platform.h"
 
 namespace tamrix {
@@ -17,8 +18,10 @@ namespace tamrix {
 // What both faces start from.
 struct TStartup {
     std::string AppDir;   // the installation folder, program path form, ending in a backslash
-    std::string TempDir;  // TEMP, likewise
+    std::string TempDir;  // the run's own folder inside TEMP (TEMP itself when none is made), likewise
     std::unique_ptr<TModuleConf> Catalogue;
+    // The run's own folder; it goes, with the program's files in it, when this goes.
+    std::unique_ptr<TRunFolder> RunFolder;
 };
 
 // The folder part of a program path (without a trailing separator, except
@@ -31,9 +34,10 @@ std::string ProgramFolderOf(const std::string& executable);
 // temporary folder cannot be used; nothing when both can.
 std::optional<std::string> WorkingFolderRefusal(Platform& platform);
 
-// Finds the folders, checks them and reads the catalogue; nothing when the
-// program may run (startup then holds all three), else the sentence that
-// ends it.
-std::optional<std::string> StartUp(Platform& platform, TStartup& startup);
+// Finds the folders, checks them, clears what killed runs left in TEMP,
+// makes the run's own folder there (unless runFolder is false: the caller
+// keeps its files elsewhere, and TempDir is TEMP) and reads the catalogue;
+// nothing when the program may run, else the sentence that ends it.
+std::optional<std::string> StartUp(Platform& platform, TStartup& startup, bool runFolder = true);
 
 }  // namespace tamrix

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tamrix {
 
@@ -158,6 +159,21 @@ public:
     // CopyFileA: with failIfExists false an existing target is replaced.
     virtual bool CopyFile(const std::string& source, const std::string& target, bool failIfExists) = 0;
     virtual void Sleep(std::uint32_t milliseconds) = 0;
+
+    // --- the run's own folder for its temporary files ---
+    // Makes a new folder inside `parent` (program path form, no trailing
+    // separator) that only this user may enter (on POSIX mode 0700, by
+    // mkdtemp), named "tamrix-" and six characters, and marks it as in use
+    // while this process lives. Its program path without a trailing
+    // separator; nothing on failure (GetLastError tells why).
+    virtual std::optional<std::string> MakeRunFolder(const std::string& /*parent*/) { return std::nullopt; }
+    // The run folders inside `parent` that a process of this user made and
+    // that no live process marks any more: what killed runs left.
+    virtual std::vector<std::string> DeadRunFolders(const std::string& /*parent*/) { return {}; }
+    // Drops the mark of a run folder and removes the folder, which must be
+    // empty by then (the program deletes its own files first); a folder that
+    // still holds anything stays.
+    virtual bool RemoveRunFolder(const std::string& /*folder*/) { return false; }
 
     // --- raw disk (the Windows calls of the image writer) ---
     virtual bool GetVersionExA(OSVersionInfoA& info) = 0;

@@ -11,4 +11,9 @@ bool ChooseDriveA(const std::optional<std::string>& drive, std::string&) {
     return true;
 }
 
+std::string NewImageTarget() {
+    const std::string target = DriveATarget();
+    return TargetMissing(target) && DriveATargetMayBeCreated(target) ? target : std::string();
+}
+
 }  // namespace tamrix::mkdisk

@@ -10,4 +10,6 @@ bool ChooseDriveA(const std::optional<std::string>& drive, std::string& refusal)
     return false;
 }
 
+std::string NewImageTarget() { return {}; }
+
 }  // namespace tamrix::mkdisk

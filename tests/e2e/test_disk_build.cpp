@@ -62,6 +62,8 @@ protected:
     void SetUp() override {
         UseScratch("e2e_");
         OpenForm(scratch + "floppy.img");
+        // The form keeps its files in its own folder inside TEMP.
+        temp = RunFolder();
     }
     void TearDown() override { CloseForm(); }
 

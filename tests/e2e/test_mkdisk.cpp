@@ -510,11 +510,13 @@ TEST_F(SavedAnswersTest, CommandRebuildsTheDiskTheWindowBuilt) {
     boxes.boxes.clear();
     Next("btnBuildDiskNext", 8);
 
-    // The window's files, kept before the command writes its own into the same folder.
+    // The window's files, kept before the command writes its own into the
+    // same folder (the manifest names the folder of the module list).
+    const std::string windowRun = RunFolder();
     const std::string windowFiles = scratch + "window/";
     fs::create_directories(windowFiles);
     for (const char* file : {"tamrix.cfg", "modules", "TamrixModules.inf", "modules.tgz", "packages"})
-        fs::copy_file(temp + file, windowFiles + file);
+        fs::copy_file(windowRun + file, windowFiles + file);
 
     const std::string saved = scratch + "saved.ini";
     WriteFile(saved, "an older file");
@@ -545,14 +547,13 @@ TEST_F(SavedAnswersTest, CommandRebuildsTheDiskTheWindowBuilt) {
     EXPECT_FALSE(fs::exists(scratch + "none"));
 
     const std::string commandFloppy = scratch + "command.img";
-    const Outcome outcome =
-        Run("--answers " + saved + " --drive " + commandFloppy + " --keep-temp " + scratch + "temp");
+    const Outcome outcome = Run("--answers " + saved + " --drive " + commandFloppy + " --keep-temp " + windowRun);
     ASSERT_EQ(outcome.status, 0) << outcome.output << "\n" << text;
 
     for (const char* file : {"tamrix.cfg", "modules", "TamrixModules.inf", "packages"})
-        EXPECT_EQ(ReadFile(temp + file), ReadFile(windowFiles + file)) << file;
-    EXPECT_EQ(ArchiveListing(temp + "modules.tgz"), ArchiveListing(windowFiles + "modules.tgz"));
-    EXPECT_NE(ArchiveListing(temp + "modules.tgz").find("lib/modules/ne2k-pci.o"), std::string::npos);
+        EXPECT_EQ(ReadFile(windowRun + file), ReadFile(windowFiles + file)) << file;
+    EXPECT_EQ(ArchiveListing(windowRun + "modules.tgz"), ArchiveListing(windowFiles + "modules.tgz"));
+    EXPECT_NE(ArchiveListing(windowRun + "modules.tgz").find("lib/modules/ne2k-pci.o"), std::string::npos);
     const Outcome fromWindow = Shell(Mtools("mtype", floppy) + " ::/config/tamrix.cfg");
     const Outcome fromCommand = Shell(Mtools("mtype", commandFloppy) + " ::/config/tamrix.cfg");
     EXPECT_EQ(fromWindow.output, fromCommand.output);

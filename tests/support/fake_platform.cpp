@@ -477,4 +477,17 @@ std::uint32_t FakePlatform::GetLastError() {
 
 std::string FakePlatform::LastErrorReason() { return lastError_ == win::ERROR_SUCCESS ? "" : failureReason_; }
 
+std::optional<std::string> FakePlatform::MakeRunFolder(const std::string& parent) {
+    Record("MakeRunFolder " + parent);
+    std::optional<std::string> folder = SystemPlatform().MakeRunFolder(parent);
+    if (!folder) TakeSystemError();
+    return folder;
+}
+
+std::vector<std::string> FakePlatform::DeadRunFolders(const std::string& parent) {
+    return SystemPlatform().DeadRunFolders(parent);
+}
+
+bool FakePlatform::RemoveRunFolder(const std::string& folder) { return SystemPlatform().RemoveRunFolder(folder); }
+
 }  // namespace tamrix::test

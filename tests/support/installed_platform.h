@@ -30,6 +30,13 @@ public:
     bool CopyFile(const std::string& source, const std::string& target, bool failIfExists) override {
         return real().CopyFile(source, target, failIfExists);
     }
+    std::optional<std::string> MakeRunFolder(const std::string& parent) override {
+        return real().MakeRunFolder(parent);
+    }
+    std::vector<std::string> DeadRunFolders(const std::string& parent) override {
+        return real().DeadRunFolders(parent);
+    }
+    bool RemoveRunFolder(const std::string& folder) override { return real().RemoveRunFolder(folder); }
     bool GetVersionExA(OSVersionInfoA& info) override { return real().GetVersionExA(info); }
     RawHandle CreateFileA(const std::string& name, std::uint32_t access, std::uint32_t share, std::uint32_t disposition,
                           std::uint32_t flags) override {

@@ -7,7 +7,7 @@ source=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-fresh() { rm -rf "$work/tree"; mkdir "$work/tree"; cp -r "$source/core" "$source/wizard" "$work/tree/"; }
+fresh() { rm -rf "$work/tree"; mkdir "$work/tree"; cp -r "$source/core" "$source/wizard" "$source/mkdisk" "$work/tree/"; }
 
 fresh
 "$source/scripts/check_layers.sh" "$work/tree"
@@ -18,6 +18,8 @@ plants=(
   'core/net/ipcalcs.h|#include <QString>'
   'core/config/configfile.cpp|#include <unistd.h>'
   'wizard/qt/qttext.h|#ifdef _WIN32'
+  'mkdisk/input.cpp|#include <termios.h>'
+  'mkdisk/mkdisk.cpp|#if defined(__linux__)'
 )
 for plant in "${plants[@]}"; do
   fresh

@@ -46,6 +46,7 @@ protected:
     void SetUp() override {
         UseScratch("vm_");
         OpenForm(scratch + "floppy.img");
+        temp = RunFolder();
     }
     void TearDown() override { CloseForm(); }
 

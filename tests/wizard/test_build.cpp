@@ -2,6 +2,9 @@
 // The disk build on the fake platform: every stage's outcome with its
 // message, status labels and buttons, the temporary files, and FNeedPPP
 // across builds.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "qt/build_fixture.h"
 
 #include <cctype>
@@ -223,14 +226,21 @@ TEST_F(BuildTest, AFailureShowsItsReasonInTheBoxDetails) {
     Fake().SetFailureReason("");
 }
 
-TEST_F(BuildTest, ButtonsStayDisabledAndTheWindowOpenUntilTheRunEnds) {
+// A close asked for during the run is answered at once, and the window
+// stays with its files and its Finished page, where the settings can still
+// be saved; nothing closes it behind the user's back afterwards.
+TEST_F(BuildTest, ACloseDuringTheRunIsAnsweredAtOnceAndTheWindowStays) {
     Answer(Connection::PPPoE);
     bool disabledDuringRun = false;
     bool closeRefused = false;
-    MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest&) {
-        disabledDuringRun = !Button("btnCreateDisk1")->isEnabled() && !Button("btnBuildDiskNext")->isEnabled() &&
-                            !Button("btnBuildDiskBack")->isEnabled();
-        closeRefused = !form->close() && form->isVisible() && fs::exists(temp + "packages");
+    std::vector<QString> shown;
+    MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& request) {
+        shown.push_back(request.Text);
+        if (shown.size() == 1) {
+            disabledDuringRun = !Button("btnCreateDisk1")->isEnabled() && !Button("btnBuildDiskNext")->isEnabled() &&
+                                !Button("btnBuildDiskBack")->isEnabled();
+            closeRefused = !form->close() && form->isVisible() && fs::exists(temp + "packages");
+        }
         return static_cast<int>(QMessageBox::Ok);
     });
     Button("btnCreateDisk1")->click();
@@ -238,12 +248,38 @@ TEST_F(BuildTest, ButtonsStayDisabledAndTheWindowOpenUntilTheRunEnds) {
 
     EXPECT_TRUE(disabledDuringRun);
     EXPECT_TRUE(closeRefused);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], kSucceeded);
+    EXPECT_EQ(shown[1],
+              "The disk is still being built. Please wait until the build has finished; the window can "
+              "be closed then.");
     EXPECT_TRUE(ButtonsEnabled());
-    // The close asked for during the run follows once it is over, and clears up.
     QCoreApplication::processEvents();
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(form->isVisible());
     for (const char* name : {"modules", "TamrixModules.inf", "modules.tgz", "tamrix.cfg", "packages"})
-        EXPECT_FALSE(fs::exists(temp + name)) << name;
+        EXPECT_TRUE(fs::exists(temp + name)) << name;
+    Button("btnBuildDiskNext")->click();
+    EXPECT_TRUE(Button("btnSaveSettings")->isEnabled());
+    // Once the run is over the window closes as always, and clears up.
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(fs::exists(temp));
+}
+
+// A shared TEMP: another user's files under the build's own names neither
+// stop the build nor go when the window starts, builds or closes.
+TEST_F(BuildTest, AnotherUsersFilesInASharedTempStayAndChangeNothing) {
+    const std::string shared = installation_->tempDir;
+    for (const char* name : {"TamrixModules.inf", "modules.tar", "modules.tgz.tmp0a1b2c3d", "tamrix.cfg"}) {
+        WriteTextFile(shared + name, "another user's");
+        ASSERT_EQ(::chown((shared + name).c_str(), 65534, 65534), 0);
+        ::chmod((shared + name).c_str(), 0644);
+    }
+    Answer(Connection::PPPoE);
+    CreateDisk();
+    EXPECT_EQ(OnlyBox(QMessageBox::Information), kSucceeded);
+    form->close();
+    for (const char* name : {"TamrixModules.inf", "modules.tar", "modules.tgz.tmp0a1b2c3d", "tamrix.cfg"})
+        EXPECT_EQ(ReadAll(shared + name), "another user's") << name;
 }
 
 TEST_F(BuildTest, PackageListFollowsTheConnectionOfEachBuild) {

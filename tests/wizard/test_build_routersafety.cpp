@@ -107,7 +107,7 @@ TEST_F(RouterSafetyBuildTest, TypedDialupAnswersComeBackFromEveryShellExactly) {
 
     for (const std::string& shell : RouterShells()) {
         SCOPED_TRACE(shell);
-        const SourcedValues got = SourceFile(shell, installation_->tempDir, "tamrix.cfg", keys);
+        const SourcedValues got = SourceFile(shell, platform.NativePath(Fields().TempDir()), "tamrix.cfg", keys);
         EXPECT_EQ(got.status, 0);
         EXPECT_EQ(got.errors, "");
         EXPECT_FALSE(got.ranCommand);

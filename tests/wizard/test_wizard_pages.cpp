@@ -122,8 +122,9 @@ TEST_F(PagesTest, AfterAnImageWasWrittenTheDiskPageIsLeftWithoutAQuestionAlsoLat
 TEST_F(PagesTest, BackFromTheDiskPageRemovesTheBuildFilesFirst) {
     AnswerEveryPage();
     GoTo(7);
+    const std::string run = platform.NativePath(Fields().TempDir());
     for (const char* name : {"modules", "TamrixModules.inf", "modules.tgz", "tamrix.cfg", "packages"})
-        WriteTextFile(installation_->tempDir + name, "x\n");
+        WriteTextFile(run + name, "x\n");
     auto fields = Fields();
     fields.ModuleListWritten() = fields.ManifestWritten() = fields.ArchiveWritten() = fields.ConfigWritten() = true;
     fields.NeedPPP() = true;
@@ -131,8 +132,8 @@ TEST_F(PagesTest, BackFromTheDiskPageRemovesTheBuildFilesFirst) {
 
     bool removedBeforePageChange = false;
     QObject::connect(Book(), &QStackedWidget::currentChanged, form.get(), [&] {
-        removedBeforePageChange = !std::filesystem::exists(installation_->tempDir + "modules") &&
-                                  !std::filesystem::exists(installation_->tempDir + "packages");
+        removedBeforePageChange =
+            !std::filesystem::exists(run + "modules") && !std::filesystem::exists(run + "packages");
     });
     Click("btnBuildDiskBack");
     EXPECT_EQ(Book()->currentWidget()->objectName(), "NetCards");

@@ -11,6 +11,10 @@
 #include <QScreen>
 #include <QStackedWidget>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 
 namespace tamrix::test {
@@ -119,13 +123,19 @@ TEST(Startup, WorkingFoldersEndInOneAddedBackslash) {
     ASSERT_FALSE(form.StartupFailed());
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(fields.AppDir(), tamrix::test::ProgramPath(installation.appDir));
-    EXPECT_EQ(fields.TempDir(), tamrix::test::ProgramPath(installation.tempDir) + "\\");
+    // The files go into the run's own folder inside it.
+    const std::string temp = tamrix::test::ProgramPath(installation.tempDir) + "\\";
+    ASSERT_EQ(fields.TempDir().compare(0, temp.size(), temp), 0) << fields.TempDir();
+    EXPECT_EQ(fields.TempDir().size(), temp.size() + 14) << fields.TempDir();
+    EXPECT_EQ(fields.TempDir().substr(temp.size(), 7), "tamrix-");
+    EXPECT_EQ(fields.TempDir().back(), '\\');
     EXPECT_TRUE(fields.Packages().empty());
 
-    WriteTextFile(installation.tempDir + "tamrix.cfg", "x\n");
+    const std::string run = platform.NativePath(fields.TempDir());
+    WriteTextFile(run + "tamrix.cfg", "x\n");
     fields.ConfigWritten() = true;
     form.close();
-    EXPECT_FALSE(std::filesystem::exists(installation.tempDir + "tamrix.cfg"));
+    EXPECT_FALSE(std::filesystem::exists(run));
 }
 
 TEST(Startup, ProgramInARootFolderGetsTwoBackslashes) {
@@ -215,68 +225,122 @@ TEST(Startup, WindowIsFixedCentredAndPressesNothingOnEnter) {
 
 class RemoveTempFilesTest : public WizardTest {
 protected:
-    void WriteAll() {
-        for (const char* name :
-             {"modules", "TamrixModules.inf", "modules.tar", "modules.tgz", "tamrix.cfg", "packages"})
-            WriteTextFile(installation_->tempDir + name, "x\n");
+    const char* const kNames[6] = {"modules",     "TamrixModules.inf", "modules.tar",
+                                   "modules.tgz", "tamrix.cfg",        "packages"};
+    // The form's own folder inside TEMP, native.
+    std::string Run() { return platform.NativePath(Fields().TempDir()); }
+    void WriteAll(const std::string& folder) {
+        for (const char* name : kNames) WriteTextFile(folder + name, "x\n");
     }
     void SetFlags(bool needPPP) {
         auto fields = Fields();
         fields.ModuleListWritten() = fields.ManifestWritten() = fields.ArchiveWritten() = fields.ConfigWritten() = true;
         fields.NeedPPP() = needPPP;
     }
-    bool Exists(const char* name) { return std::filesystem::exists(installation_->tempDir + name); }
 };
 
-TEST_F(RemoveTempFilesTest, ClosingBeforeAnyBuildDeletesNothing) {
-    WriteAll();
+// What lies in TEMP itself is not this run's: it stays, whatever its name.
+TEST_F(RemoveTempFilesTest, ClosingBeforeAnyBuildDeletesNothingButItsOwnFolder) {
+    WriteAll(installation_->tempDir);
+    const std::string run = Run();
     platform.ClearCalls();
     form->close();
     EXPECT_TRUE(platform.CallsOf({"DeleteFile"}).empty());
-    EXPECT_TRUE(Exists("modules"));
+    for (const char* name : kNames) EXPECT_TRUE(std::filesystem::exists(installation_->tempDir + name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(run));
 }
 
 TEST_F(RemoveTempFilesTest, ClosingAfterAPPPBuildDeletesEveryFileInOrder) {
-    WriteAll();
+    const std::string run = Run();
+    WriteAll(run);
     SetFlags(true);
     platform.ClearCalls();
     form->close();
-    const std::string temp = tamrix::test::ProgramPath(installation_->tempDir);
+    const std::string temp = tamrix::test::ProgramPath(run);
     EXPECT_EQ(platform.CallsOf({"DeleteFile"}),
               (std::vector<std::string>{"DeleteFile " + temp + "modules", "DeleteFile " + temp + "TamrixModules.inf",
                                         "DeleteFile " + temp + "modules.tar", "DeleteFile " + temp + "modules.tgz",
                                         "DeleteFile " + temp + "tamrix.cfg", "DeleteFile " + temp + "packages"}));
-    for (const char* name : {"modules", "TamrixModules.inf", "modules.tar", "modules.tgz", "tamrix.cfg", "packages"})
-        EXPECT_FALSE(Exists(name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(run));
     auto fields = Fields();
     EXPECT_FALSE(fields.ModuleListWritten() || fields.ManifestWritten() || fields.ArchiveWritten() ||
                  fields.ConfigWritten() || fields.NeedPPP());
 }
 
-TEST_F(RemoveTempFilesTest, WithoutPPPThePackageListStaysAndMissingFilesAreNoError) {
-    WriteTextFile(installation_->tempDir + "packages", "x\n");
+// Without PPP the flags leave the package list alone; the folder, the
+// program's own, goes with it all the same.
+TEST_F(RemoveTempFilesTest, WithoutPPPThePackageListStaysUntilItsFolderGoesAndMissingFilesAreNoError) {
+    const std::string run = Run();
+    WriteTextFile(run + "packages", "x\n");
     SetFlags(false);
+    platform.ClearCalls();
     form->close();
-    EXPECT_TRUE(Exists("packages"));
+    const std::vector<std::string> deleted = platform.CallsOf({"DeleteFile"});
+    ASSERT_FALSE(deleted.empty());
+    EXPECT_EQ(deleted.back(), "DeleteFile " + tamrix::test::ProgramPath(run) + "packages");
+    EXPECT_FALSE(std::filesystem::exists(run));
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_FALSE(Fields().ConfigWritten());
 }
 
-TEST(StartupLeftovers, AKilledBuildsArchiveFilesAreClearedWhenTheWizardStarts) {
+// The names in a folder, sorted.
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// TEMP may be shared: the start-up clears only the run folders that killed
+// runs of this user left (private, unlocked), and only the program's own
+// files in them; loose files, other users' folders, folders others may enter
+// and a folder a live run holds all stay as they are.
+TEST(StartupLeftovers, OnlyDeadRunFoldersOfThisUserAreCleared) {
     TestInstallation installation("startup_leftovers");
-    for (const char* name : {"modules.tar", "modules.tgz.tmp0a1b2c3d", "modules.tgz.tmpzzzzzzzz", "keep.txt"})
-        WriteTextFile(installation.tempDir + name, "x");
+    const std::string temp = installation.tempDir;
+    const char* const programFiles[] = {"modules",     "TamrixModules.inf",       "modules.tar",
+                                        "modules.tgz", "modules.tgz.tmp0a1b2c3d", "tamrix.cfg",
+                                        "packages"};
+    auto folder = [&](const std::string& name, mode_t mode, bool withStranger) {
+        std::filesystem::create_directory(temp + name);
+        for (const char* file : programFiles) WriteTextFile(temp + name + "/" + file, "x");
+        if (withStranger) WriteTextFile(temp + name + "/keep.txt", "x");
+        ::chmod((temp + name).c_str(), mode);
+    };
+    for (const char* file : programFiles) WriteTextFile(temp + file, "not this run's");
+    folder("tamrix-dead01", 0700, false);
+    folder("tamrix-dead02", 0700, true);
+    folder("tamrix-open01", 0755, false);
+    folder("tamrix-other1", 0700, false);
+    folder("tamrix-notone7", 0700, false);  // not a name the program makes (seven characters)
+    folder("tamrix-x", 0700, false);
+    // Another user's: root in the tests hands it to nobody.
+    ASSERT_EQ(::chown((temp + "tamrix-other1").c_str(), 65534, 65534), 0);
+    // A live run's folder: this process holds it, as a running window would.
+    std::string liveParent = test::ProgramPath(temp);
+    liveParent.pop_back();
+    const std::optional<std::string> live = SystemPlatform().MakeRunFolder(liveParent);
+    ASSERT_TRUE(live);
+    const std::string liveNative = SystemPlatform().NativePath(*live) + "/";
+    WriteTextFile(liveNative + "tamrix.cfg", "a live build's");
+
     FakePlatform platform;
     ScopedPlatform scope(platform);
     UseInstallation(platform, installation);
     MessageRecorder boxes;
     ModuleConf.reset();
-
-    TfrmTamrixWizard form;
-    ASSERT_FALSE(form.StartupFailed());
-    for (const char* name : {"modules.tar", "modules.tgz.tmp0a1b2c3d", "modules.tgz.tmpzzzzzzzz"})
-        EXPECT_FALSE(std::filesystem::exists(installation.tempDir + name)) << name;
-    EXPECT_TRUE(std::filesystem::exists(installation.tempDir + "keep.txt"));
+    {
+        TfrmTamrixWizard form;
+        ASSERT_FALSE(form.StartupFailed());
+        EXPECT_FALSE(std::filesystem::exists(temp + "tamrix-dead01"));
+        EXPECT_EQ(Names(temp + "tamrix-dead02"), std::vector<std::string>{"keep.txt"});
+        for (const char* kept : {"tamrix-open01", "tamrix-other1", "tamrix-notone7", "tamrix-x"})
+            EXPECT_EQ(Names(temp + kept).size(), std::size(programFiles)) << kept;
+        for (const char* file : programFiles) EXPECT_EQ(ReadAll(temp + file), "not this run's") << file;
+        EXPECT_EQ(ReadAll(liveNative + "tamrix.cfg"), "a live build's");
+    }
+    SystemPlatform().DeleteFile(*live + "\\tamrix.cfg");
+    EXPECT_TRUE(SystemPlatform().RemoveRunFolder(*live));
 }
 
 // An object whose event handler lets an error escape.

@@ -5,7 +5,7 @@
 #include "choosecard/choosecard.h"
 #include "config/pagechecks.h"
 #include "pipeline/buildpipeline.h"
-#include "pipeline/staletemp.h"
+#include "pipeline/runfolder.h"
 #include "pipeline/workingfolders.h"
 #include "platform/platform.h"
 #include "qt/qtapplication.h"
@@ -230,8 +230,7 @@ void TfrmTamrixWizard::FormCreate() {
         return;
     }
     ModuleConf = std::move(startup.Catalogue);
-    // What a build that was killed half-way left behind.
-    tamrix::RemoveStaleTempFiles(FTempDir);
+    FRunFolder = std::move(startup.RunFolder);
 
     for (const tamrix::TModuleInfo& module : ModuleConf->Modules()) ui->cbCardType1->addItem(tamrix::Text(module.Name));
     for (int i = 0; i < ui->cbCardType1->count(); ++i) ui->cbCardType2->addItem(ui->cbCardType1->itemText(i));
@@ -247,7 +246,11 @@ void TfrmTamrixWizard::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TfrmTamrixWizard::FormClose() { RemoveTempFiles(); }
+void TfrmTamrixWizard::FormClose() {
+    RemoveTempFiles();
+    // The run's folder goes with whatever else of the program's own is left in it.
+    if (FRunFolder) FRunFolder->Remove();
+}
 
 void TfrmTamrixWizard::RemoveTempFiles() {
     // The uncompressed archive is packed from the manifest; a build stopped

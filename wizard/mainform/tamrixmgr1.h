@@ -25,6 +25,7 @@ class TfrmTamrixWizardTestAccess;
 namespace tamrix {
 class TModuleConf;
 struct TAnswers;
+class TRunFolder;
 struct TBuildInput;
 struct TCheckedAnswers;
 struct TPageRefusal;
@@ -168,7 +169,8 @@ private:
     bool FArchiveWritten = false;
     bool FConfigWritten = false;
     std::string FAppDir;
-    std::string FTempDir;
+    std::string FTempDir;  // the run's own folder inside TEMP
+    std::unique_ptr<tamrix::TRunFolder> FRunFolder;
     std::int32_t FCard1Index = 0;
     std::int32_t FCard2Index = 0;
     std::string FCard1Depends;

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPushButton>
-#include <QTimer>
 
 #include <initializer_list>
 
@@ -28,41 +27,50 @@ const QString kError = QStringLiteral("Error.");
 // Lets the window repaint between stages.
 void Pump() { QCoreApplication::processEvents(); }
 
+// The answer to a close asked for while a build runs.
+const QString kBuildStillRunning = QStringLiteral(
+    "The disk is still being built. Please wait until the build has finished; the window can be closed then.");
+
 // One build from start to end: the page's buttons stay disabled and the
 // window stays open, since closing it removes the temporary files a stage
-// may still be writing. A close asked for meanwhile happens once the build
-// is over, however it ended.
+// may still be writing. A close asked for meanwhile is answered at once:
+// the build must finish first. The window then stays, with its Finished
+// page and its settings still to be saved.
 class TBuildRun final : public QObject {
 public:
-    TBuildRun(QWidget* form, QPushButton* create, QPushButton* next, QPushButton* back)
+    TBuildRun(TfrmTamrixWizard& form, QPushButton* create, QPushButton* next, QPushButton* back)
         : FForm(form), FCreate(create), FNext(next), FBack(back) {
         FCreate->setEnabled(false);
         FNext->setEnabled(false);
         FBack->setEnabled(false);
-        FForm->installEventFilter(this);
+        FForm.installEventFilter(this);
     }
 
     ~TBuildRun() override {
-        FForm->removeEventFilter(this);
+        FForm.removeEventFilter(this);
         FNext->setEnabled(true);
         FBack->setEnabled(true);
         FCreate->setEnabled(true);
-        if (FCloseAsked) QTimer::singleShot(0, FForm, [form = FForm] { form->close(); });
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != FForm || event->type() != QEvent::Close) return false;
-        FCloseAsked = true;
+        if (watched != &FForm || event->type() != QEvent::Close) return false;
         event->ignore();
+        // One answer, however often the close is asked for while it shows.
+        if (!FAnswering) {
+            FAnswering = true;
+            FForm.MessageBox(kBuildStillRunning, tamrix::ProgramCaption(), QMessageBox::Information);
+            FAnswering = false;
+        }
         return true;
     }
 
 private:
-    QWidget* FForm;
+    TfrmTamrixWizard& FForm;
     QPushButton* FCreate;
     QPushButton* FNext;
     QPushButton* FBack;
-    bool FCloseAsked = false;
+    bool FAnswering = false;
 };
 
 // A box the module list filled keeps the value that went into the file.
@@ -207,7 +215,7 @@ void TfrmTamrixWizard::btnCreateDisk1Click() {
 }
 
 bool TfrmTamrixWizard::BuildDisk() {
-    TBuildRun run(this, ui->btnCreateDisk1, ui->btnBuildDiskNext, ui->btnBuildDiskBack);
+    TBuildRun run(*this, ui->btnCreateDisk1, ui->btnBuildDiskNext, ui->btnBuildDiskBack);
     ui->gbBuildDisk->show();
 
     const tamrix::TBuildInput input = BuildInput();

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A command's console, its input file and its run folder on POSIX.
+// A command's console, its interrupts, its input file and its folder on POSIX.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "platform/command.h"
@@ -28,27 +30,67 @@ private:
     int FFd;
 };
 
+volatile std::sig_atomic_t caught = 0;
+// The terminal as it was before the echo went off, for the handler to put back.
+termios echoing{};
+volatile std::sig_atomic_t echoIsOff = 0;
+
+void RestoreEcho() {
+    if (echoIsOff) ::tcsetattr(STDIN_FILENO, TCSANOW, &echoing);
+    echoIsOff = 0;
+}
+
+// Only async-signal-safe calls: the flag, and the terminal back as it was.
+extern "C" void OnInterrupt(int number) {
+    if (caught == 0) caught = number;
+    RestoreEcho();
+}
+
 }  // namespace
 
 bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
 
 void SetInputEcho(bool on) {
+    if (on) {
+        RestoreEcho();
+        return;
+    }
     termios mode{};
     if (::tcgetattr(STDIN_FILENO, &mode) != 0) return;
-    if (on) {
-        mode.c_lflag |= static_cast<tcflag_t>(ECHO);
-    } else {
-        mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    }
+    echoing = mode;
+    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    echoIsOff = 1;
     // TCSANOW, not TCSAFLUSH: what was typed ahead (the confirmation, too) must not be thrown away.
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+    if (::tcsetattr(STDIN_FILENO, TCSANOW, &mode) != 0) echoIsOff = 0;
 }
 
 bool ReadInputByte(char& byte) {
     for (;;) {
         const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+        if (caught != 0) return false;
         if (got < 0 && errno == EINTR) continue;
         return got == 1;
+    }
+}
+
+void CatchInterrupts() {
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a read waiting at a prompt must return and see the flag.
+    action.sa_flags = 0;
+    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::sigaction(number, &action, nullptr);
+}
+
+int InterruptNumber() { return caught; }
+
+const char* InterruptName(int number) {
+    switch (number) {
+        case SIGINT: return "SIGINT";
+        case SIGTERM: return "SIGTERM";
+        case SIGHUP: return "SIGHUP";
+        case SIGPIPE: return "SIGPIPE";
+        default: return "a signal";
     }
 }
 
@@ -84,15 +126,6 @@ bool MakeOwnFolder(const std::string& path, std::string& reason) {
     if (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) return true;
     reason = std::strerror(errno);
     return false;
-}
-
-std::optional<std::string> MakeFreshFolder(const std::string& parent, const std::string& prefix, std::string& reason) {
-    std::string pattern = parent + "/" + prefix + ".XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        reason = std::strerror(errno);
-        return std::nullopt;
-    }
-    return pattern;
 }
 
 std::optional<std::string> ProgramFormOf(const std::string& native) {

@@ -89,7 +89,20 @@ std::optional<std::string> PosixPlatform::NativeTempFolder() {
         SetLastError(win::ERROR_FILE_NOT_FOUND);
         return std::nullopt;
     }
-    return value;
+    if (*value == '/') return value;
+    // Every path is joined from this folder; a relative one would follow
+    // whatever folder a later call happens to run in.
+    std::vector<char> cwd(256);
+    while (::getcwd(cwd.data(), cwd.size()) == nullptr) {
+        if (errno != ERANGE) {
+            SetLastErrorFromErrno(errno);
+            return std::nullopt;
+        }
+        cwd.resize(cwd.size() * 2);
+    }
+    std::string folder = cwd.data();
+    if (folder.back() != '/') folder += '/';
+    return folder + value;
 }
 
 std::optional<std::string> PosixPlatform::NativeExecutablePath() {

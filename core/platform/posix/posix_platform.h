@@ -35,6 +35,10 @@ public:
     bool CopyFile(const std::string& source, const std::string& target, bool failIfExists) override;
     void Sleep(std::uint32_t milliseconds) override;
 
+    std::optional<std::string> MakeRunFolder(const std::string& parent) override;
+    std::vector<std::string> DeadRunFolders(const std::string& parent) override;
+    bool RemoveRunFolder(const std::string& folder) override;
+
     bool GetVersionExA(OSVersionInfoA& info) override;
     RawHandle CreateFileA(const std::string& name, std::uint32_t access, std::uint32_t share, std::uint32_t disposition,
                           std::uint32_t flagsAndAttributes) override;

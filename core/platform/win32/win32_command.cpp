@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A command's console, its input file and its run folder on Windows.
+// A command's console, its interrupts, its input file and its folder on Windows.
 #include <io.h>
 
 #include <algorithm>
-#include <random>
 
 #include "platform/command.h"
 
@@ -41,20 +40,62 @@ private:
     HANDLE FHandle;
 };
 
+// The POSIX numbers the rest of the program knows the interrupts by.
+constexpr LONG kInterrupt = 2;  // SIGINT
+constexpr LONG kHangUp = 1;     // SIGHUP
+
+volatile LONG caught = 0;
+volatile LONG echoIsOff = 0;
+
+void RestoreEcho() {
+    if (InterlockedExchange(&echoIsOff, 0) == 0) return;
+    HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (::GetConsoleMode(input, &mode)) ::SetConsoleMode(input, mode | ENABLE_ECHO_INPUT);
+}
+
+// Runs on a thread of its own; the main thread stops at its next safe point.
+// Closing the console leaves it a few seconds for that before Windows ends it.
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+    const LONG number = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? kInterrupt : kHangUp;
+    InterlockedCompareExchange(&caught, number, 0);
+    RestoreEcho();
+    if (number == kHangUp) ::Sleep(4000);
+    return TRUE;
+}
+
 }  // namespace
 
 bool IsTerminal(std::FILE* stream) { return ::_isatty(::_fileno(stream)) != 0; }
 
 void SetInputEcho(bool on) {
+    if (on) {
+        RestoreEcho();
+        return;
+    }
     HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
     if (!::GetConsoleMode(input, &mode)) return;
-    ::SetConsoleMode(input, on ? (mode | ENABLE_ECHO_INPUT) : (mode & ~DWORD{ENABLE_ECHO_INPUT}));
+    InterlockedExchange(&echoIsOff, 1);
+    if (!::SetConsoleMode(input, mode & ~DWORD{ENABLE_ECHO_INPUT})) InterlockedExchange(&echoIsOff, 0);
 }
 
 bool ReadInputByte(char& byte) {
     DWORD got = 0;
-    return ::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &got, nullptr) && got == 1;
+    const BOOL read = ::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &got, nullptr);
+    return caught == 0 && read && got == 1;
+}
+
+void CatchInterrupts() { ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+
+int InterruptNumber() { return static_cast<int>(caught); }
+
+const char* InterruptName(int number) {
+    switch (number) {
+        case kInterrupt: return "Ctrl-C";
+        case kHangUp: return "the console's closing";
+        default: return "an interrupt";
+    }
 }
 
 std::optional<TSmallFile> ReadSmallFile(const std::string& path, std::size_t largest, TSmallFileRefusal& refusal,
@@ -90,20 +131,6 @@ bool MakeOwnFolder(const std::string& path, std::string& reason) {
     if (::CreateDirectoryA(path.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS) return true;
     reason = SystemText(::GetLastError());
     return false;
-}
-
-std::optional<std::string> MakeFreshFolder(const std::string& parent, const std::string& prefix, std::string& reason) {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
-    std::uniform_int_distribution<int> pick(0, sizeof kLetters - 2);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string path = parent + "\\" + prefix + ".";
-        for (int i = 0; i < 6; ++i) path += kLetters[pick(random)];
-        if (::CreateDirectoryA(path.c_str(), nullptr)) return path;
-        if (::GetLastError() != ERROR_ALREADY_EXISTS) break;
-    }
-    reason = SystemText(::GetLastError());
-    return std::nullopt;
 }
 
 // Windows takes either slash as a separator; the program writes backslashes.

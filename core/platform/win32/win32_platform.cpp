@@ -72,6 +72,18 @@ private:
     bool failed_ = false;
 };
 
+// Every path is joined from the temporary folder; a relative one would
+// follow whatever folder a later call happens to run in.
+std::string FullPath(const std::string& path) {
+    std::vector<char> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD n = ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+        if (n == 0) return path;
+        if (n < buffer.size()) return std::string(buffer.data(), n);
+        buffer.resize(n + 1);
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> Win32Platform::TempFolder() {
@@ -81,7 +93,7 @@ std::optional<std::string> Win32Platform::TempFolder() {
         const DWORD n = ::GetEnvironmentVariableA("TEMP", buffer.data(), size);
         if (n == 0) return std::nullopt;  // missing or empty
         // A value that does not fit comes back as the size it needs.
-        if (n < size) return std::string(buffer.data(), n);
+        if (n < size) return FullPath(std::string(buffer.data(), n));
         buffer.resize(n + 1);
     }
 }

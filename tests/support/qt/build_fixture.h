@@ -65,8 +65,9 @@ public:
     void SetUp() override {
         WizardTest::SetUp();
         app = installation_->appDir;
-        temp = installation_->tempDir;
-        tempDir = tamrix::test::ProgramPath(temp);
+        // The form's files go into its own folder inside TEMP.
+        tempDir = Fields().TempDir();
+        temp = platform.NativePath(tempDir);
         fs::create_directories(app + "images");
         fs::create_directories(app + "files/modules");
         image.resize(3 * 10240 + 512);

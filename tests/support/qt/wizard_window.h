@@ -40,6 +40,13 @@ protected:
         ::setenv("TEMP", (scratch + "temp").c_str(), 1);
     }
 
+    // The run's own folder that a program made inside TEMP (native, ending
+    // in "/"); TEMP itself while there is none.
+    std::string RunFolder() const {
+        for (const auto& entry : std::filesystem::directory_iterator(temp))
+            if (entry.path().filename().string().rfind("tamrix-", 0) == 0) return entry.path().string() + "/";
+        return temp;
+    }
     std::string scratch, temp;
 };
 

@@ -83,6 +83,10 @@ TEST(PosixPlatformEnv, TempFolderFallsBackAndNeverCuts) {
         {nullptr, nullptr, std::string("\\tmp")},
         {"", "/srv/scratch", std::nullopt},
         {longTemp.c_str(), nullptr, Prog(longTemp)},
+        // A relative folder is taken from where the program started, once.
+        {"tmp", nullptr, Prog(std::filesystem::current_path().string() + "/tmp")},
+        {".", nullptr, Prog(std::filesystem::current_path().string() + "/.")},
+        {nullptr, "scratch", Prog(std::filesystem::current_path().string() + "/scratch")},
     };
     for (const Case& c : cases) {
         EnvOverride temp("TEMP", c.temp);
@@ -109,7 +113,7 @@ TEST(PosixPlatformEnv, FolderWithABackslashIsUnusableAndNamedNatively) {
         std::optional<std::string> unusable;
     } cases[] = {
         {"/var/tmp/a\\b", nullptr, std::string("/var/tmp/a\\b")},
-        {"\\", nullptr, std::string("\\")},
+        {"/\\", nullptr, std::string("/\\")},
         {nullptr, "/srv/x\\", std::string("/srv/x\\")},
         {"/var/tmp/a b", "/srv/x\\", std::nullopt},
         {nullptr, nullptr, std::nullopt},
