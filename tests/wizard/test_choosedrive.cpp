@@ -49,6 +49,11 @@ class ChooseDriveTest : public WizardTest {
 protected:
     void SetUp() override {
         ::unsetenv("TAMRIX_DRIVE_A");
+        // A home of the test's own, without a documents folder, as root's often is.
+        if (const char* real = std::getenv("HOME")) realHome = real;
+        home = MakeScratchDir("choosedrive_home");
+        home.pop_back();
+        ::setenv("HOME", home.c_str(), 1);
         WizardTest::SetUp();
         root = MakeScratchDir("choosedrive_root");
     }
@@ -56,6 +61,7 @@ protected:
         WizardTest::TearDown();
         ::unsetenv("TAMRIX_DRIVE_A");
         SetDriveATarget("");
+        ::setenv("HOME", realHome.c_str(), 1);
     }
     void Disk(const std::string& name, const std::string& number, const std::string& vendor) {
         const std::string block = root + "sys/block/" + name + "/";
@@ -78,6 +84,7 @@ protected:
     }
 
     std::string root;
+    std::string home, realHome;
 };
 
 TEST_F(ChooseDriveTest, ListsTheDrivesFoundAndTakesOnlyWhatTheWriteTakes) {
@@ -151,12 +158,17 @@ TEST_F(ChooseDriveTest, WithoutDrivesAnImageFileIsTheChoice) {
 }
 
 TEST_F(ChooseDriveTest, TheRowStartsNamesAndRemembersTheTarget) {
-    // Nothing named and nothing remembered: the floppy drive, or else a virtual floppy in the documents folder.
-    const std::string documents =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString() + "/floppy.img";
+    // Nothing named and nothing remembered: the floppy drive, or else a virtual
+    // floppy in the documents folder, or in the home folder while there is none.
     const bool hasDrive = fs::exists("/dev/fd0");
-    EXPECT_EQ(DriveATarget(), hasDrive ? "/dev/fd0" : documents);
-    EXPECT_EQ(DriveRow()->toolTip().toStdString(), hasDrive ? "Drive A: /dev/fd0" : "Drive A: image file " + documents);
+    const std::string inHome = home + "/floppy.img";
+    EXPECT_EQ(DriveATarget(), hasDrive ? "/dev/fd0" : inHome);
+    EXPECT_EQ(DriveRow()->toolTip().toStdString(), hasDrive ? "Drive A: /dev/fd0" : "Drive A: image file " + inHome);
+    fs::create_directories(home + "/Documents");
+    form.reset();
+    SetDriveATarget("");
+    form = std::make_unique<TfrmTamrixWizard>();
+    EXPECT_EQ(DriveATarget(), hasDrive ? "/dev/fd0" : home + "/Documents/floppy.img");
 
     // A long path loses its beginning to fit its row; the tip holds all of it.
     const std::string image = root + std::string(80, 'x') + "/router.img";

@@ -51,7 +51,6 @@ TfrmTamrixWizard::TfrmTamrixWizard(QWidget* parent) : QWidget(parent), ui(std::m
     tamrix::ScaleForm(this, QSize(490, 442));
     PrepareBoxes();
     ConnectHandlers();
-    PrepareDriveRow();
     frmTamrixWizard = this;
     // Placed before the start-up runs, so that its error boxes also come up in the middle of the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -64,6 +63,8 @@ TfrmTamrixWizard::TfrmTamrixWizard(QWidget* parent) : QWidget(parent), ui(std::m
     bool created = false;
     tamrix::RunGuarded([&] {
         FormCreate();
+        // Drive A: is checked as the build will use it, so after the folders are known.
+        PrepareDriveRow();
         created = true;
     });
     if (!created) FStartupFailed = true;

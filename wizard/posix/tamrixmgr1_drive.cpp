@@ -12,6 +12,7 @@
 #include "qt/qtfiledialog.h"
 #include "qt/qttext.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -31,8 +32,10 @@ void TfrmTamrixWizard::PrepareDriveRow() {
     start.Environment = tamrix::DriveANamedInEnvironment();
     start.Remembered = tamrix::Bytes(DriveSettings().value(kDriveKey).toString());
     start.DefaultDeviceExists = QFileInfo::exists(QString::fromLatin1(tamrix::kDefaultFloppyDevice));
-    start.DocumentsFolder = tamrix::Bytes(tamrix::DocumentsFolder());
-    tamrix::SetDriveATarget(tamrix::StartingDriveTarget(start));
+    start.Folders = {tamrix::Bytes(tamrix::DocumentsFolder()), tamrix::Bytes(QDir::homePath())};
+    const std::string image = FAppDir + tamrix::kBaseImageFile;
+    tamrix::SetDriveATarget(tamrix::StartingDriveTarget(
+        start, [&image](const std::string& path) { return !tamrix::DriveTargetRefusal(path, image); }));
     ShowDriveTarget();
 }
 

@@ -27,11 +27,14 @@ std::string WithReason(const std::string& message, const std::string& reason) {
 
 }  // namespace
 
-std::string StartingDriveTarget(const DriveStart& start) {
+std::string StartingDriveTarget(const DriveStart& start, const DriveTargetCheck& taken) {
     if (!start.Environment.empty()) return start.Environment;
     if (!start.Remembered.empty()) return start.Remembered;
     if (start.DefaultDeviceExists) return kDefaultFloppyDevice;
-    return start.DocumentsFolder + "/" + kVirtualFloppyName;
+    if (start.Folders.empty()) return kVirtualFloppyName;
+    for (const std::string& folder : start.Folders)
+        if (taken(folder + "/" + kVirtualFloppyName)) return folder + "/" + kVirtualFloppyName;
+    return start.Folders.front() + "/" + kVirtualFloppyName;
 }
 
 std::string DriveTargetCaption(const std::string& path) {

@@ -3,8 +3,10 @@
 // starts, how it reads in the window, and whether the write would take it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/posix/posix_drivea.h"
 
@@ -18,12 +20,20 @@ struct DriveStart {
     std::string Environment;  // TAMRIX_DRIVE_A, empty when unset
     std::string Remembered;   // the last choice made in the window, empty when none
     bool DefaultDeviceExists = false;
-    std::string DocumentsFolder;  // native, without a trailing separator
+    // Where a virtual floppy may be made, best first (native, without a
+    // trailing separator): the documents folder, then the home folder.
+    std::vector<std::string> Folders;
 };
 
+// Whether the write would take a target, as the chooser checks it.
+using DriveTargetCheck = std::function<bool(const std::string& path)>;
+
 // TAMRIX_DRIVE_A, else the last choice, else the floppy drive, else a
-// virtual floppy in the documents folder.
-std::string StartingDriveTarget(const DriveStart& start);
+// virtual floppy in the first of the folders where the write would take it
+// (a folder that is missing, or that the user may not write in, is passed
+// over); in the first folder when it would take it nowhere, and the build
+// then says why.
+std::string StartingDriveTarget(const DriveStart& start, const DriveTargetCheck& taken);
 
 // "Drive A: /dev/fd0" for a device, "Drive A: image file /home/…/floppy.img" for a file.
 std::string DriveTargetCaption(const std::string& path);

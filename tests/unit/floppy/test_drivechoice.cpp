@@ -27,17 +27,43 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(DriveChoice, StartsWithTheEnvironmentThenTheLastChoiceThenTheDriveThenAVirtualFloppy) {
+// A virtual floppy starts in the first folder where the write would take it,
+// checked as the chooser checks: a home without a documents folder, or one
+// the user may not write in, still gives a target that works on first use.
+TEST(DriveChoice, StartsWithTheEnvironmentThenTheLastChoiceThenTheDriveThenAVirtualFloppyThatWorks) {
+    ::unsetenv("TAMRIX_DRIVE_A");
+    std::string home = test::MakeScratchDir("drivechoice_home");
+    home.pop_back();
+    const std::string documents = home + "/Documents", shared = home + "/shared";
+    fs::create_directories(shared);
+    ::chmod(shared.c_str(), 0555);
+    const std::string image = test::ProgramPath(home + "/tamrix.img");
+    const DriveTargetCheck taken = [&](const std::string& path) { return !DriveTargetRefusal(path, image); };
+    const std::string nowhere = home + "/nowhere";
     const struct {
         DriveStart start;
-        const char* expected;
+        std::string expected;
     } cases[] = {
-        {{"/srv/a.img", "/dev/sdb", true, "/home/u/Documents"}, "/srv/a.img"},
-        {{"", "/dev/sdb", true, "/home/u/Documents"}, "/dev/sdb"},
-        {{"", "", true, "/home/u/Documents"}, "/dev/fd0"},
-        {{"", "", false, "/home/u/Documents"}, "/home/u/Documents/floppy.img"},
+        {{"/srv/a.img", "/dev/sdb", true, {documents}}, "/srv/a.img"},
+        {{"", "/dev/sdb", true, {documents}}, "/dev/sdb"},
+        {{"", "", true, {documents}}, "/dev/fd0"},
+        {{"", "", false, {documents, home}}, home + "/floppy.img"},
+        {{"", "", false, {nowhere, nowhere + "2"}}, nowhere + "/floppy.img"},
     };
-    for (const auto& c : cases) EXPECT_EQ(StartingDriveTarget(c.start), c.expected);
+    for (const auto& c : cases) EXPECT_EQ(StartingDriveTarget(c.start, taken), c.expected);
+    fs::create_directories(documents);
+    EXPECT_EQ(StartingDriveTarget({"", "", false, {documents, home}}, taken), documents + "/floppy.img");
+    // Root may write anywhere; a user may not write in a folder that is not theirs.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        ::_exit(StartingDriveTarget({"", "", false, {shared, "/tmp"}}, taken) == "/tmp/floppy.img" ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(DriveATarget(), "/dev/fd0");
+    EXPECT_FALSE(fs::exists(documents + "/floppy.img"));
 }
 
 TEST(DriveChoice, CaptionTellsADeviceFromAnImageFile) {

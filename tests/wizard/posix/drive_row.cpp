@@ -28,7 +28,7 @@ void WithDriveChooser(const std::function<void(QWidget*)>& visit) {
         if (*vendor) WriteTextFile(block + "device/vendor", std::string(vendor) + "\n");
     }
     WriteTextFile(root + "sys/block/sdb/device/model", "FD-05PUB\n");
-    TfrmChooseDrive drives("/dev/sdb", root);
+    TfrmChooseDrive drives("/dev/sdb", "", root);
     drives.show();
     QCoreApplication::processEvents();
     visit(&drives);
