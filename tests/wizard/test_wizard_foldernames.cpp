@@ -59,5 +59,65 @@ TEST(Startup, FolderWithABackslashInItsNameEndsTheProgramNamingIt) {
     }
 }
 
+// TEMP as the window meets it: a relative name is taken from the folder the
+// program starts in, and one that cannot hold the run's folder ends the
+// program at start, naming it, before any build could fail with a sentence
+// that points elsewhere.
+TEST(Startup, TempIsTakenAbsoluteOrRefusedByName) {
+    TestInstallation installation("startup_temp");
+    const std::string plainFile = installation.tempDir + "plainfile";
+    WriteTextFile(plainFile, "x");
+    const std::string lineFeed = installation.tempDir + "line\nfeed";
+    std::filesystem::create_directories(lineFeed);
+    std::filesystem::create_directories(installation.tempDir + "work/tmp");
+    const char* old = std::getenv("TEMP");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    const std::filesystem::path started = std::filesystem::current_path();
+    struct Restore {
+        const std::optional<std::string>& saved;
+        const std::filesystem::path& started;
+        ~Restore() {
+            saved ? SetEnv("TEMP", *saved) : UnsetEnv("TEMP");
+            std::filesystem::current_path(started);
+        }
+    } restore{saved, started};
+    std::filesystem::current_path(installation.tempDir + "work");
+
+    struct Case {
+        std::string temp;
+        std::string message;  // empty: the program starts
+    } cases[] = {
+        {"tmp", ""},
+        {plainFile, "The temporary folder \"" + plainFile +
+                        "\" cannot hold this program's files. Set TEMP to a folder you may write to ("},
+        {lineFeed, "The temporary folder \"" + lineFeed +
+                       "\" has a line break or another control character in its name, which this program cannot "
+                       "work with. Set TEMP to a folder without one."},
+    };
+    for (const Case& c : cases) {
+        SetEnv("TEMP", c.temp);
+        FakePlatform platform;
+        ScopedPlatform scope(platform);
+        platform.SetExecutablePath(tamrix::test::ProgramPath(installation.appDir + "tamrix"));
+        MessageRecorder boxes;
+        ModuleConf.reset();
+
+        TfrmTamrixWizard form;
+        TfrmTamrixWizardTestAccess fields(form);
+
+        EXPECT_EQ(form.StartupFailed(), !c.message.empty()) << c.temp;
+        if (c.message.empty()) {
+            const std::string absolute = tamrix::test::ProgramPath(installation.tempDir + "work/tmp\\tamrix-");
+            EXPECT_EQ(fields.TempDir().compare(0, absolute.size(), absolute), 0) << fields.TempDir();
+            EXPECT_TRUE(boxes.boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.boxes.size(), 1u) << c.temp;
+        EXPECT_TRUE(boxes.boxes[0].Text.startsWith(QString::fromStdString(c.message)))
+            << boxes.boxes[0].Text.toStdString();
+        EXPECT_EQ(boxes.boxes[0].Icon, QMessageBox::Critical);
+    }
+}
+
 }  // namespace
 }  // namespace tamrix::test
