@@ -88,10 +88,13 @@ bool WriteChunks(const std::string& imageFile, RawHandle device, unsigned char* 
         if (!platform.WriteFile(device, buffer, static_cast<std::uint32_t>(count), &written) || written != count) {
             const std::uint32_t code = platform.GetLastError();
             report.UserReason = platform.LastErrorReason();
-            report.Reason = floppy::WithCode(
-                "the write from sector " + std::to_string(floppy::SectorNumber(image.ChunkOffset())) +
-                    " on came up short, " + std::to_string(written) + " of " + std::to_string(count) + " bytes",
-                code);
+            // The bytes that went on tell the first sector that did not.
+            report.Reason =
+                floppy::WithCode("sector " + std::to_string(floppy::SectorNumber(image.ChunkOffset() + written)) +
+                                     " of the disk could not be written, the write from sector " +
+                                     std::to_string(floppy::SectorNumber(image.ChunkOffset())) + " on came up short, " +
+                                     std::to_string(written) + " of " + std::to_string(count) + " bytes",
+                                 code);
             return false;
         }
         wroteAny = true;

@@ -120,7 +120,9 @@ TEST(NTFloppy, AFullTargetFailsTheWrite) {
     EXPECT_FALSE(WriteDiskImage(BaseImage(), "A:", bar, report));
     EXPECT_FALSE(report.Written);
     EXPECT_FALSE(report.Verified);
-    EXPECT_EQ(report.Reason, "the write from sector 1441 on came up short, 0 of 10240 bytes (112)");
+    EXPECT_EQ(report.Reason,
+              "sector 1441 of the disk could not be written, the write from sector 1441 on came up short, 0 of 10240 "
+              "bytes (112)");
     EXPECT_EQ(bar.positions.back(), 50);
 }
 
@@ -132,7 +134,9 @@ TEST(NTFloppy, AWriteProtectedTargetRefusesTheWrite) {
     TDiskWriteReport report;
     EXPECT_FALSE(WriteDiskImage(BaseImage(), "A:", bar, report));
     EXPECT_FALSE(report.Written);
-    EXPECT_EQ(report.Reason, "the write from sector 1 on came up short, 0 of 10240 bytes (5)");
+    EXPECT_EQ(
+        report.Reason,
+        "sector 1 of the disk could not be written, the write from sector 1 on came up short, 0 of 10240 bytes (5)");
     EXPECT_EQ(bar.positions, std::vector<int>{0});
 }
 

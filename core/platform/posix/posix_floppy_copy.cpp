@@ -37,13 +37,16 @@ bool PosixPlatform::CopyToFloppy(const std::string& source, const std::string& f
     std::uint32_t refusal = 0;
     const auto volume = posix::CheckedVolume::Open(posix::CheckedVolume::Access::Write, refusal);
     if (!volume) {
-        SetLastError(refusal);
+        SetDriveFault(refusal);
         return false;
     }
 
     const std::string folder = volumePath.substr(0, volumePath.rfind('/'));
     if (folder != root && !FolderExists(*volume, folder)) {
-        SetLastError(FolderExists(*volume, root) ? win::ERROR_PATH_NOT_FOUND : win::ERROR_NOT_DOS_DISK);
+        if (const std::uint32_t fault = volume->DriveFault())
+            SetDriveFault(fault);
+        else
+            SetLastError(FolderExists(*volume, root) ? win::ERROR_PATH_NOT_FOUND : win::ERROR_NOT_DOS_DISK);
         return false;
     }
     if (failIfExists && EntryExists(*volume, volumePath)) {
@@ -57,7 +60,9 @@ bool PosixPlatform::CopyToFloppy(const std::string& source, const std::string& f
         return false;
     }
     if (result.exitCode != 0) {
-        if (result.output.find("Disk full") != std::string::npos)
+        if (const std::uint32_t fault = volume->DriveFault())
+            SetDriveFault(fault);
+        else if (result.output.find("Disk full") != std::string::npos)
             SetLastError(win::ERROR_DISK_FULL);
         else if (result.output.find("not found") != std::string::npos)
             SetLastError(win::ERROR_PATH_NOT_FOUND);

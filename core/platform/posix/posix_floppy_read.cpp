@@ -73,7 +73,7 @@ std::unique_ptr<PlatformFile> PosixPlatform::OpenFloppyFile(const std::string& f
     std::uint32_t refusal = 0;
     const auto volume = posix::CheckedVolume::Open(posix::CheckedVolume::Access::Read, refusal);
     if (!volume) {
-        SetLastError(refusal);
+        SetDriveFault(refusal);
         return nullptr;
     }
     const int disk = volume->Descriptor();
@@ -103,6 +103,10 @@ std::unique_ptr<PlatformFile> PosixPlatform::OpenFloppyFile(const std::string& f
         return nullptr;
     }
     if (result.exitCode != 0) {
+        if (const std::uint32_t fault = volume->DriveFault()) {
+            SetDriveFault(fault);
+            return nullptr;
+        }
         SetLastError(result.output.find("not found") != std::string::npos ? win::ERROR_FILE_NOT_FOUND
                                                                           : win::ERROR_READ_FAULT);
         return nullptr;

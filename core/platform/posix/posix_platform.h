@@ -4,6 +4,8 @@
 // FAT volume of that target and are reached with mtools.
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 #include <utility>
@@ -84,6 +86,16 @@ private:
     bool LockDrive(Drive& drive);
     // A write to the drive, or bringing it to the medium, failed with `err`.
     void SetWriteError(Drive& drive, int err);
+    // The same, where the drive already told the Windows error `code`.
+    void SetWriteFault(Drive& drive, std::uint32_t code, int err);
+    // Drive A: refused a copy or a read with `code`; a disk changed or
+    // taken out, or a drive unplugged, gets its reason.
+    void SetDriveFault(std::uint32_t code);
+    // A write of `count` bytes from `start` that failed with `err` after
+    // `done` of them: sets the error, and for a bad sector how far it got.
+    // True when the chunk went on after all, sector by sector.
+    bool ChunkRefused(Drive& drive, off_t start, const char* bytes, std::uint32_t count, std::uint32_t done, int err,
+                      std::uint32_t* written);
     bool UnlockDrive(Drive& drive);
     Drive* FindDrive(RawHandle handle);
 

@@ -12,8 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <string>
 #include <utility>
 
+#include "platform/posix/posix_medium.h"
 #include "platform/posix/posix_ownfiles.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/posix_reasons.h"
@@ -35,6 +38,37 @@ constexpr std::size_t kDirectBufferAlign = 4096;
 void DropCache(int fd, bool blockDevice) {
     if (blockDevice) ::ioctl(fd, BLKFLSBUF, 0);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+}
+
+// Writes the range again one sector at a time, past the system's cache and
+// through to the medium, and gives the bytes that went on before the first
+// sector the disk refuses; nothing when every sector went on after all.
+std::optional<std::uint32_t> BytesBeforeBadSector(int fd, off_t start, const char* bytes, std::uint32_t count) {
+    int sectorSize = 0;
+    if (::ioctl(fd, BLKSSZGET, &sectorSize) != 0 || sectorSize < 512 || sectorSize > 4096) sectorSize = 512;
+    const auto sector = static_cast<std::uint32_t>(sectorSize);
+    // Through our own descriptor, never by name: the same device.
+    const int direct =
+        ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_WRONLY | O_DIRECT | O_DSYNC | O_CLOEXEC | O_NOCTTY);
+    if (direct < 0) return 0u;
+    auto* buffer = static_cast<char*>(::operator new(sector, std::align_val_t(kDirectBufferAlign)));
+    std::optional<std::uint32_t> refused;
+    for (std::uint32_t offset = 0; offset < count && !refused; offset += sector) {
+        // A tail shorter than a sector cannot go past the cache; count it as refused.
+        if (count - offset < sector) {
+            refused = offset;
+            break;
+        }
+        std::memcpy(buffer, bytes + offset, sector);
+        ssize_t n = 0;
+        do {
+            n = ::pwrite(direct, buffer, sector, start + static_cast<off_t>(offset));
+        } while (n < 0 && errno == EINTR);
+        if (n != static_cast<ssize_t>(sector)) refused = offset;
+    }
+    ::operator delete(buffer, std::align_val_t(kDirectBufferAlign));
+    ::close(direct);
+    return refused;
 }
 
 }  // namespace
@@ -62,7 +96,7 @@ RawHandle PosixPlatform::CreateFileA(const std::string& name, std::uint32_t, std
     drive.path = DriveATarget();
     drive.writeThrough = (flagsAndAttributes & win::FILE_FLAG_WRITE_THROUGH) != 0;
     drive.noBuffering = (flagsAndAttributes & win::FILE_FLAG_NO_BUFFERING) != 0;
-    drive.fd = ::open(drive.path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    drive.fd = posix::OpenTarget(drive.path, O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (drive.fd < 0 && errno == ENOENT && DriveATargetMayBeCreated(drive.path)) {
         if (auto refusal = posix::OwnFolderRefusal(drive.path)) {
             SetLastError(win::ERROR_ACCESS_DENIED, std::move(*refusal));
@@ -105,9 +139,18 @@ PosixPlatform::Drive* PosixPlatform::FindDrive(RawHandle handle) {
 }
 
 void PosixPlatform::SetWriteError(Drive& drive, int err) {
+    SetWriteFault(drive, drive.claim.Held() ? drive.claim.FaultOf(err) : WindowsErrorFromErrno(err), err);
+}
+
+void PosixPlatform::SetDriveFault(std::uint32_t code) { SetLastError(code, posix::FaultReason(DriveATarget(), code)); }
+
+void PosixPlatform::SetWriteFault(Drive& drive, std::uint32_t code, int err) {
     drive.failed = true;
     drive.whole = false;
-    SetLastError(WindowsErrorFromErrno(err), posix::WriteReason(drive.path, err));
+    // A disk changed or taken out, or a drive unplugged, says so; anything
+    // else is told by what the write met.
+    const std::string fault = posix::FaultReason(drive.path, code);
+    SetLastError(code, fault.empty() ? posix::WriteReason(drive.path, err) : fault);
 }
 
 bool PosixPlatform::LockDrive(Drive& drive) {
@@ -176,28 +219,55 @@ bool PosixPlatform::WriteFile(RawHandle handle, const void* data, std::uint32_t 
         return false;
     }
     const auto* bytes = static_cast<const char*>(data);
+    const off_t start = ::lseek(drive->fd, 0, SEEK_CUR);
     std::uint32_t done = 0;
+    int err = 0;
     while (done < count) {
         ssize_t n = ::write(drive->fd, bytes + done, count - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            SetWriteError(*drive, n < 0 ? errno : ENOSPC);
-            if (written) *written = done;
-            return false;
+            err = n < 0 ? errno : ENOSPC;
+            break;
         }
         done += static_cast<std::uint32_t>(n);
     }
     // Each chunk is on the medium before the caller moves on (this measured
     // no slower than O_DSYNC on the open). The user waits here with the bar
     // standing still while the drive is still working.
-    if (drive->writeThrough && ::fdatasync(drive->fd) != 0) {
-        SetWriteError(*drive, errno);
-        if (written) *written = 0;
+    if (err == 0 && drive->writeThrough && ::fdatasync(drive->fd) != 0) {
+        err = errno;
+        done = 0;
+    }
+    if (err == 0) {
+        drive->whole = drive->writeThrough && !drive->failed;
+        if (written) *written = done;
+        return true;
+    }
+    return ChunkRefused(*drive, start, bytes, count, done, err, written);
+}
+
+bool PosixPlatform::ChunkRefused(Drive& drive, off_t start, const char* bytes, std::uint32_t count, std::uint32_t done,
+                                 int err, std::uint32_t* written) {
+    const std::uint32_t fault = drive.claim.FaultOf(err);
+    if (!drive.blockDevice || fault != win::ERROR_IO_DEVICE || start < 0) {
+        SetWriteFault(drive, fault, err);
+        if (written) *written = done;
         return false;
     }
-    drive->whole = drive->writeThrough && !drive->failed;
-    if (written) *written = done;
-    return true;
+    // The disk itself refused: find the sector, so that the report names it.
+    const std::optional<std::uint32_t> taken = BytesBeforeBadSector(drive.fd, start, bytes, count);
+    if (!taken) {
+        // Every sector went on, one at a time.
+        ::lseek(drive.fd, start + static_cast<off_t>(count), SEEK_SET);
+        drive.whole = drive.writeThrough && !drive.failed;
+        if (written) *written = count;
+        return true;
+    }
+    drive.failed = true;
+    drive.whole = false;
+    SetLastError(fault, posix::BadSectorReason(drive.path, (static_cast<std::uint64_t>(start) + *taken) / 512 + 1));
+    if (written) *written = *taken;
+    return false;
 }
 
 bool PosixPlatform::FlushFileBuffers(RawHandle handle) {
@@ -277,7 +347,8 @@ bool PosixPlatform::ReadFile(RawHandle handle, void* buffer, std::uint32_t count
         ::operator delete(own, std::align_val_t(kDirectBufferAlign));
     }
     if (err != 0 && got < count) {
-        SetLastErrorFromErrno(err);
+        const std::uint32_t code = drive->claim.Held() ? drive->claim.FaultOf(err) : WindowsErrorFromErrno(err);
+        SetLastError(code, posix::FaultReason(drive->path, code));
         return false;
     }
     ::lseek(drive->fd, position + static_cast<off_t>(got), SEEK_SET);

@@ -161,4 +161,17 @@ std::string WriteReason(const std::string& path, int err) {
     }
 }
 
+std::string FaultReason(const std::string& path, std::uint32_t code) {
+    switch (code) {
+        case win::ERROR_MEDIA_CHANGED: return "The disk in " + path + " was changed during the build.";
+        case win::ERROR_NOT_READY: return IsDeviceTarget(path) ? "There is no disk in " + path + "." : std::string();
+        case win::ERROR_DEVICE_NOT_CONNECTED: return path + " was disconnected during the build.";
+        default: return {};
+    }
+}
+
+std::string BadSectorReason(const std::string& path, std::uint64_t sector) {
+    return "Sector " + std::to_string(sector) + " of the disk in " + path + " cannot be written; try another disk.";
+}
+
 }  // namespace tamrix::posix

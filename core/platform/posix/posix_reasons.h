@@ -21,6 +21,12 @@ std::string KindReason(const std::string& path, mode_t mode);
 std::string ClaimReason(const std::string& path, int fd, std::uint32_t code);
 // A write to the target, or bringing it to the medium, failed with `err`.
 std::string WriteReason(const std::string& path, int err);
+// What the drive `path` told of a failed read or write, as the Windows error
+// `code`: the disk changed or taken out, or the drive unplugged; empty for
+// anything else.
+std::string FaultReason(const std::string& path, std::uint32_t code);
+// The disk in `path` does not take its sector `sector` (counted from 1).
+std::string BadSectorReason(const std::string& path, std::uint64_t sector);
 
 // "2,000,000": a count of bytes as the reasons write it.
 std::string Grouped(std::uint64_t number);

@@ -64,6 +64,14 @@ std::uint32_t CheckDevice(dev_t device, const std::vector<LoopBinding>& loops, d
     return 0;
 }
 
+// The disk the last raw write went onto. The files of a build belong on that
+// disk: a volume claim on the same drive with another disk in it is refused,
+// so files never land on a disk that was changed after the image was written.
+MediumIdentity& ImageMedium() {
+    static MediumIdentity medium;
+    return medium;
+}
+
 std::uint32_t LockError(int err) {
     return err == EAGAIN || err == EACCES || err == EWOULDBLOCK ? win::ERROR_LOCK_VIOLATION
                                                                 : WindowsErrorFromErrno(err);
@@ -84,7 +92,7 @@ TargetClaim::~TargetClaim() {
 }
 
 TargetClaim::TargetClaim(TargetClaim&& other) noexcept
-    : fd_(other.fd_), flocked_(other.flocked_), lowerDevices_(std::move(other.lowerDevices_)) {
+    : fd_(other.fd_), medium_(other.medium_), flocked_(other.flocked_), lowerDevices_(std::move(other.lowerDevices_)) {
     other.fd_ = -1;
     other.lowerDevices_.clear();
 }
@@ -93,6 +101,7 @@ TargetClaim& TargetClaim::operator=(TargetClaim&& other) noexcept {
     if (this != &other) {
         for (int claim : lowerDevices_) ::close(claim);
         fd_ = other.fd_;
+        medium_ = other.medium_;
         flocked_ = other.flocked_;
         lowerDevices_ = std::move(other.lowerDevices_);
         other.fd_ = -1;
@@ -149,19 +158,26 @@ std::uint32_t TargetClaim::Take(int& fd, TargetUse use) {
 
     std::vector<int> claims;
     const std::vector<LoopBinding> loops = AttachedLoopDevices();
-    const std::uint32_t refusal =
-        block ? CheckDevice(st.st_rdev, loops, 0, claims, 0) : CheckFile(IdentityOf(st), loops, 0);
+    std::uint32_t refusal = block ? CheckDevice(st.st_rdev, loops, 0, claims, 0) : CheckFile(IdentityOf(st), loops, 0);
+    const MediumIdentity medium = MediumOf(fd);
+    if (refusal == 0 && use != TargetUse::RawWrite && medium.removable && medium.SameDrive(ImageMedium()) &&
+        medium.sequence != ImageMedium().sequence)
+        refusal = win::ERROR_MEDIA_CHANGED;
     if (refusal != 0) {
         for (int claim : claims) ::close(claim);
         if (keepFlock) ::flock(fd, LOCK_UN);
         SetOfdLock(fd, F_UNLCK);
         return refusal;
     }
+    if (use == TargetUse::RawWrite) ImageMedium() = medium;
     fd_ = fd;
+    medium_ = medium;
     flocked_ = keepFlock;
     lowerDevices_ = std::move(claims);
     return 0;
 }
+
+std::uint32_t TargetClaim::FaultOf(int err) const { return MediumFault(fd_, medium_, err); }
 
 void TargetClaim::Release() {
     if (fd_ >= 0) {

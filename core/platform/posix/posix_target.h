@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/posix/posix_medium.h"
+
 namespace tamrix::posix {
 
 // How the target is to be used while it is held.
@@ -38,9 +40,14 @@ public:
     // Gives up the locks and claims; the descriptor stays open.
     void Release();
     bool Held() const { return fd_ >= 0; }
+    // The Windows error for I/O on the held target that failed with `err`:
+    // a drive unplugged, or a disk taken out or changed since the claim,
+    // reads as such.
+    std::uint32_t FaultOf(int err) const;
 
 private:
     int fd_ = -1;
+    MediumIdentity medium_;
     bool flocked_ = false;
     std::vector<int> lowerDevices_;
 };

@@ -48,7 +48,7 @@ std::string VolumePath(const std::string& floppyPath) {
 std::unique_ptr<CheckedVolume> CheckedVolume::Open(Access access, std::uint32_t& error) {
     const std::string target = DriveATarget();
     const int mode = access == Access::Read ? O_RDONLY : O_RDWR;
-    const int fd = ::open(target.c_str(), mode | O_CLOEXEC | O_NOCTTY);
+    const int fd = OpenTarget(target, mode | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         error = errno == ENOENT ? win::ERROR_NOT_READY : WindowsErrorFromErrno(errno);
         return nullptr;
@@ -81,8 +81,14 @@ ToolResult CheckedVolume::Run(const std::vector<std::string>& argv, const std::v
 std::uint32_t CheckedVolume::Flush() const {
     // The tool wrote through its own descriptor of the same file; a write it
     // could not bring to the disk shows up here.
-    if (::fsync(fd_) != 0) return WindowsErrorFromErrno(errno);
+    if (::fsync(fd_) != 0) return claim_.FaultOf(errno);
     return 0;
+}
+
+std::uint32_t CheckedVolume::DriveFault() const {
+    // A tool tells only that it could not read or write; the drive tells why.
+    const std::uint32_t fault = claim_.FaultOf(EIO);
+    return fault == win::ERROR_IO_DEVICE ? 0 : fault;
 }
 
 }  // namespace tamrix::posix

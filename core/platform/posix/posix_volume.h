@@ -46,6 +46,10 @@ public:
     // Brings everything the commands wrote to stable storage; 0 or the
     // Windows error why it did not get there.
     std::uint32_t Flush() const;
+    // Why a command failed on this volume when it is the drive's doing: the
+    // disk changed or taken out, or the drive gone since the claim; 0 while
+    // the drive holds the disk it held.
+    std::uint32_t DriveFault() const;
 
 private:
     CheckedVolume() = default;

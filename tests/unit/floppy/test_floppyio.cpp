@@ -276,8 +276,11 @@ TEST_F(FloppyTest, ShortOrFailedDeviceWriteGivesFalseAfterTheFullCleanUp) {
         TDiskWriteReport report;
         EXPECT_FALSE(WriteDiskImage(image_, "A:", progress, report));
         EXPECT_FALSE(report.Written);
-        EXPECT_EQ(report.Reason, "the write from sector 61 on came up short, " + std::string(error ? "0" : "5000") +
-                                     " of 10240 bytes (" + std::to_string(error) + ")");
+        EXPECT_EQ(report.Reason,
+                  error ? "sector 61 of the disk could not be written, the write from sector 61 on came up "
+                          "short, 0 of 10240 bytes (19)"
+                        : "sector 70 of the disk could not be written, the write from sector 61 on came up "
+                          "short, 5000 of 10240 bytes (0)");
         EXPECT_EQ(fake.DeviceCalls(), Join({{kOpenA, kLock, kDiskSize},
                                             Repeat("WriteFile 10240", 4),
                                             {"GetLastError", kUnlock, kDismount, "CloseHandle"}}));
