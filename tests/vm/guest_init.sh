@@ -2,10 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The first process of the PC that writes floppies: the Debian kernel's
 # floppy and USB storage drivers, tamrix-mkdisk with its installation folder,
-# and the test's cases. Each case runs in its own shell with the control line
-# to the host as descriptor 3; its exit status and output go to the serial
-# console in hexadecimal, so that nothing a case prints can pass for a line of
-# ours.
+# and the test's cases. Each case runs in its own shell; its exit status and
+# output go to the serial console in hexadecimal, so that nothing a case prints can pass for a line of
+# ours. A third serial line is a terminal that the host reads as the bytes
+# come, for what a program shows on a terminal while it works.
 PATH=/bin:/usr/bin
 export PATH
 
@@ -31,10 +31,11 @@ while [ "$(ls /sys/block | grep -c '^sd')" -lt "$want" ] && [ $tries -lt 100 ]; 
     tries=$((tries + 1))
 done
 stty -F /dev/ttyS1 raw -echo
+stty -F /dev/ttyS2 -echo
 say "READY $(uptime)"
 
 while read -r name; do
-    (cd /tmp && exec sh "/etc/tamrix/cases/$name") > /tmp/case.out 2>&1 3<>/dev/ttyS1 </dev/null
+    (cd /tmp && exec sh "/etc/tamrix/cases/$name") > /tmp/case.out 2>&1 </dev/null
     say "CASE $name $? $(hex < /tmp/case.out)"
 done < /etc/tamrix/cases.list
 

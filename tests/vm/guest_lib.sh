@@ -1,10 +1,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for the cases the test PC runs (sourced by BusyBox sh).
 
-# Asks the host to do NAME to the machine and waits until it is done.
+# Asks the host to do NAME to the machine and waits until it is done. The
+# control line is opened here, so a program the case runs can ask too.
 ask() {
-    echo "TAMRIX-ASK $1" >&3
-    read -r answer <&3
+    exec 9<>/dev/ttyS1
+    echo "TAMRIX-ASK $1" >&9
+    read -r answer <&9
+    exec 9>&-
     [ "$answer" = "OK $1" ] || { echo "the host could not $1: $answer"; return 1; }
 }
 
@@ -21,5 +24,22 @@ wait_for_sectors() {
     done
 }
 
+# The USB disk (/dev/sdX) whose read-only flag is FLAG (1 for a
+# write-protected disk).
+usb_disk() {
+    for disk in /sys/block/sd*; do
+        [ "$(cat "$disk/ro")" = "$1" ] && { echo "/dev/${disk##*/}"; return 0; }
+    done
+    return 1
+}
+
 # tamrix-mkdisk from its installation folder.
 mkdisk() { "$(cat /etc/tamrix/app-dir)tamrix-mkdisk" "$@"; }
+
+# The build log of what ran with TAMRIX_LOG=/tmp/build.log, after a line
+# that tells it from the command's own output.
+show_log() {
+    echo "== build log"
+    cat /tmp/build.log 2>/dev/null
+    rm -f /tmp/build.log
+}

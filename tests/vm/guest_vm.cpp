@@ -208,6 +208,13 @@ void Parse(GuestRun& run) {
 
 }  // namespace
 
+Monitor::Monitor(int socket) : FSocket(socket) {
+    Send("{\"execute\":\"qmp_capabilities\"}");
+    ReadReply();
+}
+
+void Monitor::Send(const std::string& json) { SendAll(FSocket, json + "\n"); }
+
 std::string Monitor::ReadReply() {
     for (;;) {
         const std::size_t newline = FPending.find('\n');
@@ -229,7 +236,7 @@ std::string Monitor::ReadReply() {
 std::string Monitor::Command(const std::string& command) {
     std::string quoted;
     for (const char c : command) quoted += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
-    SendAll(FSocket, "{\"execute\":\"human-monitor-command\",\"arguments\":{\"command-line\":\"" + quoted + "\"}}\n");
+    Send("{\"execute\":\"human-monitor-command\",\"arguments\":{\"command-line\":\"" + quoted + "\"}}");
     const std::string reply = ReadReply();
     const std::size_t value = reply.find("\"return\": \"");
     if (value == std::string::npos) throw std::runtime_error(command + ": " + reply);
@@ -283,12 +290,15 @@ GuestRun RunGuest(const GuestSetup& setup, const std::string& workDir) {
     const std::string log = workDir + "guest-console.log";
     const std::string monitorPath = workDir + "qmp.sock";
     const std::string controlPath = workDir + "control.sock";
-    for (const std::string& path : {log, monitorPath, controlPath}) fs::remove(path);
+    const std::string terminalPath = workDir + "terminal.sock";
+    for (const std::string& path : {log, monitorPath, controlPath, terminalPath}) fs::remove(path);
 
     std::string command = "exec " + QemuCommand() + " -serial file:" + ShellQuote(log) +
                           " -qmp unix:" + ShellQuote(monitorPath) +
                           ",server=on,wait=off -chardev socket,id=control,path=" + ShellQuote(controlPath) +
                           ",server=on,wait=off -device isa-serial,chardev=control" +
+                          " -chardev socket,id=terminal,path=" + ShellQuote(terminalPath) +
+                          ",server=on,wait=off -device isa-serial,chardev=terminal" +
                           " -device qemu-xhci,id=xhci -kernel " + ShellQuote(kernel.Image) + " -initrd " +
                           ShellQuote(initramfs) + " -append 'console=ttyS0 panic=-1 quiet loglevel=1'";
     for (const std::string& device : setup.Devices) command += " " + device;
@@ -304,13 +314,14 @@ GuestRun RunGuest(const GuestSetup& setup, const std::string& workDir) {
     GuestRun run;
     int monitorFd = -1;
     int controlFd = -1;
+    int terminalFd = -1;
     int status = 0;
     bool ended = false;
     try {
         monitorFd = ConnectUnix(monitorPath, started + std::chrono::seconds(30));
         controlFd = ConnectUnix(controlPath, started + std::chrono::seconds(30));
+        terminalFd = ConnectUnix(terminalPath, started + std::chrono::seconds(30));
         Monitor monitor(monitorFd);
-        SendAll(monitorFd, "{\"execute\":\"qmp_capabilities\"}\n");
         std::string pending;
         while (!ended) {
             if (::waitpid(qemu, &status, WNOHANG) == qemu) {
@@ -318,9 +329,21 @@ GuestRun RunGuest(const GuestSetup& setup, const std::string& workDir) {
                 break;
             }
             if (Clock::now() > deadline) break;
-            pollfd wanted{controlFd, POLLIN, 0};
-            if (::poll(&wanted, 1, 100) <= 0) continue;
+            // A closed terminal (-1) is left out of the poll.
+            pollfd wanted[] = {{controlFd, POLLIN, 0}, {terminalFd, POLLIN, 0}};
+            if (::poll(wanted, 2, 100) <= 0) continue;
             char chunk[512];
+            if (wanted[1].revents & POLLIN) {
+                const ssize_t n = ::recv(terminalFd, chunk, sizeof chunk, 0);
+                if (n > 0)
+                    run.Terminal.push_back({std::chrono::duration<double>(Clock::now() - started).count(),
+                                            std::string(chunk, static_cast<std::size_t>(n))});
+                if (n == 0) {
+                    ::close(terminalFd);
+                    terminalFd = -1;
+                }
+            }
+            if (!(wanted[0].revents & (POLLIN | POLLHUP))) continue;
             const ssize_t n = ::recv(controlFd, chunk, sizeof chunk, 0);
             if (n <= 0) {
                 ::waitpid(qemu, &status, 0);  // the machine closed its end: it is going
@@ -356,9 +379,11 @@ GuestRun RunGuest(const GuestSetup& setup, const std::string& workDir) {
     }
     if (monitorFd >= 0) ::close(monitorFd);
     if (controlFd >= 0) ::close(controlFd);
+    if (terminalFd >= 0) ::close(terminalFd);
     run.Seconds = std::chrono::duration<double>(Clock::now() - started).count();
     run.Console = ReadAll(log) + ReadAll(workDir + "qemu.out");
     Parse(run);
+    for (const std::string& path : {initramfs, monitorPath, controlPath, terminalPath}) fs::remove(path);
     return run;
 }
 

@@ -18,13 +18,15 @@ namespace tamrix::test {
 // QEMU's monitor, as a request handler on the host uses it.
 class Monitor {
 public:
-    explicit Monitor(int socket) : FSocket(socket) {}
+    // Takes the monitor out of its greeting into command mode.
+    explicit Monitor(int socket);
     // Runs a human monitor command ("device_del usb1") and returns what it
     // printed; throws std::runtime_error when the monitor refuses it.
     std::string Command(const std::string& command);
 
 private:
     std::string ReadReply();
+    void Send(const std::string& json);
     int FSocket;
     std::string FPending;
 };
@@ -53,15 +55,23 @@ struct GuestCaseResult {
     std::string Output;  // standard output and error together
 };
 
+// Bytes a case wrote to the guest's terminal (/dev/ttyS2), with the time they
+// reached the host.
+struct TerminalChunk {
+    double Seconds = 0;  // since QEMU's start
+    std::string Bytes;
+};
+
 struct GuestRun {
     bool Finished = false;  // every case ran and the machine powered off
     std::map<std::string, GuestCaseResult> Cases;
     std::vector<std::string> Asked;  // the requests, in the order they came
-    std::string HostErrors;          // a request without a handler, or one that threw
-    std::string Kernel;              // the kernel's log at the end
-    std::string Console;             // the whole serial log, to show on a failure
-    double Seconds = 0;              // from QEMU's start to its end
-    double GuestReadySeconds = 0;    // the guest's uptime when its first case began
+    std::vector<TerminalChunk> Terminal;
+    std::string HostErrors;        // a request without a handler, or one that threw
+    std::string Kernel;            // the kernel's log at the end
+    std::string Console;           // the whole serial log, to show on a failure
+    double Seconds = 0;            // from QEMU's start to its end
+    double GuestReadySeconds = 0;  // the guest's uptime when its first case began
 
     const GuestCaseResult& operator[](const std::string& name) const;
     // Everything, for a failed expectation.

@@ -43,6 +43,7 @@ protected:
         scratch = MakeScratchDir(std::string("vm_") + test->name());
         setup.Files[kAnswersInGuest] = kAnswers;
     }
+    void TearDown() override { std::filesystem::remove_all(scratch); }
 
     // A blank disk: what a user puts in the drive, formatted or not.
     std::string BlankDisk(const std::string& name) {
