@@ -80,4 +80,30 @@ extern "C" GZMAIN_API int gzmain(const char* source, const char* destination) {
     return result;
 }
 
+extern "C" GZMAIN_API int gzunpack(const void* data, size_t size, void* out, size_t capacity, size_t* unpacked) {
+    if (unpacked == nullptr || (data == nullptr && size != 0) || (out == nullptr && capacity != 0)) return 1;
+    *unpacked = 0;
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    if (decompressor == nullptr) return 1;
+    const auto* in = static_cast<const unsigned char*>(data);
+    auto* to = static_cast<unsigned char*>(out);
+    int result = size == 0 ? 1 : 0;
+    // Member after member, as gzip reads a file of several.
+    while (result == 0 && size > 0) {
+        size_t used = 0, made = 0;
+        switch (
+            libdeflate_gzip_decompress_ex(decompressor, in, size, to + *unpacked, capacity - *unpacked, &used, &made)) {
+            case LIBDEFLATE_SUCCESS:
+                in += used;
+                size -= used;
+                *unpacked += made;
+                break;
+            case LIBDEFLATE_INSUFFICIENT_SPACE: result = 2; break;
+            default: result = 1; break;
+        }
+    }
+    libdeflate_free_decompressor(decompressor);
+    return result;
+}
+
 extern "C" GZMAIN_API const char* gzversion(void) { return LIBDEFLATE_VERSION_STRING; }

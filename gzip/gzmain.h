@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The gzip library: one call that compresses a file into a gzip file, and
-// the version of the compression library behind it.
+// The gzip library: one call that compresses a file into a gzip file, one
+// that unpacks gzip data, and the version of the compression library
+// behind them.
 #pragma once
 
 #if defined(_WIN32)
@@ -13,6 +14,8 @@
 #define GZMAIN_API __attribute__((visibility("default")))
 #endif
 
+#include <stddef.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -22,6 +25,13 @@ extern "C" {
 // failure; on failure `destination` is left as it was (the new file appears
 // only complete, by a rename).
 GZMAIN_API int gzmain(const char* source, const char* destination);
+
+// Unpacks gzip data (RFC 1952, one member or several in a row) of `size`
+// bytes at `data` into `out`, which has room for `capacity` bytes, and sets
+// `*unpacked` to the bytes it holds then. Returns 0 on success, 1 for data
+// that is not gzip or is damaged (a wrong check sum or length included),
+// 2 when the result needs more room than `capacity`.
+GZMAIN_API int gzunpack(const void* data, size_t size, void* out, size_t capacity, size_t* unpacked);
 
 // The version of libdeflate, the compression library behind gzmain, as
 // "1.14"; a text that lives as long as the library is loaded.

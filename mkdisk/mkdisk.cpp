@@ -11,6 +11,7 @@
 #include "config/pagechecks.h"
 #include "console.h"
 #include "drive.h"
+#include "fromdisk.h"
 #include "hash/md5crypt.h"
 #include "input.h"
 #include "options.h"
@@ -94,6 +95,15 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     // From here on an interrupt stops the run where nothing is left behind.
     CatchInterrupts();
     if (!ChooseDriveA(options.Drive, message)) return Usage(err, message);
+
+    if (options.FromDisk) {
+        TStartup startup;
+        if (const auto refusal = StartUp(CurrentPlatform(), startup, false)) {
+            Say(err, *refusal);
+            return kBuildFailed;
+        }
+        return PrintDiskAnswers(*options.FromDisk, *startup.Catalogue, out, err);
+    }
 
     std::string reason;
     const std::optional<TAnswersFile> file = ReadAnswersFile(options.Answers, reason);

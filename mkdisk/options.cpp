@@ -40,6 +40,10 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::
         if (arg == "--answers") {
             if (!value(options.Answers)) return false;
             answersGiven = true;
+        } else if (arg == "--from-disk") {
+            std::string disk;
+            if (!value(disk)) return false;
+            options.FromDisk = disk;
         } else if (arg == "--drive") {
             std::string drive;
             if (!value(drive)) return false;
@@ -65,7 +69,11 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::
             return false;
         }
     }
-    if (!answersGiven) {
+    if (answersGiven && options.FromDisk) {
+        message = "--answers and --from-disk cannot be given together";
+        return false;
+    }
+    if (!answersGiven && !options.FromDisk) {
         message = "the answers file is missing: --answers FILE";
         return false;
     }
@@ -75,6 +83,7 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::
 std::string HelpText() {
     return "Usage: tamrix-mkdisk --answers FILE [--drive PATH] [--dry-run] [--quiet]\n"
            "                     [--admin-password-stdin] [--keep-temp DIR]\n"
+           "       tamrix-mkdisk --from-disk PATH\n"
            "       tamrix-mkdisk --help | --version\n"
            "\n"
            "Builds the Tamrix router's boot floppy from an answers file, as the Tamrix\n"
@@ -91,13 +100,17 @@ std::string HelpText() {
            "  --admin-password-stdin  read the admin password from standard input (asked\n"
            "                          twice on a terminal) instead of [admin] auth\n"
            "  --keep-temp DIR         keep the temporary files in DIR (created mode 0700)\n"
+           "  --from-disk PATH        print the answers file of a disk this program made\n"
+           "                          (a floppy drive or image file); the admin password\n"
+           "                          as its hash\n"
            "  --help                  this text\n"
            "  --version               the version, the licence and the libraries\n"
            "\n"
-           "Exit status: 0 built and verified, 1 usage or answers error, 2 build failed,\n"
-           "3 verification failed, 128 + N interrupted by signal N (130 Ctrl-C, 129 a\n"
-           "closed terminal, 141 a closed pipe, 143 SIGTERM): the temporary files are\n"
-           "removed, and an image file this run created is removed too.\n";
+           "Exit status: 0 built and verified, 1 usage or answers error, 2 build failed\n"
+           "(or the disk given to --from-disk cannot be opened), 3 verification failed,\n"
+           "128 + N interrupted by signal N (130 Ctrl-C, 129 a closed terminal, 141 a\n"
+           "closed pipe, 143 SIGTERM): the temporary files are removed, and an image\n"
+           "file this run created is removed too.\n";
 }
 
 }  // namespace tamrix::mkdisk

@@ -19,6 +19,7 @@ inline constexpr int kInterruptedBase = 128;
 
 struct TOptions {
     std::string Answers;                  // the answers file
+    std::optional<std::string> FromDisk;  // a disk to print the answers file of
     std::optional<std::string> Drive;     // drive A:, as TAMRIX_DRIVE_A names it
     std::optional<std::string> KeepTemp;  // a folder that keeps the temporary files
     bool DryRun = false;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/tarreader.h"
 #include "platform/platform.h"
-#include "tarlist.h"
 #include "text/textlines.h"
 
 namespace tamrix::mkdisk {
@@ -39,8 +39,10 @@ void PrintDryRun(std::FILE* out, const TBuildInput& input, const TBuildResult& r
     PrintFile(out, kModuleListFile, input.TempDir + kModuleListFile, false);
 
     std::fprintf(out, "== %s\n", kArchiveFile);
-    const std::string archive = CurrentPlatform().NativePath(input.TempDir + kArchiveFile);
-    if (const auto entries = ListGzippedTar(archive)) {
+    std::string packed;
+    std::optional<std::string> archive;
+    if (ReadWholeFile(input.TempDir + kArchiveFile, packed)) archive = Gunzip(packed);
+    if (const auto entries = archive ? ReadTarEntries(*archive) : std::nullopt) {
         for (const TTarEntry& entry : *entries) {
             const char* kind = entry.Type == '5' ? "dir " : entry.Type == '2' ? "link" : "file";
             std::fprintf(out, "%s %s %10llu %s\n", kind, entry.Mode.c_str(),

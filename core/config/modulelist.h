@@ -9,8 +9,16 @@
 
 namespace tamrix {
 
-// The folder below the program folder that holds the kernel modules.
+class TModuleConf;
+
+// The folder below the program folder that holds the kernel modules, and
+// the file of the modules every disk loads, which start every module list.
 inline constexpr const char* kModuleFolder = "files\\modules\\";
+inline constexpr const char* kRequiredModulesFile = "data\\reqmods.txt";
+
+// What the module list writes for a value one card of a shared driver
+// leaves out; the card page shows it in that box from then on.
+inline constexpr char kUnsetCardValue[] = "0x0";
 
 // One network card as the card page left it: driver and I/O address trimmed
 // and lower-cased, the address with its "0x".
@@ -37,6 +45,16 @@ struct TModuleAnswers {
 // raises std::runtime_error with the page's message, and no line is built:
 // the router would read anything else as more arguments or commands.
 std::vector<std::string> ModuleListLines(const std::vector<std::string>& requiredModules, TModuleAnswers& answers);
+
+// The cards that give a module list, read back from its last lines: the
+// driver lines, the dependencies before them (as the catalogue names them
+// for those drivers) and the PPP modules of `answers`'s connection kind
+// (answers.PPP and answers.Dialup say which). Cards that give the whole list
+// after the installation's required modules are taken first; else, where
+// the installation's list changed since, those that give its end. False
+// with a problem when no cards give it; `answers` is then left as it was.
+bool ReadModuleListCards(const std::vector<std::string>& lines, const std::vector<std::string>& requiredModules,
+                         const TModuleConf& catalogue, TModuleAnswers& answers, std::string& problem);
 
 // "TamrixModules.inf": the base manifest, then one section per driver,
 // dependency and PPP module, and the module list itself read from tempDir

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "config/pagechecks.h"
 
+#include "config/modulelist.h"
+
 #include "catalogue/netmods.h"
 #include "net/ipcalcs.h"
 #include "text/parse.h"
@@ -158,7 +160,8 @@ TPageCheck CheckCardLengths(const std::string& address, const std::string& irq, 
                             kProgramCaption,
                             CardBox("edtCardAddr", cardNumber),
                             {}};
-    if (Trim(irq).size() > kCardIRQLength)
+    // The box holds the module list's own placeholder whole, as the program put it there.
+    if (Trim(irq).size() > kCardIRQLength && Trim(irq) != kUnsetCardValue)
         return TPageRefusal{
             "The IRQ of network card " + number + " takes at most " + std::to_string(kCardIRQLength) + " digits.",
             kProgramCaption,

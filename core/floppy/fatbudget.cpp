@@ -48,30 +48,9 @@ std::uint64_t ClustersFor(std::uint64_t bytes, std::uint32_t clusterBytes) {
     return (bytes + clusterBytes - 1) / clusterBytes;
 }
 
-// Components of "a:\config\tamrix.cfg": {"config", "tamrix.cfg"}.
-std::vector<std::string> Components(const std::string& floppyPath) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (char c : floppyPath.substr(floppyPath.size() >= 3 ? 3 : floppyPath.size())) {
-        if (c == '\\' || c == '/') {
-            if (!part.empty()) parts.push_back(part);
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    if (!part.empty()) parts.push_back(part);
-    return parts;
-}
-
-bool Names(const TFatEntry& entry, const std::string& name) {
-    return SameTextIgnoringCase(entry.ShortName, name) ||
-           (!entry.LongName.empty() && SameTextIgnoringCase(entry.LongName, name));
-}
-
 TFatEntry* Find(TFatFolder& folder, const std::string& name) {
     for (TFatEntry& entry : folder.Entries)
-        if (Names(entry, name)) return &entry;
+        if (EntryNamed(entry, name)) return &entry;
     return nullptr;
 }
 
@@ -81,7 +60,7 @@ public:
     explicit Budget(const TFatVolume& volume) : folders_(volume.Folders), clusterBytes_(volume.ClusterBytes()) {}
 
     void Add(const TFloppyFile& file) {
-        const std::vector<std::string> parts = Components(file.FloppyPath);
+        const std::vector<std::string> parts = FloppyPathParts(file.FloppyPath);
         if (parts.empty()) return;
         std::string key;
         for (std::size_t i = 0; i + 1 < parts.size(); ++i) key = EnterFolder(key, parts[i]);

@@ -6,6 +6,7 @@
 
 #include "floppy/floppyio.h"
 #include "platform/platform.h"
+#include "text/parse.h"
 #include "text/textlines.h"
 
 namespace tamrix {
@@ -123,6 +124,7 @@ public:
                 entry.Folder = (attributes & kAttrFolder) != 0;
                 entry.Size = entry.Folder ? 0 : U32(b, at + 28);
                 const std::uint32_t start = U16(b, at + 26);
+                entry.FirstCluster = start;
                 if (start != 0) {
                     const auto chain = layout_.Chain(start);
                     if (!chain) return false;
@@ -153,16 +155,13 @@ private:
     std::set<std::uint32_t> visited_;
 };
 
-}  // namespace
-
-std::optional<TFatVolume> ReadFatVolume(const std::string& imageFile) {
-    // No floppy is larger than kLargestImage.
-    std::string b;
-    if (!ReadWholeFile(imageFile, b, kLargestImage) || b.size() < 512) return std::nullopt;
+// The geometry of the image's volume; nothing when its boot sector makes no sense.
+std::optional<Layout> LayoutOf(const std::string& b, std::uint32_t& sectorsPerCluster) {
+    if (b.size() < 512) return std::nullopt;
     Layout layout;
     layout.image = &b;
     layout.bytesPerSector = U16(b, 11);
-    const std::uint32_t sectorsPerCluster = static_cast<unsigned char>(b[13]);
+    sectorsPerCluster = static_cast<unsigned char>(b[13]);
     const std::uint32_t reserved = U16(b, 14);
     const std::uint32_t fats = static_cast<unsigned char>(b[16]);
     layout.rootEntries = U16(b, 17);
@@ -185,7 +184,10 @@ std::optional<TFatVolume> ReadFatVolume(const std::string& imageFile) {
     if (layout.clusterCount >= 65525) return std::nullopt;  // FAT32 keeps its root elsewhere
     layout.fatBits = layout.clusterCount < 4085 ? 12 : 16;
     if (layout.fatOffset + layout.fatBytes > b.size() || !layout.InFat(layout.clusterCount + 1)) return std::nullopt;
+    return layout;
+}
 
+std::optional<TFatVolume> VolumeOf(const Layout& layout, std::uint32_t sectorsPerCluster) {
     TFatVolume volume;
     volume.FatBits = layout.fatBits;
     volume.BytesPerSector = layout.bytesPerSector;
@@ -197,6 +199,76 @@ std::optional<TFatVolume> ReadFatVolume(const std::string& imageFile) {
     if (!reader.ReadFolder("", {{layout.rootOffset, std::uint64_t(layout.rootEntries) * kEntryBytes}}, true, 0))
         return std::nullopt;
     return volume;
+}
+
+}  // namespace
+
+std::vector<std::string> FloppyPathParts(const std::string& floppyPath) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : floppyPath.substr(floppyPath.size() >= 3 ? 3 : floppyPath.size())) {
+        if (c == '\\' || c == '/') {
+            if (!part.empty()) parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty()) parts.push_back(part);
+    return parts;
+}
+
+bool EntryNamed(const TFatEntry& entry, const std::string& name) {
+    return SameTextIgnoringCase(entry.ShortName, name) ||
+           (!entry.LongName.empty() && SameTextIgnoringCase(entry.LongName, name));
+}
+
+std::optional<TFatVolume> ReadFatVolumeOf(const std::string& image) {
+    std::uint32_t sectorsPerCluster = 0;
+    const std::optional<Layout> layout = LayoutOf(image, sectorsPerCluster);
+    if (!layout) return std::nullopt;
+    return VolumeOf(*layout, sectorsPerCluster);
+}
+
+std::optional<TFatVolume> ReadFatVolume(const std::string& imageFile) {
+    // No floppy is larger than kLargestImage.
+    std::string b;
+    if (!ReadWholeFile(imageFile, b, kLargestImage)) return std::nullopt;
+    return ReadFatVolumeOf(b);
+}
+
+TFatLookup ReadFatFile(const std::string& image, const std::string& floppyPath, std::string& bytes) {
+    bytes.clear();
+    std::uint32_t sectorsPerCluster = 0;
+    const std::optional<Layout> layout = LayoutOf(image, sectorsPerCluster);
+    const std::optional<TFatVolume> volume = layout ? VolumeOf(*layout, sectorsPerCluster) : std::nullopt;
+    if (!volume) return TFatLookup::NoVolume;
+
+    const std::vector<std::string> parts = FloppyPathParts(floppyPath);
+    std::string folderKey;
+    const TFatEntry* found = nullptr;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const auto folder = volume->Folders.find(folderKey);
+        if (folder == volume->Folders.end()) return TFatLookup::NoFile;
+        const bool last = i + 1 == parts.size();
+        found = nullptr;
+        for (const TFatEntry& entry : folder->second.Entries)
+            if (entry.Folder != last && EntryNamed(entry, parts[i])) found = &entry;
+        if (!found) return TFatLookup::NoFile;
+        if (!folderKey.empty()) folderKey += '\\';
+        folderKey += found->ShortName;
+    }
+    if (!found) return TFatLookup::NoFile;
+    if (found->Size == 0) return TFatLookup::Found;
+    const auto chain = layout->Chain(found->FirstCluster);
+    if (!chain || std::uint64_t(chain->size()) * layout->clusterBytes < found->Size) return TFatLookup::Damaged;
+    for (std::uint32_t cluster : *chain) {
+        const std::uint64_t at = layout->dataOffset + std::uint64_t(cluster - 2) * layout->clusterBytes;
+        if (at + layout->clusterBytes > image.size()) return TFatLookup::Damaged;
+        bytes.append(image, at, layout->clusterBytes);
+    }
+    bytes.resize(found->Size);
+    return TFatLookup::Found;
 }
 
 }  // namespace tamrix

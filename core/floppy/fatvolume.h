@@ -20,6 +20,7 @@ struct TFatEntry {
     bool Folder = false;
     std::uint32_t Size = 0;      // bytes (0 for a folder)
     std::uint32_t Clusters = 0;  // clusters of its chain
+    std::uint32_t FirstCluster = 0;
 };
 
 struct TFatFolder {
@@ -45,6 +46,23 @@ struct TFatVolume {
 // Nothing when the image cannot be read or holds no FAT12/16 volume that
 // makes sense. Read through the platform's OpenRead.
 std::optional<TFatVolume> ReadFatVolume(const std::string& imageFile);
+// The same from the image's bytes.
+std::optional<TFatVolume> ReadFatVolumeOf(const std::string& image);
+
+// The parts of a floppy path: "a:\config\tamrix.cfg" gives {"config", "tamrix.cfg"}.
+std::vector<std::string> FloppyPathParts(const std::string& floppyPath);
+// Whether the entry has the name, as its short or its long name, letter case aside.
+bool EntryNamed(const TFatEntry& entry, const std::string& name);
+
+enum class TFatLookup {
+    Found,
+    NoVolume,  // the image holds no FAT12/16 volume that makes sense
+    NoFile,    // no file of that name (a folder on the way missing, too)
+    Damaged,   // the file's clusters do not hold its length
+};
+// The bytes of the file at floppyPath ("a:\config\tamrix.cfg") on the volume
+// of the image's bytes; `bytes` stays empty unless it was found.
+TFatLookup ReadFatFile(const std::string& image, const std::string& floppyPath, std::string& bytes);
 
 // A file to put on the floppy: its floppy path ("a:\config\tamrix.cfg") and
 // its size in bytes.

@@ -4,14 +4,15 @@
 // (directly in the temporary folder) and their places on the floppy.
 #pragma once
 
+#include "floppy/diskplaces.h"
+
 namespace tamrix {
 
 // The installation's files the build reads; the driver catalogue names its
-// own (catalogue/netmods.h), the module files lie in kModuleFolder
-// (config/modulelist.h).
+// own (catalogue/netmods.h), the required modules and the module files are
+// the module list's (config/modulelist.h).
 inline constexpr const char* kBaseImageFile = "images\\tamrix.img";
 inline constexpr const char* kBaseManifestFile = "data\\modules.inf";
-inline constexpr const char* kRequiredModulesFile = "data\\reqmods.txt";
 
 // The temporary files, directly in the temporary folder.
 inline constexpr const char* kModuleListFile = "modules";
@@ -21,9 +22,6 @@ inline constexpr const char* kArchiveFile = "modules.tgz";
 inline constexpr const char* kConfigFile = "tamrix.cfg";
 inline constexpr const char* kPackagesFile = "packages";
 
-// Their places on the floppy.
-inline constexpr const char* kFloppyArchive = "a:\\modules.tgz";
-inline constexpr const char* kFloppyConfig = "a:\\config\\tamrix.cfg";
-inline constexpr const char* kFloppyPackages = "a:\\packages";
+// Their places on the floppy are floppy/diskplaces.h's.
 
 }  // namespace tamrix

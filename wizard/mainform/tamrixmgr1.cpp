@@ -161,6 +161,7 @@ void TfrmTamrixWizard::ConnectHandlers() {
     click(ui->btnFinish, &T::btnFinishClick);
     for (QPushButton* save : {ui->btnSaveSettings, ui->btnBuildDiskSaveSettings}) click(save, &T::btnSaveSettingsClick);
     for (QPushButton* load : {ui->btnLoadSettings, ui->btnMainLoadSettings}) click(load, &T::btnLoadSettingsClick);
+    click(ui->btnMainOpenDisk, &T::btnOpenDiskClick);
 
     choose(ui->rbUseDHCP, &T::rbUseDHCPClick);
     choose(ui->rbUseStaticIP, &T::rbUseStaticIPClick);

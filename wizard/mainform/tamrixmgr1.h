@@ -137,6 +137,8 @@ private:
     void PrepareDriveRow();
     void ShowDriveTarget();
     void btnChangeDriveClick();
+    // "drive A:" in a sentence, with the file or device it is where the user chose one.
+    QString DriveAName() const;
 
     // --- disk build (tamrixmgr1_build.cpp) ---
     void btnCreateDisk1Click();
@@ -155,6 +157,9 @@ private:
     // them as the pages leave them.
     void ShowAnswers(const tamrix::TAnswers& typed, const tamrix::TCheckedAnswers& checked,
                      const std::vector<std::string>& packages);
+
+    // --- Open Disk (tamrixmgr1_opendisk.cpp) ---
+    void btnOpenDiskClick();
 
     // --- Save Settings and Load Settings (tamrixmgr1_settings.cpp) ---
     void btnSaveSettingsClick();

@@ -35,7 +35,8 @@ void TfrmTamrixWizard::btnSaveSettingsClick() {
         {QStringLiteral("Save Settings"), QDir(tamrix::DocumentsFolder()).filePath(kSuggestedName), kAnswersFilter});
     if (path.isEmpty()) return;
     std::string message;
-    if (!tamrix::SaveAnswersFile(tamrix::Bytes(path), tamrix::AnswersFileText(answers), message)) {
+    if (!tamrix::SaveAnswersFile(tamrix::Bytes(QDir::toNativeSeparators(path)), tamrix::AnswersFileText(answers),
+                                 message)) {
         MessageBox(tamrix::Text(message), tamrix::ProgramCaption(), QMessageBox::Warning);
         return;
     }
@@ -51,7 +52,7 @@ void TfrmTamrixWizard::btnLoadSettingsClick() {
     if (path.isEmpty()) return;
     const std::string file = tamrix::Bytes(QDir::toNativeSeparators(path));
     std::string text, message;
-    if (!tamrix::ReadAnswersFile(tamrix::Bytes(path), text, message)) {
+    if (!tamrix::ReadAnswersFile(file, text, message)) {
         MessageBox(tamrix::Text(message), tamrix::ProgramCaption(), QMessageBox::Warning);
         return;
     }

@@ -50,6 +50,10 @@ void TfrmTamrixWizard::ShowDriveTarget() {
     ui->lblDriveA->setToolTip(caption);
 }
 
+QString TfrmTamrixWizard::DriveAName() const {
+    return QStringLiteral("drive A: (%1)").arg(tamrix::Text(tamrix::DriveATarget()));
+}
+
 void TfrmTamrixWizard::btnChangeDriveClick() {
     TfrmChooseDrive chooser(tamrix::DriveATarget(), FAppDir + tamrix::kBaseImageFile, "/", this);
     if (chooser.exec() != QDialog::Accepted || chooser.Chosen().empty()) return;

@@ -11,4 +11,5 @@ void TfrmTamrixWizard::PrepareDriveRow() {
 }
 
 void TfrmTamrixWizard::btnChangeDriveClick() {}
+QString TfrmTamrixWizard::DriveAName() const { return QStringLiteral("drive A:"); }
 void TfrmTamrixWizard::ShowDriveTarget() {}

@@ -130,6 +130,8 @@ TEST_F(AnswersFileTest, RefusalsNameTheirSectionAndKey) {
          "[dhcp] pool_size: bad value \"189\": expected a number from 1 to 126"},
         {"accepted_bom", "\xEF\xBB\xBF" + Minimal(), ""},
         {"accepted_card_lengths", Minimal("local_io = 0x300\nlocal_irq = 10\ninternet_io = 300\n"), ""},
+        // What the module list puts in a box that one card of a shared driver left empty.
+        {"accepted_shared_driver_placeholder", Minimal("local_irq = 0x0\ninternet_irq = 5\n"), ""},
         {"accepted_pppoe", Minimal(pppoe), ""},
         {"dialup_needs_one_card",
          "[admin]\nauth = " + kAuth +

@@ -126,6 +126,47 @@ TEST_F(FatVolumeTest, LongNamesAndNestedFoldersAreRead) {
     EXPECT_EQ(volume->Folders.at("CONFIG").Entries[0].LongName, "Deeper.Folder");
 }
 
+// Files read back from the image's bytes are what mtype reads: in the root
+// and in folders, by short and long name in any letter case, one cluster
+// or many, and scattered over the disk after others were deleted.
+TEST_F(FatVolumeTest, FilesReadBackAreWhatMtoolsReads) {
+    for (const std::string options : {"-f 1440", "-f 720", "-T 5760 -h 2 -s 36 -c 1 -r 14"}) {
+        SCOPED_TRACE(options);
+        Format(options);
+        std::string random;
+        for (std::size_t i = 0; i < 300000; ++i) random += static_cast<char>((i * 2654435761u) >> 13);
+        WriteAll(dir_ + "big.bin", random);
+        // Small files first and one deleted between them, so the large one takes the gaps.
+        for (const char* name : {"a", "b", "c"})
+            ASSERT_EQ(Shell("mcopy -i " + image_ + " " + Source(name, 600) + " ::/").first, 0);
+        ASSERT_EQ(Shell("mdel -i " + image_ + " ::/b").first, 0);
+        ASSERT_EQ(Shell("mcopy -i " + image_ + " " + dir_ + "big.bin ::/modules.tgz").first, 0);
+        ASSERT_EQ(Shell("mcopy -i " + image_ + " " + Source("tamrix.cfg", 1) + " ::/config/").first, 0);
+        WriteAll(dir_ + "Long Name.txt", "by its long name\n");
+        ASSERT_EQ(Shell("mcopy -i " + image_ + " '" + dir_ + "Long Name.txt' ::/config/").first, 0);
+        ASSERT_EQ(Shell("mcopy -i " + image_ + " " + Source("packages", 0) + " ::/").first, 0);
+
+        const std::string image = ReadAll(image_);
+        for (const char* path : {"a:\\modules.tgz", "a:\\config\\tamrix.cfg", "A:\\CONFIG\\TAMRIX.CFG",
+                                 "a:\\config\\long name.txt", "a:\\packages", "a:\\c"}) {
+            std::string bytes;
+            ASSERT_EQ(ReadFatFile(image, path, bytes), TFatLookup::Found) << path;
+            std::string volumePath = std::string("::/") + (path + 3);
+            for (char& ch : volumePath)
+                if (ch == '\\') ch = '/';
+            EXPECT_EQ(bytes, Shell("mtype -i " + image_ + " '" + volumePath + "'").second) << path;
+        }
+        std::string bytes = "stale";
+        for (const char* path : {"a:\\b", "a:\\config\\modules.tgz", "a:\\config", "a:\\none\\tamrix.cfg"}) {
+            EXPECT_EQ(ReadFatFile(image, path, bytes), TFatLookup::NoFile) << path;
+            EXPECT_EQ(bytes, "");
+        }
+        // An image cut off inside the large file: its clusters are not all there.
+        EXPECT_EQ(ReadFatFile(image.substr(0, 100000), "a:\\modules.tgz", bytes), TFatLookup::Damaged);
+        EXPECT_EQ(ReadFatFile(std::string(image.size(), '\xF6'), "a:\\modules.tgz", bytes), TFatLookup::NoVolume);
+    }
+}
+
 TEST_F(FatVolumeTest, WhatIsNoFatVolumeReadsAsNothing) {
     Format("-f 1440");
     const std::string good = ReadAll(image_);

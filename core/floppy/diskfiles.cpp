@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "floppy/diskfiles.h"
+
+#include "floppy/diskplaces.h"
+
+#include "floppy/fatvolume.h"
+#include "floppy/floppyio.h"
+#include "platform/platform.h"
+#include "text/textlines.h"
+
+namespace tamrix {
+namespace {
+
+struct TFileOf {
+    const char* FloppyPath;
+    TDiskFile TDiskFiles::*File;
+};
+const TFileOf kDiskFiles[] = {{kFloppyConfig, &TDiskFiles::Config},
+                              {kFloppyArchive, &TDiskFiles::Archive},
+                              {kFloppyPackages, &TDiskFiles::Packages}};
+
+}  // namespace
+
+TDiskRead ReadDriveAFiles() {
+    Platform& platform = CurrentPlatform();
+    TDiskRead read;
+    for (const TFileOf& each : kDiskFiles) {
+        TDiskFile& file = read.Files.*each.File;
+        file.Present = ReadWholeFile(each.FloppyPath, file.Bytes, kLargestImage);
+        if (file.Present) continue;
+        const std::uint32_t error = platform.GetLastError();
+        if (error == win::ERROR_FILE_NOT_FOUND || error == win::ERROR_PATH_NOT_FOUND) continue;
+        read.Fault = TDiskFault::Unreadable;
+        read.Error = error;
+        read.Reason = platform.LastErrorReason();
+        return read;
+    }
+    return read;
+}
+
+TDiskRead ReadImageFiles(const std::string& imageFile) {
+    TDiskRead read;
+    std::string image;
+    if (!ReadWholeFile(imageFile, image, kLargestImage)) {
+        read.Fault = TDiskFault::Unreadable;
+        read.Error = CurrentPlatform().GetLastError();
+        read.Reason = CurrentPlatform().LastErrorReason();
+        // A file larger than any floppy reads to its end without an error of its own.
+        if (read.Error == win::ERROR_SUCCESS) read.Error = win::ERROR_FILE_TOO_LARGE;
+        return read;
+    }
+    for (const TFileOf& each : kDiskFiles) {
+        TDiskFile& file = read.Files.*each.File;
+        switch (ReadFatFile(image, each.FloppyPath, file.Bytes)) {
+            case TFatLookup::Found: file.Present = true; break;
+            case TFatLookup::NoFile: break;
+            case TFatLookup::NoVolume: read.Fault = TDiskFault::NoVolume; return read;
+            case TFatLookup::Damaged:
+                read.Fault = TDiskFault::Damaged;
+                read.Damaged = each.FloppyPath;
+                return read;
+        }
+    }
+    return read;
+}
+
+}  // namespace tamrix

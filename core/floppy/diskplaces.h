@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Where a disk of this program keeps its files on the floppy: what the build
+// copies there and what opening a disk reads back.
+#pragma once
+
+namespace tamrix {
+
+inline constexpr const char* kFloppyArchive = "a:\\modules.tgz";
+inline constexpr const char* kFloppyConfig = "a:\\config\\tamrix.cfg";
+inline constexpr const char* kFloppyPackages = "a:\\packages";
+
+}  // namespace tamrix

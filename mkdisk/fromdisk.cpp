@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "fromdisk.h"
+
+#include "answers/diskanswers.h"
+#include "drive.h"
+#include "options.h"
+#include "platform/command.h"
+#include "platform/platform.h"
+
+namespace tamrix::mkdisk {
+
+int PrintDiskAnswers(const std::string& path, const TModuleConf& catalogue, std::FILE* out, std::FILE* err) {
+    TDiskRead disk;
+    if (path == "A:" || path == "a:") {
+        disk = ReadDriveAFiles();
+    } else {
+        const std::optional<std::string> programPath = ProgramFormOf(path);
+        if (!programPath) {
+            std::fprintf(err, "tamrix-mkdisk: %s: a name holding a backslash cannot be read\n", path.c_str());
+            return kUsageOrAnswers;
+        }
+        // An image file is read from its FAT volume; a drive as drive A:, through the disk's own file system.
+        disk = ReadImageFiles(*programPath);
+        std::string refusal;
+        if (disk.Fault == TDiskFault::Unreadable && disk.Error == win::ERROR_CANT_ACCESS_FILE &&
+            ChooseDriveA(path, refusal))
+            disk = ReadDriveAFiles();
+    }
+    TDiskAnswers answers;
+    std::string message;
+    if (!AnswersOfDisk(disk, catalogue, answers, message)) {
+        std::fprintf(err, "tamrix-mkdisk: %s: %s\n", path.c_str(), message.c_str());
+        return kBuildFailed;
+    }
+    std::string text = AnswersFileText(answers.Typed);
+    // The answers file has no key for the package list; the disk's own is named here.
+    if (!answers.Packages.empty()) {
+        text += "\n; the disk's package list:";
+        for (const std::string& name : answers.Packages) text += " " + name;
+        text += "\n";
+    }
+    std::fputs(text.c_str(), out);
+    return kBuilt;
+}
+
+}  // namespace tamrix::mkdisk

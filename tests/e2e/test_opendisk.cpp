@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A disk's settings read back on the real platform: a floppy the window
+// wrote is opened in a new window, changed and written again without a key
+// typed but the change; tamrix-mkdisk --from-disk prints its answers file,
+// which rebuilds the same configuration; a disk another program made, or
+// none at all, is refused with its reason. The floppies are read with mtools
+// and GNU tar, the files compared with cmp.
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "qt/qtfiledialog.h"
+#include "qt/wizard_window.h"
+#include "text/textlines.h"
+
+namespace tamrix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+// Exit status and output (both streams) of a shell command.
+std::pair<int, std::string> Shell(const std::string& command) {
+    std::string output;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return {-1, output};
+    std::array<char, 4096> chunk{};
+    std::size_t got = 0;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) output.append(chunk.data(), got);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::string Mtools(const std::string& tool, const std::string& floppy) {
+    return "MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null " + tool + " -i " + Quote(floppy);
+}
+
+const char* const kNext[] = {"btnMainNext",     "btnLocalConfigNext", "btnStep2Next", "btnLoggingNext",
+                             "btnInetTypeNext", "btnStep5Next",       "btnStep6Next"};
+
+class OpenDiskTest : public ScratchTest, protected WizardWindow {
+protected:
+    void SetUp() override {
+        UseScratch("opendisk_");
+        previousOpen = SetOpenFileHandler([this](const FileRequest&) { return QString::fromStdString(openPath); });
+    }
+    void TearDown() override {
+        CloseForm();
+        SetOpenFileHandler(previousOpen);
+    }
+    void Walk(int from = 0) {
+        for (int page = from; page < 7; ++page) Next(kNext[page], page + 1);
+    }
+    void CreateDisk() {
+        boxes.boxes.clear();
+        Find<QPushButton>("btnCreateDisk1")->click();
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        ASSERT_EQ(boxes.boxes[0].Text.toStdString(), "Tamrix boot disk successfully created.");
+    }
+    // Open Disk answered Yes (drive A:) or No and the image file.
+    void OpenDisk(QMessageBox::StandardButton where, const std::string& image = "") {
+        openPath = image;
+        boxes.boxes.clear();
+        boxes.answers = {where};
+        Find<QPushButton>("btnMainOpenDisk")->click();
+    }
+    // The disk's three files and its module list, in a folder of their own.
+    std::string Unpack(const std::string& disk, const std::string& name) {
+        const std::string out = scratch + name + "/";
+        fs::create_directories(out);
+        for (const char* file : {"config/tamrix.cfg", "modules.tgz", "packages"})
+            EXPECT_EQ(Shell(Mtools("mcopy", disk) + " ::/" + file + " " + Quote(out)).first, 0) << file;
+        EXPECT_EQ(Shell("tar -xzOf " + Quote(out + "modules.tgz") + " etc/modules > " + Quote(out + "modules")).first,
+                  0);
+        return out;
+    }
+    bool Same(const std::string& a, const std::string& b) {
+        return Shell("cmp " + Quote(a) + " " + Quote(b)).first == 0;
+    }
+
+    std::string openPath;
+    FileHandler previousOpen;
+};
+
+TEST_F(OpenDiskTest, AFloppyTheWindowWroteIsOpenedChangedAndWrittenAgain) {
+    OpenForm(scratch + "floppy.img");
+    Next("btnMainNext", 1);
+    Find<QCheckBox>("cbLocalConfig")->click();
+    Type("edtLocalIP", "10.20.30.1");
+    Type("edtLocalNetmask", "255.255.255.0");
+    FocusBox(Find<QPushButton>("btnLocalConfigNext"));
+    Next("btnLocalConfigNext", 2);
+    Type("edtRootPass1", "router secret");
+    Type("edtRootPass2", "router secret");
+    Next("btnStep2Next", 3);
+    Type("edtSyslogServer", "loghost");
+    Next("btnLoggingNext", 4);
+    Find<QRadioButton>("rbUsePPPoEIP")->click();
+    Type("edtPPPoEUsername", "Joe@ISP");
+    Type("edtPPPoEPasswd1", "isp 'secret'");
+    Type("edtPPPoEPasswd2", "isp 'secret'");
+    Type("edtPPPoEPrimaryDNS", "192.0.2.53");
+    Next("btnInetTypeNext", 5);
+    Find<QCheckBox>("cbDHCPServer")->click();
+    Type("edtDHCPPoolSize", "50");
+    FocusBox(Find<QPushButton>("btnStep5Next"));
+    Next("btnStep5Next", 6);
+    Find<QComboBox>("cbCardType1")->setEditText("ne2k-pci");
+    Find<QComboBox>("cbCardType2")->setEditText("ne2k-pci");
+    Type("edtCardAddr1", "300");
+    Type("edtCardIRQ2", "9");
+    Next("btnStep6Next", 7);
+    CreateDisk();
+    fs::copy_file(scratch + "floppy.img", scratch + "first.img");
+    const std::string first = Unpack(scratch + "first.img", "first");
+
+    // A later run opens the disk in drive A:, changes the log server alone and writes the disk again.
+    CloseForm();
+    OpenForm(scratch + "floppy.img");
+    OpenDisk(QMessageBox::Yes);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].Icon, QMessageBox::Information) << boxes.boxes[1].Text.toStdString();
+    EXPECT_EQ(Find<QLineEdit>("edtLocalIP")->text(), "10.20.30.1");
+    EXPECT_EQ(Find<QLineEdit>("edtPPPoEPasswd1")->text(), "isp 'secret'");
+    Next("btnMainNext", 1);
+    Walk(1);
+    Find<QStackedWidget>("WizBook1")->setCurrentIndex(3);
+    Type("edtSyslogServer", "otherhost");
+    Find<QStackedWidget>("WizBook1")->setCurrentIndex(7);
+    CreateDisk();
+    const std::string second = Unpack(scratch + "floppy.img", "second");
+    EXPECT_TRUE(Same(first + "modules", second + "modules"));
+    EXPECT_TRUE(Same(first + "packages", second + "packages"));
+    std::string changed = ReadAll(first + "tamrix.cfg");
+    changed.replace(changed.find("LOGGING_HOST=loghost"), 20, "LOGGING_HOST=otherhost");
+    EXPECT_EQ(ReadAll(second + "tamrix.cfg"), changed);
+
+    // The first disk opened as an image file brings its own log server back.
+    OpenDisk(QMessageBox::No, scratch + "first.img");
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].Icon, QMessageBox::Information) << boxes.boxes[1].Text.toStdString();
+    EXPECT_EQ(Find<QLineEdit>("edtSyslogServer")->text(), "loghost");
+
+    // The command prints the disk's answers file, which builds the same configuration.
+    const auto printed = Shell(Quote(AppDir() + "tamrix-mkdisk") + " --from-disk " + Quote(scratch + "first.img") +
+                               " > " + Quote(scratch + "disk.ini"));
+    ASSERT_EQ(printed.first, 0) << printed.second;
+    ::chmod((scratch + "disk.ini").c_str(), 0600);
+    const std::string answers = ReadAll(scratch + "disk.ini");
+    EXPECT_NE(answers.find("auth = $1$$" + CryptHash("router secret") + "\n"), std::string::npos) << answers;
+    EXPECT_EQ(answers.find("router secret"), std::string::npos) << answers;
+    const auto built = Shell(Quote(AppDir() + "tamrix-mkdisk") + " --quiet --answers " + Quote(scratch + "disk.ini") +
+                             " --drive " + Quote(scratch + "third.img"));
+    ASSERT_EQ(built.first, 0) << built.second;
+    const std::string third = Unpack(scratch + "third.img", "third");
+    for (const char* file : {"tamrix.cfg", "modules", "packages"})
+        EXPECT_TRUE(Same(first + file, third + file)) << file;
+}
+
+TEST_F(OpenDiskTest, ADiskAnotherProgramMadeOrNoneAtAllIsRefusedWithItsReason) {
+    const std::string blank = scratch + "blank.img";
+    ASSERT_EQ(Shell(Mtools("mformat", blank) + " -C -f 1440 ::").first, 0);
+    const std::string foreign = scratch + "foreign.img";
+    fs::copy_file(blank, foreign);
+    std::ofstream(scratch + "tamrix.cfg") << "HOSTNAME=gateway\nIPADDR=10.0.0.1\n";
+    ASSERT_EQ(Shell(Mtools("mmd", foreign) + " ::/config").first, 0);
+    ASSERT_EQ(Shell(Mtools("mcopy", foreign) + " " + Quote(scratch + "tamrix.cfg") + " ::/config/").first, 0);
+    std::ofstream(scratch + "random.img") << std::string(1474560, '\xF6');
+    std::ofstream(scratch + "large.img") << std::string(3 << 20, '\0');
+
+    // A disk of this program without its driver archive.
+    ::setenv("TAMRIX_DRIVE_A", (scratch + "made.img").c_str(), 1);
+    std::ofstream(scratch + "router.ini")
+        << "[admin]\nauth = $1$$" + CryptHash("x") + "\n[cards]\nlocal_driver = e100\ninternet_driver = e100\n";
+    ::chmod((scratch + "router.ini").c_str(), 0600);
+    ASSERT_EQ(Shell(Quote(AppDir() + "tamrix-mkdisk") + " --quiet --answers " + Quote(scratch + "router.ini")).first,
+              0);
+    ::unsetenv("TAMRIX_DRIVE_A");
+    ASSERT_EQ(Shell(Mtools("mdel", scratch + "made.img") + " ::/modules.tgz").first, 0);
+
+    const std::pair<std::string, std::string> cases[] = {
+        {blank, "It holds no a:\\config\\tamrix.cfg, so it was not made by this program."},
+        {foreign, "Its a:\\config\\tamrix.cfg was not written by this program (the file has no LOCAL_IPADDR line)."},
+        {scratch + "random.img", "It holds no FAT file system, so it was not made by this program."},
+        {scratch + "large.img", "It is larger than any floppy, so it is no floppy image."},
+        {scratch + "none.img", "It does not exist."},
+        {scratch + "made.img", "It holds no driver archive a:\\modules.tgz, so its network cards are not known."},
+    };
+    for (const auto& [disk, said] : cases) {
+        const auto outcome = Shell(Quote(AppDir() + "tamrix-mkdisk") + " --from-disk " + Quote(disk));
+        EXPECT_EQ(outcome.first, 2) << disk << "\n" << outcome.second;
+        EXPECT_EQ(outcome.second, "tamrix-mkdisk: " + disk + ": " + said + "\n");
+    }
+
+    // The window says the same and changes nothing.
+    OpenForm(scratch + "blank.img");
+    Find<QLineEdit>("edtSyslogServer")->setText("kept");
+    OpenDisk(QMessageBox::No, foreign);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].Icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes.boxes[1].Text.toStdString(), "\"" + foreign + "\" cannot be opened. " + cases[1].second);
+    OpenDisk(QMessageBox::Yes);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].Text.toStdString(),
+              "The disk in drive A: (" + blank + ") cannot be opened. " + cases[0].second);
+    EXPECT_EQ(Find<QLineEdit>("edtSyslogServer")->text(), "kept");
+}
+
+}  // namespace
+}  // namespace tamrix::test

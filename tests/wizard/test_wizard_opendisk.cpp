@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Open Disk in the window, on the fake platform's drive A:: a disk this
+// wizard wrote comes back into a new window's pages, which write the same
+// files again without a key typed; a disk another program made, or one that
+// cannot be read, changes nothing.
+#include "qt/build_fixture.h"
+
+#include "qt/qtfiledialog.h"
+
+#include <QLabel>
+
+namespace tamrix::test {
+namespace {
+
+const char* const kNext[] = {"btnMainNext",     "btnLocalConfigNext", "btnStep2Next", "btnLoggingNext",
+                             "btnInetTypeNext", "btnStep5Next",       "btnStep6Next"};
+
+class OpenDiskTest : public BuildTest {
+protected:
+    // A window of its own, as a later run of the program starts.
+    void NewWindow() {
+        form = std::make_unique<TfrmTamrixWizard>();
+        ASSERT_FALSE(form->StartupFailed());
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QCoreApplication::processEvents();
+    }
+    void OpenDriveA() {
+        boxes.boxes.clear();
+        boxes.answers = {QMessageBox::Yes};
+        Button("btnMainOpenDisk")->click();
+    }
+    std::map<std::string, std::string> DiskFiles() { return platform.FloppyFiles(); }
+};
+
+TEST_F(OpenDiskTest, AWrittenDiskComesBackAndIsWrittenAgainTheSame) {
+    Find<QCheckBox>("cbLocalConfig")->click();
+    Box("edtLocalIP")->setText("172.16.9.1");
+    Box("edtLocalNetmask")->setText("255.255.255.0");
+    Box("edtSyslogServer")->setText("Log Host");
+    Find<QCheckBox>("cbDHCPServer")->click();
+    Box("edtDHCPPoolSize")->setText("40");
+    FocusBox(Box("edtDHCPPoolSize"));
+    FocusBox(Box("edtSyslogServer"));
+    Box("edtCardAddr1")->setText("300");
+    Box("edtCardIRQ2")->setText("9");
+    Box("edtPPPoEPrimaryDNS")->setText("NS.Example");
+    Answer(Connection::PPPoE, "ne2k-pci", "ne2k-pci");
+    CreateDisk();
+    ASSERT_EQ(OnlyBox(QMessageBox::Information), kSucceeded);
+    const std::map<std::string, std::string> written = DiskFiles();
+    ASSERT_EQ(written.count("a:\\packages"), 1u);
+
+    NewWindow();
+    OpenDriveA();
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].Icon, QMessageBox::Question);
+    EXPECT_EQ(boxes.boxes[1].Icon, QMessageBox::Information) << boxes.boxes[1].Text.toStdString();
+    EXPECT_EQ(Box("edtLocalIP")->text(), "172.16.9.1");
+    EXPECT_EQ(Box("edtSyslogServer")->text(), "Log Host");
+    EXPECT_TRUE(Find<QRadioButton>("rbUsePPPoEIP")->isChecked());
+    EXPECT_EQ(Box("edtPPPoEPasswd1")->text(), "pw");
+    EXPECT_EQ(Box("edtPPPoEPasswd2")->text(), "pw");
+    EXPECT_EQ(Box("edtDHCPPoolSize")->text(), "40");
+    EXPECT_EQ(Find<QComboBox>("cbCardType2")->currentText(), "ne2k-pci");
+    EXPECT_EQ(Box("edtCardAddr1")->text(), "0x300");
+    EXPECT_EQ(Box("edtCardAddr2")->text(), "0x0");
+    EXPECT_EQ(Box("edtCardIRQ2")->text(), "9");
+    EXPECT_FALSE(Find<QLabel>("lblAdminKept")->isHidden());
+
+    // Over every page without a key typed, and onto the disk again.
+    for (int page = 0; page < 7; ++page) {
+        Button(kNext[page])->click();
+        ASSERT_EQ(Find<QStackedWidget>("WizBook1")->currentIndex(), page + 1) << kNext[page];
+    }
+    platform.SetFloppyFile("a:\\config\\tamrix.cfg", "");
+    CreateDisk();
+    ASSERT_EQ(OnlyBox(QMessageBox::Information), kSucceeded);
+    EXPECT_EQ(DiskFiles(), written);
+}
+
+TEST_F(OpenDiskTest, ADiskAnotherProgramMadeOrOneThatCannotBeReadChangesNothing) {
+    Answer(Connection::Dhcp);
+    CreateDisk();
+    const std::string config = DiskFiles().at("a:\\config\\tamrix.cfg");
+    NewWindow();
+    Find<QCheckBox>("cbLocalConfig")->click();
+    Box("edtLocalIP")->setText("10.9.9.9");
+
+    struct Case {
+        const char* what;
+        std::function<void()> disk;
+        QString said;
+    };
+    const Case cases[] = {
+        {"an empty configuration", [&] { platform.SetFloppyFile("a:\\config\\tamrix.cfg", ""); },
+         "Its a:\\config\\tamrix.cfg was not written by this program (the file has no LOCAL_IPADDR line)."},
+        {"another program's configuration",
+         [&] { platform.SetFloppyFile("a:\\config\\tamrix.cfg", "HOSTNAME=gateway\nIPADDR=10.0.0.1\n"); },
+         "was not written by this program"},
+        {"a line changed by hand",
+         [&] {
+             std::string edited = config;
+             edited.replace(edited.find("LOCAL_NETWORK="), 14, "LOCAL_NETWORK=10.0.0.0\nX");
+             platform.SetFloppyFile("a:\\config\\tamrix.cfg", edited);
+         },
+         "was not written by this program"},
+        {"an archive that is no archive",
+         [&] {
+             platform.SetFloppyFile("a:\\config\\tamrix.cfg", config);
+             platform.SetFloppyFile("a:\\modules.tgz", "not gzip");
+         },
+         "Its driver archive a:\\modules.tgz cannot be read"},
+    };
+    for (const Case& c : cases) {
+        c.disk();
+        const QString before = Box("edtLocalIP")->text();
+        OpenDriveA();
+        ASSERT_EQ(boxes.boxes.size(), 2u) << c.what;
+        EXPECT_EQ(boxes.boxes[1].Icon, QMessageBox::Warning);
+        EXPECT_TRUE(boxes.boxes[1].Text.startsWith("The disk in drive A: ")) << boxes.boxes[1].Text.toStdString();
+        EXPECT_TRUE(boxes.boxes[1].Text.contains(c.said)) << c.what << ": " << boxes.boxes[1].Text.toStdString();
+        EXPECT_EQ(Box("edtLocalIP")->text(), before);
+        EXPECT_TRUE(Find<QLabel>("lblAdminKept")->isHidden());
+    }
+
+    // Cancel asks for nothing more.
+    boxes.boxes.clear();
+    boxes.answers = {QMessageBox::Cancel};
+    Button("btnMainOpenDisk")->click();
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tamrix::test
