@@ -165,9 +165,10 @@ protected:
         const std::size_t at = said.Output.find(sentence);
         ASSERT_NE(at, std::string::npos) << result.Output;
         const std::size_t lineEnd = said.Output.find('\n', at);
-        if (!reason.empty())
+        if (!reason.empty()) {
             EXPECT_EQ(said.Output.compare(lineEnd + 1, 15 + reason.size(), "tamrix-mkdisk: " + reason), 0)
                 << result.Output;
+        }
         EXPECT_EQ(said.Output.find(kBuilt), std::string::npos) << result.Output;
         EXPECT_EQ(said.Log.find("finished ok"), std::string::npos) << result.Output;
     }
