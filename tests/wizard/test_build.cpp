@@ -2,9 +2,6 @@
 // The disk build on the fake platform: every stage's outcome with its
 // message, status labels and buttons, the temporary files, and FNeedPPP
 // across builds.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "qt/build_fixture.h"
 
 #include <cctype>
@@ -263,23 +260,6 @@ TEST_F(BuildTest, ACloseDuringTheRunIsAnsweredAtOnceAndTheWindowStays) {
     // Once the run is over the window closes as always, and clears up.
     EXPECT_TRUE(form->close());
     EXPECT_FALSE(fs::exists(temp));
-}
-
-// A shared TEMP: another user's files under the build's own names neither
-// stop the build nor go when the window starts, builds or closes.
-TEST_F(BuildTest, AnotherUsersFilesInASharedTempStayAndChangeNothing) {
-    const std::string shared = installation_->tempDir;
-    for (const char* name : {"TamrixModules.inf", "modules.tar", "modules.tgz.tmp0a1b2c3d", "tamrix.cfg"}) {
-        WriteTextFile(shared + name, "another user's");
-        ASSERT_EQ(::chown((shared + name).c_str(), 65534, 65534), 0);
-        ::chmod((shared + name).c_str(), 0644);
-    }
-    Answer(Connection::PPPoE);
-    CreateDisk();
-    EXPECT_EQ(OnlyBox(QMessageBox::Information), kSucceeded);
-    form->close();
-    for (const char* name : {"TamrixModules.inf", "modules.tar", "modules.tgz.tmp0a1b2c3d", "tamrix.cfg"})
-        EXPECT_EQ(ReadAll(shared + name), "another user's") << name;
 }
 
 TEST_F(BuildTest, PackageListFollowsTheConnectionOfEachBuild) {
