@@ -3,6 +3,7 @@
 // (posix/ or win32/, chosen by CMake).
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,11 @@ namespace tamrix::mkdisk {
 // the default without a drive; false with the refusal where drive A: is the
 // system's own.
 bool ChooseDriveA(const std::optional<std::string>& drive, std::string& refusal);
+
+// Prints the floppy drives the window's chooser lists, one a line (device,
+// vendor and model, size or "no disk"); false with the refusal where drive
+// A: is the system's own.
+bool ListDrives(std::FILE* out, std::FILE* err, std::string& refusal);
 
 // The image file that a build would create as drive A: because it is not
 // there yet, so that a run stopped half-way can take it away again; empty

@@ -92,6 +92,7 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         std::fputs(AboutText("tamrix-mkdisk (Tamrix Disk Creator)", "").c_str(), out);
         return kBuilt;
     }
+    if (options.ListDrives) return ListDrives(out, err, message) ? kBuilt : Usage(err, message);
     // From here on an interrupt stops the run where nothing is left behind.
     CatchInterrupts();
     if (!ChooseDriveA(options.Drive, message)) return Usage(err, message);

@@ -64,6 +64,9 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::
         } else if (arg == "--version") {
             options.Version = true;
             return true;
+        } else if (arg == "--list-drives") {
+            options.ListDrives = true;
+            return true;
         } else {
             message = (arg.rfind('-', 0) == 0 ? "unknown option " : "unexpected argument ") + arg;
             return false;
@@ -84,7 +87,7 @@ std::string HelpText() {
     return "Usage: tamrix-mkdisk --answers FILE [--drive PATH] [--dry-run] [--quiet]\n"
            "                     [--admin-password-stdin] [--keep-temp DIR]\n"
            "       tamrix-mkdisk --from-disk PATH\n"
-           "       tamrix-mkdisk --help | --version\n"
+           "       tamrix-mkdisk --list-drives | --help | --version\n"
            "\n"
            "Builds the Tamrix router's boot floppy from an answers file, as the Tamrix\n"
            "Disk Creator window does, and reads it back to verify it.\n"
@@ -103,6 +106,8 @@ std::string HelpText() {
            "  --from-disk PATH        print the answers file of a disk this program made\n"
            "                          (a floppy drive or image file); the admin password\n"
            "                          as its hash\n"
+           "  --list-drives           the floppy drives the window's chooser lists: device,\n"
+           "                          vendor and model, and the disk's size or \"no disk\"\n"
            "  --help                  this text\n"
            "  --version               the version, the licence and the libraries\n"
            "\n"

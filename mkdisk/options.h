@@ -27,6 +27,7 @@ struct TOptions {
     bool AdminPasswordStdin = false;
     bool Help = false;
     bool Version = false;
+    bool ListDrives = false;
 };
 
 // False with a message for a command line that makes no sense.

@@ -60,7 +60,7 @@ std::string SizeText(std::uint64_t size) {
 
 }  // namespace
 
-std::vector<TFloppyDrive> FindFloppyDrives(const std::string& root) {
+std::vector<TFloppyDrive> FindFloppyDrives(const std::string& root, const TMediumSize& mediumSize) {
     std::vector<TFloppyDrive> drives;
     const fs::path base(root);
     std::error_code error;
@@ -69,7 +69,8 @@ std::vector<TFloppyDrive> FindFloppyDrives(const std::string& root) {
         const std::string name = block.filename().string();
         std::uint64_t sectors = 0;
         std::istringstream(FirstLine(block / "size")) >> sectors;
-        const std::uint64_t size = sectors * 512;
+        std::uint64_t size = sectors * 512;
+        if (mediumSize && Trim(FirstLine(block / "removable")) == "1") size = mediumSize("/dev/" + name).value_or(size);
         const auto udev = UdevProperties(base / "run/udev/data" / ("b" + Trim(FirstLine(block / "dev"))));
         const auto floppyMark = udev.find("ID_DRIVE_FLOPPY");
         const bool markedFloppy = floppyMark != udev.end() && floppyMark->second == "1";

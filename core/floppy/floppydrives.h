@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,9 +21,15 @@ struct TFloppyDrive {
     std::uint64_t Size = 0;  // bytes of the disk in the drive, 0 when there is none
 };
 
+// The size in bytes of the disk in a removable drive ("/dev/fd0"), 0 when
+// the drive is empty, nothing when it cannot be told.
+using TMediumSize = std::function<std::optional<std::uint64_t>(const std::string& device)>;
+
 // The drives found under root, a folder holding sys/block and run/udev/data
-// ("/" for this system), ordered by device name.
-std::vector<TFloppyDrive> FindFloppyDrives(const std::string& root = "/");
+// ("/" for this system), ordered by device name. The kernel tells the size
+// of a removable drive's disk only once the drive has been opened; with
+// `mediumSize`, each removable drive is asked for it.
+std::vector<TFloppyDrive> FindFloppyDrives(const std::string& root = "/", const TMediumSize& mediumSize = {});
 
 // One line for a list: "/dev/sdb   TEAC FD-05PUB   1.44 MB".
 std::string FloppyDriveDescription(const TFloppyDrive& drive);

@@ -2,12 +2,21 @@
 // On POSIX drive A: is a file or device the user chooses.
 #include "drive.h"
 
+#include "floppy/floppydrives.h"
+#include "floppy/posix/drivechoice.h"
 #include "platform/posix/posix_drivea.h"
 
 namespace tamrix::mkdisk {
 
 bool ChooseDriveA(const std::optional<std::string>& drive, std::string&) {
     SetDriveATarget(drive ? *drive : std::string());
+    return true;
+}
+
+bool ListDrives(std::FILE* out, std::FILE* err, std::string&) {
+    const std::vector<TFloppyDrive> drives = ListFloppyDrives();
+    for (const TFloppyDrive& drive : drives) std::fprintf(out, "%s\n", FloppyDriveDescription(drive).c_str());
+    if (drives.empty()) std::fprintf(err, "tamrix-mkdisk: no floppy drive found\n");
     return true;
 }
 

@@ -10,6 +10,11 @@ bool ChooseDriveA(const std::optional<std::string>& drive, std::string& refusal)
     return false;
 }
 
+bool ListDrives(std::FILE*, std::FILE*, std::string& refusal) {
+    refusal = "--list-drives: on Windows drive A: is the system's own floppy drive";
+    return false;
+}
+
 std::string NewImageTarget() { return {}; }
 
 }  // namespace tamrix::mkdisk

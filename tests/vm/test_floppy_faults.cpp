@@ -128,6 +128,7 @@ protected:
         };
         setup.Cases = {
             {"floppy-empty", "ask floppy-empty || exit 1\n" + Build("/dev/fd0")},
+            {"list-without-a-floppy", "mkdisk --list-drives"},
             {"floppy-write-protected", "ask floppy-write-protected || exit 1\n" + Build("/dev/fd0")},
             {"floppy-bad-write", "ask floppy-bad-write || exit 1\n" + Build("/dev/fd0")},
             {"floppy-bad-read", "ask floppy-bad-read || exit 1\n" + Build("/dev/fd0")},
@@ -196,6 +197,13 @@ TEST_F(FloppyFaultsTest, WriteProtectedDisksAreRefusedBeforeAnythingIsWritten) {
 TEST_F(FloppyFaultsTest, AnEmptyDriveSaysThereIsNoDisk) {
     ExpectFailure("floppy-empty", 2, kImageFailed, "There is no disk in /dev/fd0.");
     ExpectFailure("usb-empty", 2, kImageFailed, "There is no disk in " + UsbDevice("usb-empty") + ".");
+}
+
+TEST_F(FloppyFaultsTest, TheDriveListSaysNoDiskForAnEmptyDrive) {
+    const GuestCaseResult& list = (*run)["list-without-a-floppy"];
+    EXPECT_EQ(list.Status, 0);
+    EXPECT_EQ(list.Output,
+              "/dev/fd0   no disk\n/dev/sda   QEMU QEMU HARDDISK   1.44 MB\n/dev/sdb   QEMU QEMU HARDDISK   1.44 MB\n");
 }
 
 TEST_F(FloppyFaultsTest, ASectorTheDiskWillNotTakeIsNamed) {

@@ -83,9 +83,13 @@ TEST_F(RealDrivesTest, GoodDisksInTheFloppyDriveAndInAUsbFloppy) {
     const std::string usb = BlankDisk("usb.img");
     setup.Devices = {FloppyDrive(floppy), UsbFloppy("usbfloppy", usb)};
     setup.UsbDisks = 1;
-    setup.Cases = {{"floppy-drive", Build("/dev/fd0")}, {"usb-floppy", Build("/dev/sda")}};
+    setup.Cases = {
+        {"list", "mkdisk --list-drives"}, {"floppy-drive", Build("/dev/fd0")}, {"usb-floppy", Build("/dev/sda")}};
     const GuestRun run = Boot();
     ASSERT_TRUE(run.Finished) << run.Shown();
+    // As the window's chooser lists them; the kernel tells the floppy's size once the drive is opened.
+    EXPECT_EQ(run["list"].Status, 0);
+    EXPECT_EQ(run["list"].Output, "/dev/fd0   1.44 MB\n/dev/sda   QEMU QEMU HARDDISK   1.44 MB\n");
     for (const char* name : {"floppy-drive", "usb-floppy"}) {
         EXPECT_EQ(run[name].Status, 0) << name << "\n" << run.Shown();
         EXPECT_NE(run[name].Output.find(kBuilt), std::string::npos) << name << "\n" << run.Shown();
@@ -100,6 +104,15 @@ TEST_F(RealDrivesTest, GoodDisksInTheFloppyDriveAndInAUsbFloppy) {
     EXPECT_EQ(router.Values.at("INETTYPE"), "PPPOE");
     EXPECT_EQ(router.Values.at("PPPOE_USERNAME"), "Joe@ISP");
     EXPECT_EQ(router.Values.at("LOCAL_IPADDR"), "10.0.5.1");
+}
+
+// A PC with neither a floppy drive nor a USB floppy drive.
+TEST_F(RealDrivesTest, NoDrivesToList) {
+    setup.Cases = {{"list", "mkdisk --list-drives"}};
+    const GuestRun run = Boot();
+    ASSERT_TRUE(run.Finished) << run.Shown();
+    EXPECT_EQ(run["list"].Status, 0);
+    EXPECT_EQ(run["list"].Output, "tamrix-mkdisk: no floppy drive found\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/posix/posix_platform.h"
 #include "posix/choosedrive.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -132,6 +133,45 @@ TEST_F(ChooseDriveTest, ListsTheDrivesFoundAndTakesOnlyWhatTheWriteTakes) {
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(chooser.result(), QDialog::Accepted);
     EXPECT_EQ(chooser.Chosen(), "/dev/fd0");
+}
+
+// A drive plugged in or pulled out while the chooser is open comes and goes
+// in its list, and the chosen row stays chosen; a disk taken out of a drive
+// shows with Refresh.
+TEST_F(ChooseDriveTest, TheListFollowsDrivesPluggedInAndRefreshes) {
+    fs::create_directories(root + "dev");
+    Disk("fd0", "2:0", "");
+    TfrmChooseDrive chooser("/dev/fd0", kImage, root, form.get());
+    auto* list = chooser.findChild<QListWidget*>("lbFloppyDrives");
+    auto rows = [list] {
+        std::vector<std::string> shown;
+        for (int i = 0; i < list->count(); ++i) shown.push_back(list->item(i)->text().toStdString());
+        return shown;
+    };
+    // The list changes once the watch on dev/ has told the chooser; two seconds at the most.
+    auto rowsOnceShown = [&](const std::vector<std::string>& expected) {
+        for (int i = 0; i < 200 && rows() != expected; ++i)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        return rows();
+    };
+    using Rows = std::vector<std::string>;
+    ASSERT_EQ(rows(), Rows{"/dev/fd0   1.44 MB"});
+
+    Disk("sdb", "8:16", "TEAC");
+    WriteTextFile(root + "dev/sdb", "");
+    EXPECT_EQ(rowsOnceShown({"/dev/fd0   1.44 MB", "/dev/sdb   TEAC   1.44 MB"}),
+              (Rows{"/dev/fd0   1.44 MB", "/dev/sdb   TEAC   1.44 MB"}));
+    EXPECT_EQ(list->currentRow(), 0);
+
+    fs::remove_all(root + "sys/block/sdb");
+    fs::remove(root + "dev/sdb");
+    EXPECT_EQ(rowsOnceShown({"/dev/fd0   1.44 MB"}), Rows{"/dev/fd0   1.44 MB"});
+
+    WriteTextFile(root + "sys/block/fd0/size", "0\n");
+    EXPECT_EQ(rows(), Rows{"/dev/fd0   1.44 MB"});
+    chooser.findChild<QPushButton*>("btnRefresh")->click();
+    EXPECT_EQ(rows(), Rows{"/dev/fd0   no disk"});
+    EXPECT_EQ(list->currentRow(), 0);
 }
 
 TEST_F(ChooseDriveTest, WithoutDrivesAnImageFileIsTheChoice) {

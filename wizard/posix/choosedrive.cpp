@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <filesystem>
+
 namespace {
 
 QString AskWithFileDialog(QWidget* parent, const QString& start) {
@@ -34,18 +36,23 @@ TfrmChooseDrive::ImageFileQuestion TfrmChooseDrive::SetImageFileQuestion(ImageFi
 
 TfrmChooseDrive::TfrmChooseDrive(const std::string& current, const std::string& imageFile, const std::string& root,
                                  QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TfrmChooseDrive>()), FCurrent(current), FImageFile(imageFile) {
+    : QDialog(parent),
+      ui(std::make_unique<Ui::TfrmChooseDrive>()),
+      FCurrent(current),
+      FImageFile(imageFile),
+      FRoot(root.empty() || root.back() == '/' ? root : root + "/") {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
-    FDrives = tamrix::FindFloppyDrives(root);
-    for (const tamrix::TFloppyDrive& drive : FDrives) {
-        ui->lbFloppyDrives->addItem(tamrix::Text(tamrix::FloppyDriveDescription(drive)));
-        if (drive.Device == current) ui->lbFloppyDrives->setCurrentRow(ui->lbFloppyDrives->count() - 1);
-    }
-    ui->lbFloppyDrives->setVisible(!FDrives.empty());
-    ui->lblNoDrives->setVisible(FDrives.empty());
-    ui->btnDriveOK->setEnabled(!FDrives.empty());
+    btnRefreshClick();
+    // A drive plugged in or pulled out adds or takes a node in dev/; the
+    // list follows it. A disk put into a drive shows with Refresh.
+    if (std::filesystem::is_directory(FRoot + "dev")) FWatcher.addPath(tamrix::Text(FRoot + "dev"));
+    connect(&FWatcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+        tamrix::RunGuarded([this] {
+            if (BlockDevices() != FBlockDevices) btnRefreshClick();
+        });
+    });
 
     auto guarded = [this](void (TfrmChooseDrive::*handler)()) {
         return [this, handler] { tamrix::RunGuarded([this, handler] { (this->*handler)(); }); };
@@ -53,10 +60,36 @@ TfrmChooseDrive::TfrmChooseDrive(const std::string& current, const std::string& 
     connect(ui->btnDriveOK, &QPushButton::clicked, this, guarded(&TfrmChooseDrive::btnDriveOKClick));
     connect(ui->lbFloppyDrives, &QListWidget::itemDoubleClicked, this, guarded(&TfrmChooseDrive::btnDriveOKClick));
     connect(ui->btnImageFile, &QPushButton::clicked, this, guarded(&TfrmChooseDrive::btnImageFileClick));
+    connect(ui->btnRefresh, &QPushButton::clicked, this, guarded(&TfrmChooseDrive::btnRefreshClick));
     connect(ui->btnDriveCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TfrmChooseDrive::~TfrmChooseDrive() = default;
+
+std::set<std::string> TfrmChooseDrive::BlockDevices() const {
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(FRoot + "sys/block", error))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+void TfrmChooseDrive::btnRefreshClick() {
+    // The row chosen stays chosen while its drive is there.
+    const int row = ui->lbFloppyDrives->currentRow();
+    const std::string selected =
+        row >= 0 && row < static_cast<int>(FDrives.size()) ? FDrives[static_cast<std::size_t>(row)].Device : FCurrent;
+    FBlockDevices = BlockDevices();
+    FDrives = tamrix::ListFloppyDrives(FRoot);
+    ui->lbFloppyDrives->clear();
+    for (const tamrix::TFloppyDrive& drive : FDrives) {
+        ui->lbFloppyDrives->addItem(tamrix::Text(tamrix::FloppyDriveDescription(drive)));
+        if (drive.Device == selected) ui->lbFloppyDrives->setCurrentRow(ui->lbFloppyDrives->count() - 1);
+    }
+    ui->lbFloppyDrives->setVisible(!FDrives.empty());
+    ui->lblNoDrives->setVisible(FDrives.empty());
+    ui->btnDriveOK->setEnabled(!FDrives.empty());
+}
 
 void TfrmChooseDrive::btnDriveOKClick() {
     const int row = ui->lbFloppyDrives->currentRow();

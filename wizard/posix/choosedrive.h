@@ -4,10 +4,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QFileSystemWatcher>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,12 +45,19 @@ public:
 private:
     void btnDriveOKClick();
     void btnImageFileClick();
+    // Lists the drives found now.
+    void btnRefreshClick();
+    // The names in sys/block, whose change means a drive came or went.
+    std::set<std::string> BlockDevices() const;
     // Takes the target when the write would take it; otherwise tells the user why not.
     bool Take(const std::string& target);
 
     std::unique_ptr<Ui::TfrmChooseDrive> ui;
     std::string FCurrent;
     std::string FImageFile;
+    std::string FRoot;  // ends in "/"
     std::vector<tamrix::TFloppyDrive> FDrives;
+    std::set<std::string> FBlockDevices;
+    QFileSystemWatcher FWatcher;
     std::string FChosen;
 };

@@ -3,6 +3,7 @@
 
 #include "floppy/floppyio.h"
 #include "platform/posix/posix_drivea.h"
+#include "platform/posix/posix_medium.h"
 
 namespace tamrix {
 namespace {
@@ -35,6 +36,11 @@ std::string StartingDriveTarget(const DriveStart& start, const DriveTargetCheck&
     for (const std::string& folder : start.Folders)
         if (taken(folder + "/" + kVirtualFloppyName)) return folder + "/" + kVirtualFloppyName;
     return start.Folders.front() + "/" + kVirtualFloppyName;
+}
+
+std::vector<TFloppyDrive> ListFloppyDrives(const std::string& root) {
+    if (root != "/") return FindFloppyDrives(root);
+    return FindFloppyDrives(root, posix::MediumSize);
 }
 
 std::string DriveTargetCaption(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "floppy/floppydrives.h"
 #include "platform/posix/posix_drivea.h"
 
 namespace tamrix {
@@ -34,6 +35,11 @@ using DriveTargetCheck = std::function<bool(const std::string& path)>;
 // over); in the first folder when it would take it nowhere, and the build
 // then says why.
 std::string StartingDriveTarget(const DriveStart& start, const DriveTargetCheck& taken);
+
+// The floppy drives of this system as the chooser lists them and
+// tamrix-mkdisk --list-drives prints them, each removable drive opened to
+// tell the disk in it; under another root (a test's), as its files say.
+std::vector<TFloppyDrive> ListFloppyDrives(const std::string& root = "/");
 
 // "Drive A: /dev/fd0" for a device, "Drive A: image file /home/…/floppy.img" for a file.
 std::string DriveTargetCaption(const std::string& path);

@@ -84,6 +84,17 @@ int OpenTarget(const std::string& path, int flags) {
     return ::open(path.c_str(), flags);
 }
 
+std::optional<std::uint64_t> MediumSize(const std::string& device) {
+    // Opened for reading alone: the open is what makes the kernel look at the disk.
+    const int fd = OpenTarget(device, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return errno == ENXIO || errno == ENOMEDIUM ? std::optional<std::uint64_t>(0) : std::nullopt;
+    std::uint64_t size = 0;
+    const bool told = ::ioctl(fd, BLKGETSIZE64, &size) == 0;
+    ::close(fd);
+    if (!told) return std::nullopt;
+    return size;
+}
+
 MediumIdentity MediumOf(int fd) {
     MediumIdentity medium;
     struct stat st {};

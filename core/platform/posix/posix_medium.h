@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tamrix::posix {
@@ -28,6 +29,10 @@ struct MediumIdentity {
 // after a disk change with ENXIO until its drive has stepped the head (the
 // drive's disk-change line); the next open finds the disk, so one more is tried.
 int OpenTarget(const std::string& path, int flags);
+
+// The size in bytes of the disk in the drive `device`, 0 when there is
+// none; nothing when the drive cannot be opened to tell (no rights, say).
+std::optional<std::uint64_t> MediumSize(const std::string& device);
 
 // The medium of an open block device; unknown for a file.
 MediumIdentity MediumOf(int fd);
