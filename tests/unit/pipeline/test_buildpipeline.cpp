@@ -145,7 +145,11 @@ TEST_F(BuildPipelineTest, ADryRunLeavesTheFloppyAlone) {
 
 TEST_F(BuildPipelineTest, AFailedStageEndsTheRunWithItsMessage) {
     platform.FailCopyTo(kFloppyArchive, win::ERROR_WRITE_PROTECT);
+    platform.SetFailureReason("/srv/floppy.img is write-protected.");
     const TBuildResult result = Run();
+    // The platform's reason travels beside the fixed sentence, in the result and to the observer.
+    EXPECT_EQ(result.Reason, "/srv/floppy.img is write-protected.");
+    EXPECT_EQ(observer.reason, result.Reason);
     EXPECT_FALSE(result.Succeeded);
     EXPECT_FALSE(result.VerificationFailed());
     EXPECT_EQ(result.Stage, TBuildStage::CopyArchive);
