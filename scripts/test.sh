@@ -7,9 +7,9 @@
 #      errors, clang-tidy over it (scripts/tidy.sh), and all its tests;
 #   2. everything again under AddressSanitizer and UBSan: the Qt-free units, the forms and
 #      a whole build, with leak checks;
-#   3. the Windows build (MinGW-w64, Qt linked statically: scripts/qt-mingw.sh): the
-#      program, tamrix-mkdisk, gzip.dll and the installation folder; the unit and window
-#      tests, gzip.dll, the NT floppy writer and tamrix-mkdisk run under Wine;
+#   3. the Windows build (scripts/build-windows.sh: MinGW-w64, Qt linked statically): the
+#      program, tamrix-mkdisk, gzip.dll, the installation folder and the zip; the unit and
+#      window tests, gzip.dll, the NT floppy writer, tamrix-mkdisk and the zip under Wine;
 #   4. every fuzz target for a fixed number of inputs, all at once (clang, libFuzzer);
 #   and the Debian package of the native build, installed and tried (scripts/test_package.sh).
 set -euo pipefail
@@ -61,17 +61,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print
   run_tests build-asan
 
 echo "== Windows build and tests under Wine"
-# Debian has neither Qt nor libdeflate for MinGW: each is built once per
-# version from Debian's source package (or taken from a matching cache).
-qt_mingw=$(scripts/qt-mingw.sh)
-libdeflate_mingw=$(scripts/libdeflate-mingw.sh)
-# Qt's toolchain file finds its own packages, then loads the project's. No
-# debug information (each test program holds all of Qt), and -O2 as on Linux:
-# GCC 12 warns falsely of overlapping copies in std::string at -O3.
-scripts/build.sh build-mingw -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DTAMRIX_WERROR=ON \
-  -DCMAKE_TOOLCHAIN_FILE="$qt_mingw/lib/cmake/Qt6/qt.toolchain.cmake" \
-  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-  -DTAMRIX_MKAUTH=OFF -DTAMRIX_LIBDEFLATE_PREFIX="$libdeflate_mingw"
+scripts/build-windows.sh -DTAMRIX_WERROR=ON
 for binary in gzip.dll tamrix.exe tamrix-mkdisk.exe; do
   x86_64-w64-mingw32-objdump -p "build-mingw/app/$binary" >"build-mingw/$binary.txt"
 done

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Makes the Windows zip (CPack), checks what it holds, unpacks it as a user
+# would and starts its program under Wine, which must open its window.
+# Usage: package.sh <cpack> <build folder> <wait_for_window.exe> <scratch folder>
+set -euo pipefail
+cpack=$1
+build=$2
+waiter=$3
+work=$4
+rm -rf "$work"
+mkdir -p "$work"
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+(cd "$build" && "$cpack" -G ZIP -B "$work" >"$work/cpack.log") || fail "cpack: $(cat "$work/cpack.log")"
+zips=("$work"/tamrix-disk-creator-*-windows-x64.zip)
+[ ${#zips[@]} -eq 1 ] && [ -f "${zips[0]}" ] || fail "no zip in $work"
+zip=${zips[0]}
+top=$(basename "$zip" .zip)
+(cd "$work" && cmake -E tar xf "$zip")
+for name in tamrix.exe tamrix-mkdisk.exe gzip.dll LICENSE.txt README.txt data/netmods.txt data/modules.inf \
+  images/tamrix.img; do
+  [ -f "$work/$top/$name" ] || fail "the zip holds no $name"
+done
+ls "$work/$top/files/modules/"*.o >/dev/null || fail "the zip holds no modules"
+echo "$(basename "$zip"): $(stat -c %s "$zip") bytes"
+
+# The unpacked program on its own: nothing of the build folder on its way.
+"$TAMRIX_WINE" "$work/$top/tamrix.exe" </dev/null >"$work/program.log" 2>&1 &
+program=$!
+status=0
+WINEPATH= "$TAMRIX_WINE" "$waiter" "Tamrix Disk Creator" 60 || status=$?
+wait "$program" || true
+[ "$status" -eq 0 ] || fail "the unpacked program opened no window: $(cat "$work/program.log")"
