@@ -16,6 +16,7 @@
 #include "input.h"
 #include "options.h"
 #include "pipeline/buildpipeline.h"
+#include "pipeline/installation.h"
 #include "pipeline/programinfo.h"
 #include "pipeline/workingfolders.h"
 #include "platform/command.h"
@@ -78,6 +79,17 @@ TPasswordRead TakeAdminPassword(TAnswers& answers, std::FILE* err) {
     return TPasswordRead::Read;
 }
 
+// --data: the installation data to build from; false once it said why not.
+bool TakeData(const TOptions& options, TStartup& startup, std::FILE* err) {
+    if (!options.Data) return true;
+    const std::optional<std::string> folder = ProgramFolder(*options.Data);
+    const std::optional<std::string> refusal =
+        folder ? UseInstallationData(CurrentPlatform(), startup, *folder)
+               : std::optional<std::string>("--data: a folder name holding a backslash cannot be read");
+    if (refusal) Say(err, *refusal);
+    return !refusal;
+}
+
 }  // namespace
 
 int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
@@ -103,6 +115,7 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
             Say(err, *refusal);
             return kBuildFailed;
         }
+        if (!TakeData(options, startup, err)) return kUsageOrAnswers;
         return PrintDiskAnswers(*options.FromDisk, *startup.Catalogue, out, err);
     }
 
@@ -132,6 +145,7 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         Say(err, *refusal);
         return kBuildFailed;
     }
+    if (!TakeData(options, startup, err)) return kUsageOrAnswers;
     const std::string& appDir = startup.AppDir;
     const TModuleConf& catalogue = *startup.Catalogue;
 
@@ -185,7 +199,12 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     }
     if (result.Stopped) return Interrupted(err, result.DriveATouched, newTarget);
     if (options.DryRun && result.Succeeded) PrintDryRun(out, input, result);
-    if (result.Succeeded) return kBuilt;
+    if (result.Succeeded) {
+        // Say plainly what kind of disk this is when it is not one that boots into a working router.
+        if (const std::string note = DiskKindNote(InstallationKindOf(appDir)); !note.empty() && !options.DryRun)
+            std::fprintf(out, "%s\n", note.c_str());
+        return kBuilt;
+    }
     return result.VerificationFailed() ? kVerifyFailed : kBuildFailed;
 }
 

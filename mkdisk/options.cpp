@@ -48,6 +48,10 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::
             std::string drive;
             if (!value(drive)) return false;
             options.Drive = drive;
+        } else if (arg == "--data") {
+            std::string folder;
+            if (!value(folder)) return false;
+            options.Data = folder;
         } else if (arg == "--keep-temp") {
             std::string folder;
             if (!value(folder)) return false;
@@ -85,8 +89,8 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::
 
 std::string HelpText() {
     return "Usage: tamrix-mkdisk --answers FILE [--drive PATH] [--dry-run] [--quiet]\n"
-           "                     [--admin-password-stdin] [--keep-temp DIR]\n"
-           "       tamrix-mkdisk --from-disk PATH\n"
+           "                     [--admin-password-stdin] [--keep-temp DIR] [--data DIR]\n"
+           "       tamrix-mkdisk --from-disk PATH [--data DIR]\n"
            "       tamrix-mkdisk --list-drives | --help | --version\n"
            "\n"
            "Builds the Tamrix router's boot floppy from an answers file, as the Tamrix\n"
@@ -103,6 +107,9 @@ std::string HelpText() {
            "  --admin-password-stdin  read the admin password from standard input (asked\n"
            "                          twice on a terminal) instead of [admin] auth\n"
            "  --keep-temp DIR         keep the temporary files in DIR (created mode 0700)\n"
+           "  --data DIR              build from the installation data in DIR (data/,\n"
+           "                          files/modules/, images/tamrix.img), such as the\n"
+           "                          distribution's own, in place of the program's\n"
            "  --from-disk PATH        print the answers file of a disk this program made\n"
            "                          (a floppy drive or image file); the admin password\n"
            "                          as its hash\n"

@@ -22,6 +22,7 @@ struct TOptions {
     std::optional<std::string> FromDisk;  // a disk to print the answers file of
     std::optional<std::string> Drive;     // drive A:, as TAMRIX_DRIVE_A names it
     std::optional<std::string> KeepTemp;  // a folder that keeps the temporary files
+    std::optional<std::string> Data;      // installation data to build from in place of the program's own
     bool DryRun = false;
     bool Quiet = false;
     bool AdminPasswordStdin = false;

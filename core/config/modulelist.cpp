@@ -63,6 +63,15 @@ const std::vector<std::string> kModemModules = {"ppp_deflate", "bsd_comp", "zlib
 
 }  // namespace
 
+const std::vector<std::string>& PPPModuleNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all = kPPPModules;
+        all.insert(all.end(), kModemModules.begin(), kModemModules.end());
+        return all;
+    }();
+    return names;
+}
+
 std::vector<std::string> ModuleListLines(const std::vector<std::string>& requiredModules, TModuleAnswers& answers) {
     RequireCardValues(answers.Card1, 1);
     if (!answers.Dialup) RequireCardValues(answers.Card2, 2);

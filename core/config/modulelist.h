@@ -37,6 +37,9 @@ struct TModuleAnswers {
     std::string Card2Depends;
 };
 
+// The modules a PPPoE or dial-up disk adds to the archive.
+const std::vector<std::string>& PPPModuleNames();
+
 // "modules": the required modules, the PPP modules, the dependencies, then
 // the driver lines. When both cards use one driver, its one line carries the
 // values of both, and an empty value of one card is filled with "0x0" in

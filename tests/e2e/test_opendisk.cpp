@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -216,6 +217,72 @@ TEST_F(OpenDiskTest, ADiskAnotherProgramMadeOrNoneAtAllIsRefusedWithItsReason) {
     EXPECT_EQ(boxes.boxes[1].Text.toStdString(),
               "The disk in drive A: (" + blank + ") cannot be opened. " + cases[0].second);
     EXPECT_EQ(Find<QLineEdit>("edtSyslogServer")->text(), "kept");
+}
+
+// The distribution's own installation data (here: the program's, with a
+// boot loader on the base image and kernel objects for the modules) make a
+// disk that the command and the window call a boot disk; the stand-ins say
+// the disk will not boot; a folder that lacks files names them.
+TEST_F(OpenDiskTest, InstallationDataSayWhatKindOfDiskIsMade) {
+    const std::string dist = scratch + "dist/";
+    fs::create_directories(dist);
+    for (const char* folder : {"data", "files", "images"})
+        fs::copy(AppDir() + folder, dist + folder, fs::copy_options::recursive);
+    std::ofstream(scratch + "ldlinux.sys") << "a boot loader";
+    ASSERT_EQ(Shell(Mtools("mcopy", dist + "images/tamrix.img") + " " + Quote(scratch + "ldlinux.sys") + " ::/").first,
+              0);
+    for (const auto& module : fs::directory_iterator(dist + "files/modules"))
+        if (module.path().extension() == ".o")
+            std::ofstream(module.path()) << "\x7f"
+                                            "ELF a kernel object";
+    const std::string incomplete = scratch + "incomplete/";
+    fs::copy(dist, incomplete, fs::copy_options::recursive);
+    fs::remove(incomplete + "images/tamrix.img");
+    fs::remove(incomplete + "files/modules/e100.o");
+
+    std::ofstream(scratch + "router.ini")
+        << "[admin]\nauth = $1$$" + CryptHash("x") + "\n[cards]\nlocal_driver = e100\ninternet_driver = e100\n";
+    ::chmod((scratch + "router.ini").c_str(), 0600);
+    const std::string build = Quote(AppDir() + "tamrix-mkdisk") + " --quiet --answers " + Quote(scratch + "router.ini");
+    const std::string note = "This disk carries the router's settings, but it will not boot";
+    const auto standIns = Shell(build + " --drive " + Quote(scratch + "own.img"));
+    EXPECT_EQ(standIns.first, 0) << standIns.second;
+    EXPECT_NE(standIns.second.find(note), std::string::npos) << standIns.second;
+    const auto own = Shell(build + " --drive " + Quote(scratch + "dist.img") + " --data " + Quote(dist));
+    EXPECT_EQ(own.first, 0) << own.second;
+    EXPECT_EQ(own.second.find("will not"), std::string::npos) << own.second;
+    ASSERT_EQ(Shell(Mtools("mcopy", scratch + "dist.img") + " ::/modules.tgz " + Quote(scratch + "dist.tgz")).first, 0);
+    EXPECT_EQ(Shell("tar -xzOf " + Quote(scratch + "dist.tgz") + " lib/modules/e100.o").second,
+              "\x7f"
+              "ELF a kernel object");
+    const auto lacking = Shell(build + " --drive " + Quote(scratch + "x.img") + " --data " + Quote(incomplete));
+    EXPECT_EQ(lacking.first, 1);
+    EXPECT_EQ(lacking.second, "tamrix-mkdisk: The installation data in \"" + incomplete +
+                                  "\" lack images\\tamrix.img and files\\modules\\e100.o.\n");
+    EXPECT_FALSE(fs::exists(scratch + "x.img"));
+
+    // The window: the stand-ins' disk is no "ready-to-use" one; pointed at the distribution's data it is.
+    OpenForm(scratch + "window.img");
+    EXPECT_TRUE(Find<QLabel>("lblDiskKind")->isVisibleTo(form.get()) || !Find<QLabel>("lblDiskKind")->text().isEmpty());
+    EXPECT_TRUE(Find<QLabel>("lblDiskKind")->text().startsWith(QString::fromStdString(note)));
+    FileHandler previousFolder =
+        SetFolderHandler([&](const FileRequest&) { return QString::fromStdString(incomplete); });
+    boxes.boxes.clear();
+    Find<QPushButton>("btnInstallationData")->click();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].Icon, QMessageBox::Warning);
+    EXPECT_TRUE(boxes.boxes[0].Text.contains("lack images\\tamrix.img")) << boxes.boxes[0].Text.toStdString();
+    SetFolderHandler([&](const FileRequest&) { return QString::fromStdString(dist); });
+    boxes.boxes.clear();
+    Find<QPushButton>("btnInstallationData")->click();
+    SetFolderHandler(previousFolder);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].Icon, QMessageBox::Information) << boxes.boxes[0].Text.toStdString();
+    EXPECT_TRUE(Find<QLabel>("lblInstallationKind")->text().contains("the distribution's own"));
+    EXPECT_TRUE(Find<QLabel>("lblDiskKind")->text().isEmpty());
+    Find<QStackedWidget>("WizBook1")->setCurrentIndex(8);
+    EXPECT_TRUE(Find<QLabel>("Label33")->isVisible());
+    EXPECT_FALSE(Find<QLabel>("lblDiskKind")->isVisible());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "catalogue/netmods.h"
 #include "choosecard/choosecard.h"
 #include "drive_row.h"
+#include "pipeline/installation.h"
 #include "qt/qtformscale.h"
 
 #include <QAbstractButton>
@@ -172,6 +173,14 @@ protected:
             Find<QWidget>(name)->show();
         Find<QLabel>("lblStep")->setText("Finished");
         Find<QLabel>("lblFloppySpace")->setText("Floppy space: about 2880 KB of 2880 KB used");
+        // What stand-in installation data say on the first page and on the last.
+        TInstallationKind standIns;
+        standIns.StandInModules.resize(118);
+        Find<QLabel>("lblInstallationKind")
+            ->setText(QString::fromStdString("Installation data: " + InstallationKindText(standIns) + "."));
+        Find<QLabel>("lblDiskKind")->setText(QString::fromStdString(DiskKindNote(standIns)));
+        Find<QLabel>("lblDiskKind")->show();
+        Find<QLabel>("Label33")->hide();
         // The drive A: row with a target longer than the row.
         ChooseLongestDriveTarget();
         Fields().ShowDriveTarget();

@@ -184,7 +184,7 @@ namespace {
 
 // The keyboard order of each page: Tab walks these controls in this order.
 const std::map<QString, QStringList> kKeyboardOrder{
-    {"Main", {"btnMainNext", "btnMainLoadSettings", "btnMainOpenDisk", "btnAbout"}},
+    {"Main", {"btnMainNext", "btnMainLoadSettings", "btnMainOpenDisk", "btnInstallationData", "btnAbout"}},
     {"LocalConfig", {"cbLocalConfig", "edtLocalIP", "edtLocalNetmask", "btnLocalConfigNext", "btnLocalConfigBack"}},
     {"RootPass", {"btnStep2Next", "btnStep2Back", "edtRootPass1", "edtRootPass2"}},
     {"Logging", {"edtSyslogServer", "btnLoggingBack", "btnLoggingNext"}},

@@ -162,6 +162,7 @@ void TfrmTamrixWizard::ConnectHandlers() {
     for (QPushButton* save : {ui->btnSaveSettings, ui->btnBuildDiskSaveSettings}) click(save, &T::btnSaveSettingsClick);
     for (QPushButton* load : {ui->btnLoadSettings, ui->btnMainLoadSettings}) click(load, &T::btnLoadSettingsClick);
     click(ui->btnMainOpenDisk, &T::btnOpenDiskClick);
+    click(ui->btnInstallationData, &T::btnInstallationDataClick);
 
     choose(ui->rbUseDHCP, &T::rbUseDHCPClick);
     choose(ui->rbUseStaticIP, &T::rbUseStaticIPClick);
@@ -239,6 +240,7 @@ void TfrmTamrixWizard::FormCreate() {
     // An editable combo box shows its first item; the boxes start empty.
     ui->cbCardType1->setCurrentIndex(-1);
     ui->cbCardType2->setCurrentIndex(-1);
+    ShowInstallationKind();
 
     frmChooseCard = nullptr;
 }

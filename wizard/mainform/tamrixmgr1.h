@@ -158,6 +158,11 @@ private:
     void ShowAnswers(const tamrix::TAnswers& typed, const tamrix::TCheckedAnswers& checked,
                      const std::vector<std::string>& packages);
 
+    // --- the installation data disks are made from (tamrixmgr1_data.cpp) ---
+    void btnInstallationDataClick();
+    // Says on the first and the last page what disks these data make.
+    void ShowInstallationKind();
+
     // --- Open Disk (tamrixmgr1_opendisk.cpp) ---
     void btnOpenDiskClick();
 
@@ -188,6 +193,7 @@ private:
     // The admin password's hash from loaded settings or an opened disk, kept
     // while the password boxes stay empty; empty when there is none.
     std::string FAdminAuth;
+    std::string FDiskKindNote;  // what a disk from these installation data lacks; empty when it boots
 };
 
 // The one main form of the program, set while it exists.

@@ -18,8 +18,14 @@ FileHandler& OpenHandler() {
     return handler;
 }
 
+FileHandler& FolderHandler() {
+    static FileHandler handler;
+    return handler;
+}
+
 }  // namespace
 
+FileHandler SetFolderHandler(FileHandler handler) { return std::exchange(FolderHandler(), std::move(handler)); }
 FileHandler SetSaveFileHandler(FileHandler handler) { return std::exchange(SaveHandler(), std::move(handler)); }
 FileHandler SetOpenFileHandler(FileHandler handler) { return std::exchange(OpenHandler(), std::move(handler)); }
 
@@ -31,6 +37,11 @@ QString AskSaveFileName(QWidget* parent, const FileRequest& request) {
 QString AskOpenFileName(QWidget* parent, const FileRequest& request) {
     if (OpenHandler()) return OpenHandler()(request);
     return QFileDialog::getOpenFileName(parent, request.Caption, request.Suggested, request.Filter);
+}
+
+QString AskFolderName(QWidget* parent, const FileRequest& request) {
+    if (FolderHandler()) return FolderHandler()(request);
+    return QFileDialog::getExistingDirectory(parent, request.Caption, request.Suggested);
 }
 
 QString DocumentsFolder() {

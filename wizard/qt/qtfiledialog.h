@@ -26,9 +26,12 @@ using SaveFileHandler = FileHandler;
 // Installs a handler in place of the dialog (empty: the real dialog); returns the previous one.
 FileHandler SetSaveFileHandler(FileHandler handler);
 FileHandler SetOpenFileHandler(FileHandler handler);
+FileHandler SetFolderHandler(FileHandler handler);
 
 QString AskSaveFileName(QWidget* parent, const FileRequest& request);
 QString AskOpenFileName(QWidget* parent, const FileRequest& request);
+// A folder to take, as the chosen native path (Filter is not used).
+QString AskFolderName(QWidget* parent, const FileRequest& request);
 
 // The user's documents folder, else the home folder: where the dialogs
 // start and a virtual floppy is made.

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The installation data the disks are made from: the program's own (the
+// stand-ins this project ships, unless the distribution's files were put
+// in their place) or a folder of the distribution's own that the user
+// points to; and what kind of disk they make, said on the first page and
+// on the finished page.
+#include "mainform/tamrixmgr1.h"
+
+#include "choosecard/choosecard.h"
+#include "pipeline/installation.h"
+#include "platform/command.h"
+#include "qt/qtfiledialog.h"
+#include "qt/qtmessagebox.h"
+#include "qt/qttext.h"
+#include "ui_tamrixmgr1.h"
+
+#include <QDir>
+
+void TfrmTamrixWizard::ShowInstallationKind() {
+    const tamrix::TInstallationKind kind = tamrix::InstallationKindOf(FAppDir);
+    ui->lblInstallationKind->setText(QStringLiteral("Installation data: ") +
+                                     tamrix::Text(tamrix::InstallationKindText(kind)) + QStringLiteral("."));
+    FDiskKindNote = tamrix::DiskKindNote(kind);
+    // A disk that will not boot is no "ready-to-use" disk, and the page says so in place of that sentence.
+    ui->lblDiskKind->setText(tamrix::Text(FDiskKindNote));
+    ui->lblDiskKind->setVisible(!FDiskKindNote.empty());
+    ui->Label33->setVisible(FDiskKindNote.empty());
+}
+
+void TfrmTamrixWizard::btnInstallationDataClick() {
+    const QString folder = QDir::toNativeSeparators(tamrix::AskFolderName(
+        this, {QStringLiteral("Installation Data"), tamrix::Text(tamrix::CurrentPlatform().NativePath(FAppDir)), {}}));
+    if (folder.isEmpty()) return;
+    std::optional<std::string> dataDir = tamrix::ProgramFormOf(tamrix::Bytes(folder));
+    if (dataDir && (dataDir->empty() || dataDir->back() != '\\')) *dataDir += '\\';
+    tamrix::TStartup startup;
+    const std::optional<std::string> refusal =
+        dataDir
+            ? tamrix::UseInstallationData(tamrix::CurrentPlatform(), startup, *dataDir)
+            : std::optional<std::string>("The folder \"" + tamrix::Bytes(folder) + "\" has a backslash in its name.");
+    if (refusal) {
+        MessageBox(tamrix::Text(*refusal), tamrix::ProgramCaption(), QMessageBox::Warning);
+        return;
+    }
+    // The card lists and the chooser follow the new catalogue; what the boxes hold stays.
+    delete frmChooseCard;
+    frmChooseCard = nullptr;
+    FAppDir = startup.AppDir;
+    ModuleConf = std::move(startup.Catalogue);
+    for (QComboBox* cards : {ui->cbCardType1, ui->cbCardType2}) {
+        const QString typed = cards->currentText();
+        cards->clear();
+        for (const tamrix::TModuleInfo& module : ModuleConf->Modules()) cards->addItem(tamrix::Text(module.Name));
+        cards->setCurrentIndex(-1);
+        cards->setEditText(typed);
+    }
+    ShowInstallationKind();
+    MessageBox(QStringLiteral("Disks are made from the installation data in \"%1\" now. %2")
+                   .arg(folder, ui->lblInstallationKind->text()),
+               tamrix::ProgramCaption(), QMessageBox::Information);
+}
