@@ -49,6 +49,14 @@ if [ -x /usr/bin/tamrix-mkdisk ]; then
   install -m 600 examples/router.ini "$scratch/router.ini"
   TEMP=$scratch /usr/bin/tamrix-mkdisk --answers "$scratch/router.ini" --drive "$scratch/floppy.img" --quiet
   MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null mtype -i "$scratch/floppy.img" ::/config/tamrix.cfg | grep -qx 'INETTYPE=PPPOE'
+  # Its own base image is never drive A:, and stays as it was installed.
+  sum=$(md5sum <"$folder/images/tamrix.img")
+  status=0
+  TEMP=$scratch /usr/bin/tamrix-mkdisk --answers "$scratch/router.ini" --drive "$folder/images/tamrix.img" --quiet \
+    >"$scratch/own.log" 2>&1 || status=$?
+  grep -q "is one of this program's own files" "$scratch/own.log" && test "$status" = 2 ||
+    { cat "$scratch/own.log" >&2; echo "the installed base image was taken as drive A:" >&2; exit 1; }
+  test "$(md5sum <"$folder/images/tamrix.img")" = "$sum"
 fi
 rm -rf "$scratch"
 
