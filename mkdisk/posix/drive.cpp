@@ -9,7 +9,9 @@
 namespace tamrix::mkdisk {
 
 bool ChooseDriveA(const std::optional<std::string>& drive, std::string&) {
-    SetDriveATarget(drive ? *drive : std::string());
+    // Without --drive or TAMRIX_DRIVE_A, drive A: is the window's default.
+    const std::string chosen = drive ? *drive : DriveANamedInEnvironment();
+    SetDriveATarget(chosen.empty() ? DefaultDriveATarget("") : chosen);
     return true;
 }
 

@@ -28,14 +28,11 @@ const QString kDriveKey = QStringLiteral("driveA");
 }  // namespace
 
 void TfrmTamrixWizard::PrepareDriveRow() {
-    tamrix::DriveStart start;
-    start.Environment = tamrix::DriveANamedInEnvironment();
-    start.Remembered = tamrix::Bytes(DriveSettings().value(kDriveKey).toString());
-    start.DefaultDeviceExists = QFileInfo::exists(QString::fromLatin1(tamrix::kDefaultFloppyDevice));
-    start.Folders = {tamrix::Bytes(tamrix::DocumentsFolder()), tamrix::Bytes(QDir::homePath())};
-    const std::string image = FAppDir + tamrix::kBaseImageFile;
-    tamrix::SetDriveATarget(tamrix::StartingDriveTarget(
-        start, [&image](const std::string& path) { return !tamrix::DriveTargetRefusal(path, image); }));
+    // A choice (TAMRIX_DRIVE_A, else the one remembered) comes first; else the default both faces share.
+    std::string target = tamrix::DriveANamedInEnvironment();
+    if (target.empty()) target = tamrix::Bytes(DriveSettings().value(kDriveKey).toString());
+    if (target.empty()) target = tamrix::DefaultDriveATarget(FAppDir + tamrix::kBaseImageFile);
+    tamrix::SetDriveATarget(target);
     ShowDriveTarget();
 }
 

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "floppy/posix/drivechoice.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+
 #include "floppy/floppyio.h"
 #include "platform/posix/posix_drivea.h"
 #include "platform/posix/posix_medium.h"
@@ -36,6 +41,33 @@ std::string StartingDriveTarget(const DriveStart& start, const DriveTargetCheck&
     for (const std::string& folder : start.Folders)
         if (taken(folder + "/" + kVirtualFloppyName)) return folder + "/" + kVirtualFloppyName;
     return start.Folders.front() + "/" + kVirtualFloppyName;
+}
+
+std::vector<std::string> VirtualFloppyFolders() {
+    const char* home = std::getenv("HOME");
+    const std::string homeFolder = home && *home ? home : "/";
+    std::string documents = homeFolder + "/Documents";
+    // The desktop's own name for it: XDG_DOCUMENTS_DIR="$HOME/Dokumente" in user-dirs.dirs.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::ifstream dirs((config && *config ? std::string(config) : homeFolder + "/.config") + "/user-dirs.dirs");
+    for (std::string line; std::getline(dirs, line);) {
+        const std::string key = "XDG_DOCUMENTS_DIR=\"";
+        if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.rfind("$HOME", 0) == 0) value = homeFolder + value.substr(5);
+        if (!value.empty() && value[0] == '/') documents = value;
+    }
+    while (documents.size() > 1 && documents.back() == '/') documents.pop_back();
+    return {documents, homeFolder};
+}
+
+std::string DefaultDriveATarget(const std::string& imageFile) {
+    DriveStart start;
+    struct stat st {};
+    start.DefaultDeviceExists = ::stat(kDefaultFloppyDevice, &st) == 0;
+    start.Folders = VirtualFloppyFolders();
+    return StartingDriveTarget(start,
+                               [&imageFile](const std::string& path) { return !DriveTargetRefusal(path, imageFile); });
 }
 
 std::vector<TFloppyDrive> ListFloppyDrives(const std::string& root) {

@@ -36,6 +36,17 @@ using DriveTargetCheck = std::function<bool(const std::string& path)>;
 // then says why.
 std::string StartingDriveTarget(const DriveStart& start, const DriveTargetCheck& taken);
 
+// The folders a virtual floppy may start in, best first: the user's
+// documents folder (as the desktop's user-dirs.dirs names it, else
+// ~/Documents), then the home folder.
+std::vector<std::string> VirtualFloppyFolders();
+
+// Drive A: when nothing chose it (no choice in the window, no --drive, no
+// TAMRIX_DRIVE_A): the floppy drive /dev/fd0 where there is one, else
+// floppy.img in the first of VirtualFloppyFolders() where the write of
+// `imageFile` would take it. The window and tamrix-mkdisk both start from it.
+std::string DefaultDriveATarget(const std::string& imageFile);
+
 // The floppy drives of this system as the chooser lists them and
 // tamrix-mkdisk --list-drives prints them, each removable drive opened to
 // tell the disk in it; under another root (a test's), as its files say.

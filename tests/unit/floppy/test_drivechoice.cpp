@@ -66,6 +66,28 @@ TEST(DriveChoice, StartsWithTheEnvironmentThenTheLastChoiceThenTheDriveThenAVirt
     EXPECT_FALSE(fs::exists(documents + "/floppy.img"));
 }
 
+// The default both faces start from: the floppy drive where the system has
+// one, else a virtual floppy in the documents folder the desktop names.
+TEST(DriveChoice, TheDefaultIsTheFloppyDriveElseAVirtualFloppyInTheDocumentsFolder) {
+    const std::string home = test::MakeScratchDir("drivechoice_default");
+    const char* before = std::getenv("HOME");
+    const std::string previousHome = before ? before : "";
+    ::setenv("HOME", home.substr(0, home.size() - 1).c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::create_directories(home + "Documents");
+    struct stat st {};
+    const bool drive = ::stat("/dev/fd0", &st) == 0;
+    EXPECT_EQ(DefaultDriveATarget(""), drive ? "/dev/fd0" : home + "Documents/floppy.img");
+    // The desktop's own name for the folder, as its user-dirs.dirs writes it.
+    std::filesystem::create_directories(home + ".config");
+    std::filesystem::create_directories(home + "Dokumente");
+    test::WriteAll(home + ".config/user-dirs.dirs",
+                   "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    EXPECT_EQ(VirtualFloppyFolders(), (std::vector<std::string>{home + "Dokumente", home.substr(0, home.size() - 1)}));
+    EXPECT_EQ(DefaultDriveATarget(""), drive ? "/dev/fd0" : home + "Dokumente/floppy.img");
+    ::setenv("HOME", previousHome.c_str(), 1);
+}
+
 TEST(DriveChoice, CaptionTellsADeviceFromAnImageFile) {
     EXPECT_EQ(DriveTargetCaption("/dev/fd0"), "Drive A: /dev/fd0");
     EXPECT_EQ(DriveTargetCaption("/dev/null"), "Drive A: /dev/null");
