@@ -304,18 +304,22 @@ TEST_F(LanTest, ThePoolMovesOnlyWithTheDhcpBoxOrThePoolBox) {
                                                    "192.168.1.126"}));
 }
 
-TEST_F(LanTest, NextOnThePoolPageFitsThePoolToTheLanOfTheMoment) {
+// The page shows the pool the disk gets: entered after the LAN changed, it
+// works the pool out again for the LAN of the moment, as Next does.
+TEST_F(LanTest, ThePoolPageShowsThePoolOfTheLanOfTheMoment) {
     ShowPage("DHCPd");
     Find<QPushButton>("btnStep5Next")->click();  // no server: nothing worked out
     EXPECT_TRUE(Fields().DhcpStartIP().empty());
 
     ClickDhcp();
     EnterLan("10.0.0.1", "255.0.0.0");
+    EXPECT_EQ(PoolFigures(), kDefaultPool);  // the LAN page alone moves nothing
     ShowPage("DHCPd");
-    EXPECT_EQ(PoolFigures(), kDefaultPool);  // showing the page moves nothing
+    const std::vector<QString> tenNet{"189", "(16777212 MAX)", "10.255.255.65 - 10.255.255.254", "10.255.255.65",
+                                      "10.255.255.254"};
+    EXPECT_EQ(PoolFigures(), tenNet);
     Find<QPushButton>("btnStep5Next")->click();
-    EXPECT_EQ(PoolFigures(), (std::vector<QString>{"189", "(16777212 MAX)", "10.255.255.65 - 10.255.255.254",
-                                                   "10.255.255.65", "10.255.255.254"}));
+    EXPECT_EQ(PoolFigures(), tenNet);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 

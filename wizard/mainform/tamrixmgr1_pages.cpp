@@ -16,6 +16,8 @@ void TfrmTamrixWizard::WizBook1PageChanged() {
         ui->lblStep->setVisible(false);
         return;
     }
+    // The LAN may have changed since the pool was worked out: the page shows the pool the disk will get.
+    if (ui->WizBook1->currentWidget() == ui->DHCPd && ui->cbDHCPServer->isChecked()) UpdateDhcpInfo();
     if (page < ui->WizBook1->count() - 1)
         ui->lblStep->setText(QStringLiteral("Step %1").arg(page));
     else
