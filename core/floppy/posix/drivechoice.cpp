@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "floppy/posix/drivechoice.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <fstream>
 
@@ -63,8 +61,7 @@ std::vector<std::string> VirtualFloppyFolders() {
 
 std::string DefaultDriveATarget(const std::string& imageFile) {
     DriveStart start;
-    struct stat st {};
-    start.DefaultDeviceExists = ::stat(kDefaultFloppyDevice, &st) == 0;
+    start.DefaultDeviceExists = !TargetMissing(kDefaultFloppyDevice);
     start.Folders = VirtualFloppyFolders();
     return StartingDriveTarget(start,
                                [&imageFile](const std::string& path) { return !DriveTargetRefusal(path, imageFile); });
