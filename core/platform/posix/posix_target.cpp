@@ -65,8 +65,9 @@ std::uint32_t CheckDevice(dev_t device, const std::vector<LoopBinding>& loops, d
 }
 
 // The disk the last raw write went onto. The files of a build belong on that
-// disk: a volume claim on the same drive with another disk in it is refused,
-// so files never land on a disk that was changed after the image was written.
+// disk: writing files into the volume of the same drive with another disk in
+// it is refused, so they never land on a disk that was changed after the
+// image was written. Reading a disk (one put in to be opened) is not.
 MediumIdentity& ImageMedium() {
     static MediumIdentity medium;
     return medium;
@@ -160,7 +161,7 @@ std::uint32_t TargetClaim::Take(int& fd, TargetUse use) {
     const std::vector<LoopBinding> loops = AttachedLoopDevices();
     std::uint32_t refusal = block ? CheckDevice(st.st_rdev, loops, 0, claims, 0) : CheckFile(IdentityOf(st), loops, 0);
     const MediumIdentity medium = MediumOf(fd);
-    if (refusal == 0 && use != TargetUse::RawWrite && medium.removable && medium.SameDrive(ImageMedium()) &&
+    if (refusal == 0 && use == TargetUse::VolumeWrite && medium.removable && medium.SameDrive(ImageMedium()) &&
         medium.sequence != ImageMedium().sequence)
         refusal = win::ERROR_MEDIA_CHANGED;
     if (refusal != 0) {
