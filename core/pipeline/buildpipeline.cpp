@@ -101,6 +101,8 @@ void TBuildPipeline::EndStage(TBuildStage stage, bool succeeded) {
 }
 
 TBuildResult TBuildPipeline::Fail(TBuildStage stage, const std::string& message) {
+    // Drive A: is free again while the user reads what happened.
+    FDrive.reset();
     // A failure that the stop caused is the stop, which the watcher tells in its own words.
     if (FObserver.StopRequested()) return Stopped(stage);
     // What the log says is better than nothing where the stage has no words for the user.
@@ -115,6 +117,7 @@ TBuildResult TBuildPipeline::Fail(TBuildStage stage, const std::string& message)
 }
 
 TBuildResult TBuildPipeline::Stopped(TBuildStage stage) {
+    FDrive.reset();
     FLog.Stage(StageName(stage), "stopped", FDriveATouched ? "drive A: is incomplete" : "drive A: untouched");
     TBuildResult result;
     result.Stage = stage;
@@ -129,6 +132,7 @@ TBuildResult TBuildPipeline::Succeed() {
     result.Succeeded = true;
     result.Stage = TBuildStage::Finished;
     result.Space = FSpace;
+    FDrive.reset();
     if (FInput.DryRun) return result;
     FLog.Stage(StageName(TBuildStage::Finished), "ok", "");
     FObserver.StageStarted(TBuildStage::Finished);
@@ -188,6 +192,10 @@ std::optional<TBuildResult> TBuildPipeline::WriteAndVerifyImage() {
         verifying = true;
     });
     FObserver.StageStarted(S::Image);
+    if (!HoldDrive()) {
+        EndStage(S::Image, false);
+        return Fail(S::Image, buildtext::kImageFailed);
+    }
 
     TDiskWriteReport report;
     bool done = false;
@@ -209,6 +217,18 @@ std::optional<TBuildResult> TBuildPipeline::WriteAndVerifyImage() {
         return Fail(S::VerifyImage, buildtext::SectorDiffersText(*report.DifferentSector));
     // Nothing that names a place: the disk did not take the image.
     return Fail(S::Image, buildtext::kImageFailed);
+}
+
+bool TBuildPipeline::HoldDrive() {
+    FDetail.clear();
+    DriveHoldRefusal refusal;
+    FDrive = CurrentPlatform().HoldDriveA(refusal);
+    if (FDrive) return true;
+    FReason = CurrentPlatform().LastErrorReason();
+    // In the writer's own words, as when it is refused the drive itself.
+    FDetail =
+        (refusal.Opened ? EDriveRefused::LockRefused(refusal.Code) : EDriveRefused::OpenRefused(refusal.Code)).what();
+    return false;
 }
 
 bool TBuildPipeline::WriteModuleList() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "pipeline/buildinput.h"
 #include "pipeline/buildlog.h"
 #include "pipeline/buildtexts.h"
+#include "platform/platform.h"
 
 namespace tamrix {
 
@@ -100,6 +102,8 @@ private:
     // The image and its read-back; the failure when either failed.
     std::optional<TBuildResult> WriteAndVerifyImage();
     // Ends the run at a failed stage, with what that stage knows of why.
+    // Takes drive A: for the image, the copies and every read-back.
+    bool HoldDrive();
     TBuildResult Fail(TBuildStage stage, const std::string& message);
     TBuildResult Stopped(TBuildStage stage);
     TBuildResult Succeed();
@@ -131,6 +135,9 @@ private:
     std::string FReason;          // why the running stage failed, in the user's words; "" for the log's
     std::string FDifferentFile;   // the floppy file that did not read back as written
     bool FDriveATouched = false;  // the image stage has begun
+    // Drive A: from the image stage to the last read-back: no other program's
+    // write lands in between, and the drive is checked once.
+    std::unique_ptr<DriveHold> FDrive;
 };
 
 }  // namespace tamrix

@@ -6,6 +6,11 @@ namespace {
 Platform* installed = nullptr;
 }
 
+std::unique_ptr<DriveHold> Platform::HoldDriveA(DriveHoldRefusal& refusal) {
+    refusal = DriveHoldRefusal{};
+    return std::make_unique<DriveHold>();
+}
+
 Platform& CurrentPlatform() { return installed ? *installed : SystemPlatform(); }
 
 Platform* SetCurrentPlatform(Platform* platform) {

@@ -117,6 +117,22 @@ public:
     virtual bool Close() = 0;
 };
 
+// Drive A: kept for this program from a build's first write to its last
+// read-back, so nothing of another program's can land in between; released
+// when destroyed. While it lives, the drive A: calls of the platform (the
+// raw device, copies onto "a:\..." and reads of them) go through it rather
+// than checking and claiming the drive each time.
+class DriveHold {
+public:
+    virtual ~DriveHold() = default;
+};
+
+// Why drive A: could not be held.
+struct DriveHoldRefusal {
+    bool Opened = false;     // false: it could not even be opened
+    std::uint32_t Code = 0;  // the Windows error
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -201,6 +217,14 @@ public:
     // program that holds the drive. Shown beside the program's fixed
     // sentence; empty when the platform has nothing to add to the number.
     virtual std::string LastErrorReason() { return {}; }
+
+    // --- drive A: for a whole build ---
+    // Opens, checks and claims drive A: once for all the calls that follow
+    // until the hold is destroyed; nothing, with `refusal` telling why, when
+    // it may not be used now. Where the system itself keeps a volume between
+    // the calls (Windows locks it for the raw write and mounts it for the
+    // copies), the hold has nothing to keep.
+    virtual std::unique_ptr<DriveHold> HoldDriveA(DriveHoldRefusal& refusal);
 };
 
 // The maintainer's log file that TAMRIX_LOG names; empty when it is unset or empty.

@@ -273,6 +273,30 @@ bool FakePlatform::CopyFile(const std::string& source, const std::string& target
     return true;
 }
 
+namespace {
+class FakeHold final : public DriveHold {
+public:
+    explicit FakeHold(FakePlatform& platform) : platform_(platform) {}
+    ~FakeHold() override { platform_.Record("ReleaseDriveA"); }
+    FakeHold(const FakeHold&) = delete;
+    FakeHold& operator=(const FakeHold&) = delete;
+
+private:
+    FakePlatform& platform_;
+};
+}  // namespace
+
+std::unique_ptr<DriveHold> FakePlatform::HoldDriveA(DriveHoldRefusal& refusal) {
+    Record("HoldDriveA");
+    refusal = DriveHoldRefusal{};
+    if (holdRefusal_) {
+        refusal = *holdRefusal_;
+        lastError_ = refusal.Code;
+        return nullptr;
+    }
+    return std::make_unique<FakeHold>(*this);
+}
+
 void FakePlatform::Sleep(std::uint32_t milliseconds) { Record("Sleep " + std::to_string(milliseconds)); }
 
 // --- raw disk ---

@@ -83,6 +83,8 @@ public:
     // the error, INT 25h with the carry flag).
     void FailSectorRead(std::uint32_t sector, std::uint32_t error) { unreadableSectors_[sector] = error; }
     void RefuseLock(std::uint32_t error) { lockError_ = error; }
+    // HoldDriveA is refused with this error, the drive opened or not.
+    void RefuseHold(std::uint32_t error, bool opened) { holdRefusal_ = DriveHoldRefusal{opened, error}; }
     void RefuseUnlock(std::uint32_t error) { unlockError_ = error; }
     // Opens and locks the drive again after FailCreateFileA or RefuseLock.
     void AcceptDrive() {
@@ -135,6 +137,8 @@ public:
     bool CloseHandle(RawHandle handle) override;
     std::uint32_t GetLastError() override;
     std::string LastErrorReason() override;
+    // Records "HoldDriveA", and "ReleaseDriveA" when the hold goes.
+    std::unique_ptr<DriveHold> HoldDriveA(DriveHoldRefusal& refusal) override;
 
     // Used by the fake's file objects.
     void Record(std::string line) { calls_.push_back(std::move(line)); }
@@ -181,6 +185,7 @@ private:
     std::set<std::uint32_t> changedSectors_;
     std::map<std::uint32_t, std::uint32_t> unreadableSectors_;
     std::optional<std::uint32_t> lockError_;
+    std::optional<DriveHoldRefusal> holdRefusal_;
     std::optional<std::uint32_t> unlockError_;
     std::map<std::size_t, std::pair<std::uint32_t, std::uint32_t>> cutWrites_;
     std::set<std::size_t> carry_;

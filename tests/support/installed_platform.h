@@ -59,6 +59,7 @@ public:
     bool CloseHandle(RawHandle handle) override { return real().CloseHandle(handle); }
     std::uint32_t GetLastError() override { return real().GetLastError(); }
     std::string LastErrorReason() override { return real().LastErrorReason(); }
+    std::unique_ptr<DriveHold> HoldDriveA(DriveHoldRefusal& refusal) override { return real().HoldDriveA(refusal); }
 
 private:
     static Platform& real() { return SystemPlatform(); }

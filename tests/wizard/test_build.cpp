@@ -235,7 +235,7 @@ TEST_F(BuildTest, ACloseDuringTheRunIsAnsweredAtOnceAndTheWindowStays) {
         shown.push_back(request.Text);
         if (shown.size() == 1) {
             disabledDuringRun = !Button("btnCreateDisk1")->isEnabled() && !Button("btnBuildDiskNext")->isEnabled() &&
-                                !Button("btnBuildDiskBack")->isEnabled();
+                                !Button("btnBuildDiskBack")->isEnabled() && !Button("btnChangeDrive")->isEnabled();
             closeRefused = !form->close() && form->isVisible() && fs::exists(temp + "packages");
         }
         return static_cast<int>(QMessageBox::Ok);

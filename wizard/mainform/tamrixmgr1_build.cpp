@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include <initializer_list>
+#include <vector>
 
 #include "pipeline/buildpipeline.h"
 #include "pipeline/progresstext.h"
@@ -38,11 +39,12 @@ const QString kBuildStillRunning = QStringLiteral(
 // page and its settings still to be saved.
 class TBuildRun final : public QObject {
 public:
-    TBuildRun(TfrmTamrixWizard& form, QPushButton* create, QPushButton* next, QPushButton* back)
-        : FForm(form), FCreate(create), FNext(next), FBack(back) {
+    TBuildRun(TfrmTamrixWizard& form, QPushButton* create, QPushButton* next, QPushButton* back, QPushButton* change)
+        : FForm(form), FCreate(create), FNext(next), FBack(back), FChange(change) {
         FCreate->setEnabled(false);
         FNext->setEnabled(false);
         FBack->setEnabled(false);
+        FChange->setEnabled(false);
         FForm.installEventFilter(this);
     }
 
@@ -51,6 +53,7 @@ public:
         FNext->setEnabled(true);
         FBack->setEnabled(true);
         FCreate->setEnabled(true);
+        FChange->setEnabled(true);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -70,6 +73,7 @@ private:
     QPushButton* FCreate;
     QPushButton* FNext;
     QPushButton* FBack;
+    QPushButton* FChange;  // drive A: cannot change under a build that holds it
     bool FAnswering = false;
 };
 
@@ -215,7 +219,7 @@ void TfrmTamrixWizard::btnCreateDisk1Click() {
 }
 
 bool TfrmTamrixWizard::BuildDisk() {
-    TBuildRun run(*this, ui->btnCreateDisk1, ui->btnBuildDiskNext, ui->btnBuildDiskBack);
+    TBuildRun run(*this, ui->btnCreateDisk1, ui->btnBuildDiskNext, ui->btnBuildDiskBack, ui->btnChangeDrive);
     ui->gbBuildDisk->show();
 
     const tamrix::TBuildInput input = BuildInput();

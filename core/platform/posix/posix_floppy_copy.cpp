@@ -35,8 +35,10 @@ bool PosixPlatform::CopyToFloppy(const std::string& source, const std::string& f
     if (nativeSource.empty() || nativeSource[0] != '/') nativeSource = "./" + nativeSource;
 
     std::uint32_t refusal = 0;
-    const auto volume = posix::CheckedVolume::Open(posix::CheckedVolume::Access::Write, refusal);
-    if (!volume) {
+    HeldTarget* held = HeldFor(DriveATarget());
+    const auto volume = held ? posix::CheckedVolume::OfHeld(held->fd, held->claim)
+                             : posix::CheckedVolume::Open(posix::CheckedVolume::Access::Write, refusal);
+    if (!volume || (refusal = volume->Load(false)) != 0) {
         SetDriveFault(refusal);
         return false;
     }
@@ -71,7 +73,7 @@ bool PosixPlatform::CopyToFloppy(const std::string& source, const std::string& f
         return false;
     }
     // Each copy may be the last one; the disk holds it before we report success.
-    if (std::uint32_t error = volume->Flush()) {
+    if (std::uint32_t error = volume->Store()) {
         SetLastError(error);
         return false;
     }

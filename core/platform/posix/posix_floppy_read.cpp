@@ -1,13 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reads a file of the floppy's FAT volume back with mtools, from the disk
-// itself: the target is checked and claimed as for a copy, then flushed and
-// its cached pages let go, so a disk that did not keep what was copied onto
-// it shows it here.
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
+// itself: the target is checked and claimed as for a copy (or is the build's
+// hold), then flushed and its cached pages let go before the volume is read,
+// so a disk that did not keep what was copied onto it shows it here.
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,23 +67,13 @@ std::unique_ptr<PlatformFile> PosixPlatform::OpenFloppyFile(const std::string& f
         return nullptr;
     }
     std::uint32_t refusal = 0;
-    const auto volume = posix::CheckedVolume::Open(posix::CheckedVolume::Access::Read, refusal);
-    if (!volume) {
+    HeldTarget* held = HeldFor(DriveATarget());
+    const auto volume = held ? posix::CheckedVolume::OfHeld(held->fd, held->claim)
+                             : posix::CheckedVolume::Open(posix::CheckedVolume::Access::Read, refusal);
+    if (!volume || (refusal = volume->Load(true)) != 0) {
         SetDriveFault(refusal);
         return nullptr;
     }
-    const int disk = volume->Descriptor();
-    struct stat st {};
-    if (::fstat(disk, &st) != 0) {
-        SetLastErrorFromErrno(errno);
-        return nullptr;
-    }
-    if (::fdatasync(disk) != 0) {
-        SetLastErrorFromErrno(errno);
-        return nullptr;
-    }
-    if (S_ISBLK(st.st_mode)) ::ioctl(disk, BLKFLSBUF, 0);
-    ::posix_fadvise(disk, 0, 0, POSIX_FADV_DONTNEED);
 
     // mtools writes the file into an anonymous memory file handed to it by
     // descriptor, so nothing lands in a folder and no name can be raced.

@@ -75,23 +75,29 @@ void ForEachLine(const std::string& text, Visit visit) {
 
 // What a loop device reads and writes, asked of the device itself: the
 // kernel answers with the backing file's device and inode, however the file
-// has been renamed, linked or unlinked since.
-std::optional<LoopBinding> AskLoopDevice(const std::string& name, dev_t loop) {
+// has been renamed, linked or unlinked since. `unbound` tells a device that
+// was let go meanwhile (other programs attach and detach loop devices all
+// the time), which backs nothing at all.
+std::optional<LoopBinding> AskLoopDevice(const std::string& name, dev_t loop, bool& unbound) {
+    unbound = false;
     const int fd = ::open(("/dev/" + name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return std::nullopt;
     std::optional<LoopBinding> binding;
     struct stat st {};
     loop_info64 info{};
-    if (::fstat(fd, &st) == 0 && S_ISBLK(st.st_mode) && st.st_rdev == loop &&
-        ::ioctl(fd, LOOP_GET_STATUS64, &info) == 0) {
-        binding = LoopBinding{};
-        binding->loop = loop;
-        if (info.lo_rdevice != 0) {
-            binding->backing.blockDevice = true;
-            binding->backing.device = static_cast<dev_t>(info.lo_rdevice);
+    if (::fstat(fd, &st) == 0 && S_ISBLK(st.st_mode) && st.st_rdev == loop) {
+        if (::ioctl(fd, LOOP_GET_STATUS64, &info) == 0) {
+            binding = LoopBinding{};
+            binding->loop = loop;
+            if (info.lo_rdevice != 0) {
+                binding->backing.blockDevice = true;
+                binding->backing.device = static_cast<dev_t>(info.lo_rdevice);
+            } else {
+                binding->backing.device = static_cast<dev_t>(info.lo_device);
+                binding->backing.inode = static_cast<ino_t>(info.lo_inode);
+            }
         } else {
-            binding->backing.device = static_cast<dev_t>(info.lo_device);
-            binding->backing.inode = static_cast<ino_t>(info.lo_inode);
+            unbound = errno == ENXIO;
         }
     }
     ::close(fd);
@@ -111,27 +117,58 @@ bool SameFile(const FileIdentity& file, std::string_view deviceText, std::string
            std::strtoull(std::string(inodeText).c_str(), nullptr, 10) == file.inode;
 }
 
-bool OpenedBy(const std::string& process, const FileIdentity& file) {
+// The access mode a process opened one of its descriptors with, from its
+// fdinfo ("flags:\t0100002", octal).
+int AccessMode(const std::string& fdinfo) {
+    int mode = O_RDONLY;
+    ForEachLine(ReadKernelText(fdinfo), [&](std::string_view line) {
+        if (line.rfind("flags:", 0) != 0) return false;
+        const std::string digits(line.substr(6));
+        mode = static_cast<int>(std::strtoul(digits.c_str(), nullptr, 8)) & O_ACCMODE;
+        return true;
+    });
+    return mode;
+}
+
+// The first of `wanted` that the process uses, as OtherProcessUsing counts it.
+bool Uses(const std::string& process, const std::vector<FileIdentity>& wanted) {
     bool found = false;
+    bool anyFile = false;
+    for (const FileIdentity& file : wanted) anyFile = anyFile || !file.blockDevice;
     const std::string fds = "/proc/" + process + "/fd/";
     ForEachEntry(fds, [&](const std::string& name) {
         struct statx sx {};
         // Cached attributes only: a hung network or FUSE file must not hang the check.
-        found = ::statx(AT_FDCWD, (fds + name).c_str(), AT_STATX_DONT_SYNC, STATX_TYPE | STATX_INO, &sx) == 0 &&
-                Matches(file, sx);
+        if (::statx(AT_FDCWD, (fds + name).c_str(), AT_STATX_DONT_SYNC, STATX_TYPE | STATX_INO, &sx) != 0) return true;
+        for (const FileIdentity& file : wanted) {
+            if (!Matches(file, sx)) continue;
+            found = !file.blockDevice || AccessMode("/proc/" + process + "/fdinfo/" + name) != O_RDONLY;
+            if (found) break;
+        }
         return !found;
     });
-    if (found || file.blockDevice) return found;
+    if (found || !anyFile) return found;
     // A mapping outlives the descriptor it was made from, and writes as well.
-    // Most processes map many files, so lines are read only where the inode shows.
+    // Most processes map many files, so lines are read only where an inode shows.
     const std::string maps = ReadKernelText("/proc/" + process + "/maps");
-    if (maps.find(" " + std::to_string(file.inode) + " ") == std::string::npos) return false;
-    ForEachLine(maps, [&](std::string_view line) {
-        const auto words = Words(line);
-        found = words.size() >= 5 && SameFile(file, words[3], words[4]);
-        return found;
-    });
+    for (const FileIdentity& file : wanted) {
+        if (file.blockDevice || maps.find(" " + std::to_string(file.inode) + " ") == std::string::npos) continue;
+        ForEachLine(maps, [&](std::string_view line) {
+            const auto words = Words(line);
+            found = words.size() >= 5 && SameFile(file, words[3], words[4]);
+            return found;
+        });
+        if (found) break;
+    }
     return found;
+}
+
+constexpr int kLooksAtAHolder = 5;
+constexpr useconds_t kPauseBetweenLooks = 20000;
+
+std::size_t& WalkCount() {
+    static std::size_t count = 0;
+    return count;
 }
 
 }  // namespace
@@ -179,10 +216,12 @@ std::vector<LoopBinding> AttachedLoopDevices() {
         const std::string backingName = WithoutNewline(ReadKernelText(sys + "/loop/backing_file"));
         const auto loop = ParseDeviceNumber(ReadKernelText(sys + "/dev"));
         if (backingName.empty() || !loop) return true;
-        if (auto binding = AskLoopDevice(name, *loop)) {
+        bool unbound = false;
+        if (auto binding = AskLoopDevice(name, *loop, unbound)) {
             loops.push_back(*binding);
             return true;
         }
+        if (unbound || WithoutNewline(ReadKernelText(sys + "/loop/backing_file")).empty()) return true;
         // Without its device node the name the loop driver recorded is all
         // there is; when even that leads nowhere, the binding is unknown.
         LoopBinding binding;
@@ -254,14 +293,34 @@ int OpenExclusive(dev_t device, int accessMode) {
 }
 
 std::optional<pid_t> ProcessUsing(const FileIdentity& file) {
+    ++WalkCount();
     const std::string self = std::to_string(::getpid());
     std::optional<pid_t> found;
     ForEachEntry("/proc", [&](const std::string& name) {
-        if (IsNumber(name) && name != self && OpenedBy(name, file))
+        if (IsNumber(name) && name != self && Uses(name, {file}))
             found = static_cast<pid_t>(std::strtol(name.c_str(), nullptr, 10));
         return !found;
     });
     return found;
+}
+
+std::optional<std::string> OtherProcessUsing(const std::vector<FileIdentity>& wanted) {
+    if (wanted.empty()) return std::nullopt;
+    ++WalkCount();
+    const std::string self = std::to_string(::getpid());
+    std::optional<std::string> holder;
+    ForEachEntry("/proc", [&](const std::string& name) {
+        if (!IsNumber(name) || name == self || !Uses(name, wanted)) return true;
+        // A tool that only tried the device (say, another losetup that found
+        // it bound) lets go within moments; a holder keeps it.
+        for (int look = 0; look < kLooksAtAHolder; ++look) {
+            ::usleep(kPauseBetweenLooks);
+            if (!Uses(name, wanted)) return true;
+        }
+        holder = "process " + name + " (" + WithoutNewline(ReadKernelText("/proc/" + name + "/comm")) + ")";
+        return false;
+    });
+    return holder;
 }
 
 std::string ProcessName(pid_t process) {
@@ -288,6 +347,8 @@ std::string MountPointOf(dev_t device) {
     });
     return point;
 }
+
+std::size_t ProcessWalks() { return WalkCount(); }
 
 bool LockedByAnyone(const FileIdentity& file) {
     if (file.blockDevice) return false;

@@ -53,9 +53,9 @@ bool HasHolders(dev_t device);
 // with errno set when it cannot be had.
 int OpenExclusive(dev_t device, int accessMode);
 
-// A process other than this one that has the file open or mapped; nothing when there is none.
+// A process other than this one that uses the file as OtherProcessUsing
+// counts it, to name it in a refusal; nothing when there is none.
 std::optional<pid_t> ProcessUsing(const FileIdentity& file);
-inline bool OpenInAnotherProcess(const FileIdentity& file) { return ProcessUsing(file).has_value(); }
 
 // The command name of a process ("qemu-system-x86"); empty once it has gone.
 std::string ProcessName(pid_t process);
@@ -66,6 +66,16 @@ std::string DeviceNode(dev_t device);
 // Where a block device is mounted, as this process sees the mounts; empty
 // when nowhere (another namespace may still have it mounted).
 std::string MountPointOf(dev_t device);
+// One look through every other process's open files and mappings for any
+// of `wanted`: a regular file counts when it is open or mapped at all, a
+// block device when it is open for writing (readers such as a disk probe
+// do no harm). "process 1234 (qemu-system-x86)" of the first one found, or
+// nothing. Its cost grows with the processes of the machine, so a claim
+// makes at most one.
+std::optional<std::string> OtherProcessUsing(const std::vector<FileIdentity>& wanted);
+
+// How many times this process has looked through the others (for tests).
+std::size_t ProcessWalks();
 
 // True when the kernel's lock table holds a lock of any kind on the file.
 bool LockedByAnyone(const FileIdentity& file);

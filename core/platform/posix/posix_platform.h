@@ -53,6 +53,7 @@ public:
     bool CloseHandle(RawHandle handle) override;
     std::uint32_t GetLastError() override;
     std::string LastErrorReason() override { return lastReason_; }
+    std::unique_ptr<DriveHold> HoldDriveA(DriveHoldRefusal& refusal) override;
 
     // The last error and its reason, set by every call of this class that fails.
     void SetLastError(std::uint32_t code, std::string reason = {}) {
@@ -74,15 +75,35 @@ private:
         bool created = false;            // this handle made the file: it goes again unless the image went on whole
         bool failed = false;             // a write to it, or bringing one to the medium, failed
         bool whole = false;              // everything written is on the medium, and nothing failed
+        bool held = false;               // the descriptor is the build's hold, not this handle's
+        bool locked = false;             // locked, on a held descriptor
         std::string path;                // native path of the target
         posix::TargetClaim claim;        // held exactly while the target is locked
     };
+
+    // Drive A: as a build holds it.
+    struct HeldTarget {
+        int fd = -1;
+        bool blockDevice = false;
+        bool created = false;  // the build made the file
+        bool whole = false;    // the image went onto it whole
+        std::string path;
+        posix::TargetClaim claim;
+    };
+    class Hold;
 
     std::optional<std::string> NativeTempFolder();
     std::optional<std::string> NativeExecutablePath();
     bool CopyPlain(const std::string& source, const std::string& target, bool failIfExists);
     bool CopyToFloppy(const std::string& source, const std::string& floppyPath, bool failIfExists);
     std::unique_ptr<PlatformFile> OpenFloppyFile(const std::string& floppyPath);
+    // Opens drive A: by its name for reading and writing, creating a virtual
+    // floppy where one may be made; -1 with the last error set.
+    int OpenDriveA(const std::string& path, bool& blockDevice, bool& created);
+    // The build's hold when it is of this target.
+    HeldTarget* HeldFor(const std::string& path);
+    // The claim the drive is held under, when it is.
+    const posix::TargetClaim* ClaimOf(const Drive& drive) const;
     bool LockDrive(Drive& drive);
     // A write to the drive, or bringing it to the medium, failed with `err`.
     void SetWriteError(Drive& drive, int err);
@@ -101,6 +122,7 @@ private:
 
     std::uint32_t lastError_ = 0;
     std::string lastReason_;
+    HeldTarget* held_ = nullptr;
     std::map<RawHandle, Drive> drives_;
     RawHandle nextHandle_ = 0x100;
 };

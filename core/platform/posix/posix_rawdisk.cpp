@@ -86,6 +86,47 @@ bool PosixPlatform::GetVersionExA(OSVersionInfoA& info) {
     return true;
 }
 
+int PosixPlatform::OpenDriveA(const std::string& path, bool& blockDevice, bool& created) {
+    created = false;
+    int fd = posix::OpenTargetByName(path, O_RDWR);
+    if (fd < 0 && errno == ENOENT && DriveATargetMayBeCreated(path)) {
+        if (auto refusal = posix::OwnFolderRefusal(path)) {
+            SetLastError(win::ERROR_ACCESS_DENIED, std::move(*refusal));
+            return -1;
+        }
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        created = fd >= 0;
+        if (created) RecordCreatedDriveATarget(fd, path);
+    }
+    if (fd < 0) {
+        const int err = errno;
+        SetLastError(WindowsErrorFromErrno(err), posix::OpenReason(path, err));
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
+        SetLastError(win::ERROR_NOT_SUPPORTED, posix::KindReason(path, st.st_mode));
+        ::close(fd);
+        return -1;
+    }
+    if (auto refusal = posix::OwnFileRefusal(fd, path)) {
+        SetLastError(win::ERROR_ACCESS_DENIED, std::move(*refusal));
+        ::close(fd);
+        return -1;
+    }
+    blockDevice = S_ISBLK(st.st_mode);
+    return fd;
+}
+
+const posix::TargetClaim* PosixPlatform::ClaimOf(const Drive& drive) const {
+    if (drive.held) return held_ != nullptr ? &held_->claim : nullptr;
+    return drive.claim.Held() ? &drive.claim : nullptr;
+}
+
+PosixPlatform::HeldTarget* PosixPlatform::HeldFor(const std::string& path) {
+    return held_ != nullptr && held_->path == path ? held_ : nullptr;
+}
+
 RawHandle PosixPlatform::CreateFileA(const std::string& name, std::uint32_t, std::uint32_t, std::uint32_t,
                                      std::uint32_t flagsAndAttributes) {
     if (!NamesDriveA(name)) {
@@ -96,33 +137,15 @@ RawHandle PosixPlatform::CreateFileA(const std::string& name, std::uint32_t, std
     drive.path = DriveATarget();
     drive.writeThrough = (flagsAndAttributes & win::FILE_FLAG_WRITE_THROUGH) != 0;
     drive.noBuffering = (flagsAndAttributes & win::FILE_FLAG_NO_BUFFERING) != 0;
-    drive.fd = posix::OpenTarget(drive.path, O_RDWR | O_CLOEXEC | O_NOCTTY);
-    if (drive.fd < 0 && errno == ENOENT && DriveATargetMayBeCreated(drive.path)) {
-        if (auto refusal = posix::OwnFolderRefusal(drive.path)) {
-            SetLastError(win::ERROR_ACCESS_DENIED, std::move(*refusal));
-            return INVALID_HANDLE_VALUE;
-        }
-        drive.fd = ::open(drive.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        drive.created = drive.fd >= 0;
-        if (drive.created) RecordCreatedDriveATarget(drive.fd, drive.path);
+    if (HeldTarget* held = HeldFor(drive.path)) {
+        drive.fd = held->fd;
+        drive.blockDevice = held->blockDevice;
+        drive.created = held->created;
+        drive.held = true;
+    } else {
+        drive.fd = OpenDriveA(drive.path, drive.blockDevice, drive.created);
+        if (drive.fd < 0) return INVALID_HANDLE_VALUE;
     }
-    if (drive.fd < 0) {
-        const int err = errno;
-        SetLastError(WindowsErrorFromErrno(err), posix::OpenReason(drive.path, err));
-        return INVALID_HANDLE_VALUE;
-    }
-    struct stat st {};
-    if (::fstat(drive.fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
-        SetLastError(win::ERROR_NOT_SUPPORTED, posix::KindReason(drive.path, st.st_mode));
-        ::close(drive.fd);
-        return INVALID_HANDLE_VALUE;
-    }
-    if (auto refusal = posix::OwnFileRefusal(drive.fd, drive.path)) {
-        SetLastError(win::ERROR_ACCESS_DENIED, std::move(*refusal));
-        ::close(drive.fd);
-        return INVALID_HANDLE_VALUE;
-    }
-    drive.blockDevice = S_ISBLK(st.st_mode);
     const RawHandle handle = nextHandle_;
     nextHandle_ += 4;
     drives_.emplace(handle, std::move(drive));
@@ -139,7 +162,8 @@ PosixPlatform::Drive* PosixPlatform::FindDrive(RawHandle handle) {
 }
 
 void PosixPlatform::SetWriteError(Drive& drive, int err) {
-    SetWriteFault(drive, drive.claim.Held() ? drive.claim.FaultOf(err) : WindowsErrorFromErrno(err), err);
+    const posix::TargetClaim* claim = ClaimOf(drive);
+    SetWriteFault(drive, claim ? claim->FaultOf(err) : WindowsErrorFromErrno(err), err);
 }
 
 void PosixPlatform::SetDriveFault(std::uint32_t code) { SetLastError(code, posix::FaultReason(DriveATarget(), code)); }
@@ -154,6 +178,11 @@ void PosixPlatform::SetWriteFault(Drive& drive, std::uint32_t code, int err) {
 }
 
 bool PosixPlatform::LockDrive(Drive& drive) {
+    if (drive.held) {
+        // The build checked and claimed it once for all its handles.
+        drive.locked = drive.claimed = true;
+        return true;
+    }
     if (drive.claim.Held()) return true;
     if (std::uint32_t refusal = drive.claim.Take(drive.fd, posix::TargetUse::RawWrite)) {
         SetLastError(refusal, posix::ClaimReason(drive.path, drive.fd, refusal));
@@ -164,6 +193,14 @@ bool PosixPlatform::LockDrive(Drive& drive) {
 }
 
 bool PosixPlatform::UnlockDrive(Drive& drive) {
+    if (drive.held) {
+        if (!drive.locked) {
+            SetLastError(win::ERROR_NOT_LOCKED);
+            return false;
+        }
+        drive.locked = false;
+        return true;
+    }
     if (!drive.claim.Held()) {
         SetLastError(win::ERROR_NOT_LOCKED);
         return false;
@@ -214,7 +251,7 @@ bool PosixPlatform::WriteFile(RawHandle handle, const void* data, std::uint32_t 
     Drive* drive = FindDrive(handle);
     if (!drive) return false;
     // Only a locked target has passed the size and mount checks.
-    if (!drive->claim.Held()) {
+    if (!(drive->held ? drive->locked : drive->claim.Held())) {
         SetLastError(win::ERROR_ACCESS_DENIED);
         return false;
     }
@@ -248,7 +285,8 @@ bool PosixPlatform::WriteFile(RawHandle handle, const void* data, std::uint32_t 
 
 bool PosixPlatform::ChunkRefused(Drive& drive, off_t start, const char* bytes, std::uint32_t count, std::uint32_t done,
                                  int err, std::uint32_t* written) {
-    const std::uint32_t fault = drive.claim.FaultOf(err);
+    const posix::TargetClaim* claim = ClaimOf(drive);
+    const std::uint32_t fault = claim ? claim->FaultOf(err) : WindowsErrorFromErrno(err);
     if (!drive.blockDevice || fault != win::ERROR_IO_DEVICE || start < 0) {
         SetWriteFault(drive, fault, err);
         if (written) *written = done;
@@ -347,7 +385,8 @@ bool PosixPlatform::ReadFile(RawHandle handle, void* buffer, std::uint32_t count
         ::operator delete(own, std::align_val_t(kDirectBufferAlign));
     }
     if (err != 0 && got < count) {
-        const std::uint32_t code = drive->claim.Held() ? drive->claim.FaultOf(err) : WindowsErrorFromErrno(err);
+        const posix::TargetClaim* claim = ClaimOf(*drive);
+        const std::uint32_t code = claim ? claim->FaultOf(err) : WindowsErrorFromErrno(err);
         SetLastError(code, posix::FaultReason(drive->path, code));
         return false;
     }
@@ -364,6 +403,15 @@ bool PosixPlatform::CloseHandle(RawHandle handle) {
     }
     // A file made for this write that did not take the image whole is no floppy anyone can use.
     const bool remove = found->second.created && !found->second.whole;
+    if (found->second.held) {
+        // The descriptor goes on serving the build, with the page cache again.
+        const int flags = ::fcntl(found->second.fd, F_GETFL);
+        if (flags >= 0) ::fcntl(found->second.fd, F_SETFL, flags & ~O_DIRECT);
+        if (held_ != nullptr) held_->whole = !remove;
+        drives_.erase(found);
+        if (remove) RemoveCreatedDriveATarget();
+        return true;
+    }
     const int rc = ::close(found->second.fd);
     const int err = errno;
     drives_.erase(found);
@@ -373,6 +421,46 @@ bool PosixPlatform::CloseHandle(RawHandle handle) {
         return false;
     }
     return true;
+}
+
+// Drive A: kept from the first write of a build to its last read-back.
+class PosixPlatform::Hold final : public DriveHold {
+public:
+    Hold(PosixPlatform& platform, HeldTarget target) : platform_(platform), target_(std::move(target)) {
+        platform_.held_ = &target_;
+    }
+    ~Hold() override {
+        platform_.held_ = nullptr;
+        target_.claim.Release();
+        ::close(target_.fd);
+        // A file made for this build that never took the image whole is no floppy anyone can use.
+        if (target_.created && !target_.whole) RemoveCreatedDriveATarget();
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+private:
+    PosixPlatform& platform_;
+    HeldTarget target_;
+};
+
+std::unique_ptr<DriveHold> PosixPlatform::HoldDriveA(DriveHoldRefusal& refusal) {
+    refusal = DriveHoldRefusal{};
+    HeldTarget target;
+    target.path = DriveATarget();
+    target.fd = OpenDriveA(target.path, target.blockDevice, target.created);
+    if (target.fd < 0) {
+        refusal.Code = lastError_;
+        return nullptr;
+    }
+    refusal.Opened = true;
+    if (std::uint32_t code = target.claim.Take(target.fd, posix::TargetUse::RawWrite)) {
+        SetLastError(code, posix::ClaimReason(target.path, target.fd, code));
+        ::close(target.fd);
+        refusal.Code = code;
+        return nullptr;
+    }
+    return std::make_unique<Hold>(*this, std::move(target));
 }
 
 }  // namespace tamrix

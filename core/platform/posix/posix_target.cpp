@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <string>
 
 #include "platform/posix/posix_inuse.h"
@@ -20,35 +21,42 @@ namespace {
 // Loop devices stacked deeper than this are refused rather than followed.
 constexpr int kDeepestStack = 8;
 
+// What a claim found to look for in the other processes' open files, in the
+// one walk it makes (at most) after the kernel's own answers.
+using Walk = std::vector<FileIdentity>;
+
 std::uint32_t CheckDevice(dev_t device, const std::vector<LoopBinding>& loops, dev_t loopAbove,
-                          std::vector<int>& claims, int depth);
+                          std::vector<int>& claims, Walk& walk, int depth);
 
 // A file is free when no loop device other than the one above it reads it and
 // no other program has it open; one under a loop device, which this program
 // cannot lock itself, must also be free of every lock.
-std::uint32_t CheckFile(const FileIdentity& file, const std::vector<LoopBinding>& loops, dev_t loopAbove) {
+std::uint32_t CheckFile(const FileIdentity& file, const std::vector<LoopBinding>& loops, dev_t loopAbove, Walk& walk) {
     for (const LoopBinding& binding : loops) {
         if (binding.loop == loopAbove) continue;
         if (!binding.known || binding.backing == file) return win::ERROR_SHARING_VIOLATION;
     }
-    if (OpenInAnotherProcess(file)) return win::ERROR_SHARING_VIOLATION;
     if (loopAbove != 0 && LockedByAnyone(file)) return win::ERROR_LOCK_VIOLATION;
+    walk.push_back(file);
     return 0;
 }
 
 // What a loop device stands on is written through it, so it must be as free
 // as the target itself; a device beneath is claimed for as long as we hold.
 std::uint32_t CheckBeneath(const LoopBinding& binding, const std::vector<LoopBinding>& loops, std::vector<int>& claims,
-                           int depth) {
-    if (!binding.backing.blockDevice) return CheckFile(binding.backing, loops, binding.loop);
+                           Walk& walk, int depth) {
+    if (!binding.backing.blockDevice) return CheckFile(binding.backing, loops, binding.loop, walk);
     const int claim = OpenExclusive(binding.backing.device, O_RDONLY);
     if (claim < 0) return win::ERROR_SHARING_VIOLATION;
     claims.push_back(claim);
-    return CheckDevice(binding.backing.device, loops, binding.loop, claims, depth + 1);
+    return CheckDevice(binding.backing.device, loops, binding.loop, claims, walk, depth + 1);
 }
 
+// O_EXCL, the drivers stacked on it and the loop list tell at once about
+// mounts, drivers and loops; a program that opened the device plainly shows
+// only in the walk.
 std::uint32_t CheckDevice(dev_t device, const std::vector<LoopBinding>& loops, dev_t loopAbove,
-                          std::vector<int>& claims, int depth) {
+                          std::vector<int>& claims, Walk& walk, int depth) {
     if (depth > kDeepestStack) return win::ERROR_SHARING_VIOLATION;
     for (dev_t overlapping : OverlappingDevices(device)) {
         if (HasHolders(overlapping)) return win::ERROR_SHARING_VIOLATION;
@@ -58,8 +66,12 @@ std::uint32_t CheckDevice(dev_t device, const std::vector<LoopBinding>& loops, d
             if (!binding.known || (binding.backing.blockDevice && binding.backing.device == overlapping))
                 return win::ERROR_SHARING_VIOLATION;
         }
+        FileIdentity identity;
+        identity.blockDevice = true;
+        identity.device = overlapping;
+        walk.push_back(identity);
         if (auto own = BindingOf(loops, overlapping))
-            if (std::uint32_t refusal = CheckBeneath(*own, loops, claims, depth)) return refusal;
+            if (std::uint32_t refusal = CheckBeneath(*own, loops, claims, walk, depth)) return refusal;
     }
     return 0;
 }
@@ -71,6 +83,26 @@ std::uint32_t CheckDevice(dev_t device, const std::vector<LoopBinding>& loops, d
 MediumIdentity& ImageMedium() {
     static MediumIdentity medium;
     return medium;
+}
+
+// The kernel tells a lease holder of each opener with SIGIO, whose default
+// would end the program; the opener waits for us all the same.
+void KeepLeaseBreaksQuiet() {
+    static const bool quiet = [] {
+        struct sigaction current {};
+        if (::sigaction(SIGIO, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) ::signal(SIGIO, SIG_IGN);
+        return true;
+    }();
+    (void)quiet;
+}
+
+// A write lease is granted only while no other descriptor anywhere has the
+// file open or mapped (ours included), and while it is held an opener waits
+// for us instead of slipping in. It costs a few microseconds, however many
+// processes run.
+bool TakeLease(int fd) {
+    KeepLeaseBreaksQuiet();
+    return ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
 }
 
 std::uint32_t LockError(int err) {
@@ -93,7 +125,11 @@ TargetClaim::~TargetClaim() {
 }
 
 TargetClaim::TargetClaim(TargetClaim&& other) noexcept
-    : fd_(other.fd_), medium_(other.medium_), flocked_(other.flocked_), lowerDevices_(std::move(other.lowerDevices_)) {
+    : fd_(other.fd_),
+      medium_(other.medium_),
+      leased_(other.leased_),
+      lowerDevices_(std::move(other.lowerDevices_)),
+      holder_(std::move(other.holder_)) {
     other.fd_ = -1;
     other.lowerDevices_.clear();
 }
@@ -103,7 +139,8 @@ TargetClaim& TargetClaim::operator=(TargetClaim&& other) noexcept {
         for (int claim : lowerDevices_) ::close(claim);
         fd_ = other.fd_;
         medium_ = other.medium_;
-        flocked_ = other.flocked_;
+        leased_ = other.leased_;
+        holder_ = std::move(other.holder_);
         lowerDevices_ = std::move(other.lowerDevices_);
         other.fd_ = -1;
         other.lowerDevices_.clear();
@@ -148,32 +185,45 @@ std::uint32_t TargetClaim::Take(int& fd, TargetUse use) {
     // does) cannot take the target while the rest is checked.
     const bool reading = use == TargetUse::VolumeRead;
     if (!SetOfdLock(fd, reading ? F_RDLCK : F_WRLCK)) return LockError(errno);
-    // A tool takes its own flock, so for a tool the flock is only tried.
-    const bool keepFlock = use == TargetUse::RawWrite;
+    // The tools work on a copy of the volume, never on the target, so the
+    // flock stays with us too.
     if (::flock(fd, (reading ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
         const int err = errno;
         SetOfdLock(fd, F_UNLCK);
         return LockError(err);
     }
-    if (!keepFlock) ::flock(fd, LOCK_UN);
 
     std::vector<int> claims;
+    Walk walk;
     const std::vector<LoopBinding> loops = AttachedLoopDevices();
-    std::uint32_t refusal = block ? CheckDevice(st.st_rdev, loops, 0, claims, 0) : CheckFile(IdentityOf(st), loops, 0);
+    std::uint32_t refusal =
+        block ? CheckDevice(st.st_rdev, loops, 0, claims, walk, 0) : CheckFile(IdentityOf(st), loops, 0, walk);
+    // The target file itself needs no walk when the lease shows it alone;
+    // when the lease is refused (another descriptor, perhaps our own) the walk tells.
+    bool leased = false;
+    if (refusal == 0 && !block && TakeLease(fd)) {
+        leased = true;
+        walk.clear();
+    }
+    if (refusal == 0) {
+        holder_ = OtherProcessUsing(walk).value_or("");
+        if (!holder_.empty()) refusal = win::ERROR_SHARING_VIOLATION;
+    }
     const MediumIdentity medium = MediumOf(fd);
     if (refusal == 0 && use == TargetUse::VolumeWrite && medium.removable && medium.SameDrive(ImageMedium()) &&
         medium.sequence != ImageMedium().sequence)
         refusal = win::ERROR_MEDIA_CHANGED;
     if (refusal != 0) {
         for (int claim : claims) ::close(claim);
-        if (keepFlock) ::flock(fd, LOCK_UN);
+        if (leased) ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        ::flock(fd, LOCK_UN);
         SetOfdLock(fd, F_UNLCK);
         return refusal;
     }
     if (use == TargetUse::RawWrite) ImageMedium() = medium;
     fd_ = fd;
     medium_ = medium;
-    flocked_ = keepFlock;
+    leased_ = leased;
     lowerDevices_ = std::move(claims);
     return 0;
 }
@@ -182,13 +232,25 @@ std::uint32_t TargetClaim::FaultOf(int err) const { return MediumFault(fd_, medi
 
 void TargetClaim::Release() {
     if (fd_ >= 0) {
-        if (flocked_) ::flock(fd_, LOCK_UN);
+        if (leased_) ::fcntl(fd_, F_SETLEASE, F_UNLCK);
+        ::flock(fd_, LOCK_UN);
         SetOfdLock(fd_, F_UNLCK);
     }
     for (int claim : lowerDevices_) ::close(claim);
     lowerDevices_.clear();
     fd_ = -1;
-    flocked_ = false;
+    leased_ = false;
+}
+
+int OpenTargetByName(const std::string& path, int accessMode) {
+    struct stat st {};
+    const bool file = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const int fd = OpenTarget(path, accessMode | (file ? O_NONBLOCK : 0) | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0 && file) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return fd;
 }
 
 std::optional<std::uint64_t> TargetSize(int fd, bool blockDevice) {

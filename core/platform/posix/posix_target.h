@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/posix/posix_medium.h"
@@ -21,9 +22,10 @@ enum class TargetUse {
     VolumeRead,   // a tool reads files out of its volume
 };
 
-// What this program holds on the target: an OFD lock on the target itself
-// (and for a raw write its flock), and an exclusive claim on each device a
-// loop target stands on. Released when destroyed; the target stays open.
+// What this program holds on the target: an OFD lock and a flock on the
+// target itself, a write lease on a target file, and an
+// exclusive claim on each device a loop target stands on. Released when
+// destroyed; the target stays open.
 class TargetClaim {
 public:
     TargetClaim() = default;
@@ -44,13 +46,24 @@ public:
     // a drive unplugged, or a disk taken out or changed since the claim,
     // reads as such.
     std::uint32_t FaultOf(int err) const;
+    // True for a drive whose disk can be taken out or changed while held.
+    bool Removable() const { return medium_.removable; }
+    // Who holds the target, when the last refusal found out ("process 1234 (qemu)").
+    const std::string& Holder() const { return holder_; }
 
 private:
     int fd_ = -1;
     MediumIdentity medium_;
-    bool flocked_ = false;
+    bool leased_ = false;
     std::vector<int> lowerDevices_;
+    std::string holder_;
 };
+
+// Opens the target by its name exactly as given; -1 with errno set. A file
+// that another program holds a lease on is in use (EWOULDBLOCK): waiting
+// for it to let go would hang the build. A device waits as devices do at
+// their opening (a floppy drive checks for its disk).
+int OpenTargetByName(const std::string& path, int accessMode);
 
 // Size in bytes of an open regular file or block device.
 std::optional<std::uint64_t> TargetSize(int fd, bool blockDevice);

@@ -2,7 +2,10 @@
 #include "platform/posix/posix_volume.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,26 +15,53 @@
 namespace tamrix::posix {
 namespace {
 
-// The target reaches the tool as its descriptor 3 and the configuration as 4
+// The volume reaches the tool as its descriptor 3 and the configuration as 4
 // (kFirstPassedFd follows them).
 // Ours is read last, so its drive "a:" replaces any of the system's or the user's.
 const std::string kConfiguration = "mtools_skip_check=1\ndrive a: file=\"/dev/fd/3\"\n";
 const std::vector<std::string> kToolEnvironment = {"MTOOLS_SKIP_CHECK=1", "MTOOLSRC=/dev/fd/4"};
 
-// The configuration in an anonymous memory file: nothing on disk that could
-// be swapped or left behind.
-int ConfigurationFile() {
-    const int fd = ::memfd_create("tamrix-mtoolsrc", MFD_CLOEXEC);
-    if (fd < 0) return -1;
+// What the writes back go by: a sector is the least a disk writes.
+constexpr std::size_t kSector = 512;
+
+bool WriteAllAt(int fd, const char* data, std::size_t count, off_t at) {
     std::size_t done = 0;
-    while (done < kConfiguration.size()) {
-        const ssize_t n = ::write(fd, kConfiguration.data() + done, kConfiguration.size() - done);
+    while (done < count) {
+        const ssize_t n = ::pwrite(fd, data + done, count - done, at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            ::close(fd);
-            return -1;
+            if (n == 0) errno = ENOSPC;
+            return false;
         }
         done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool ReadAllAt(int fd, std::string& into, std::size_t count) {
+    into.resize(count);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd, into.data() + done, count - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    into.resize(done);
+    return true;
+}
+
+// An anonymous memory file holding `contents`: nothing on disk that could
+// be swapped or left behind; -1 with errno set when it cannot be made.
+int MemoryFile(const char* name, const std::string& contents) {
+    const int fd = ::memfd_create(name, MFD_CLOEXEC);
+    if (fd < 0) return -1;
+    if (!WriteAllAt(fd, contents.data(), contents.size(), 0)) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return -1;
     }
     return fd;
 }
@@ -48,46 +78,100 @@ std::string VolumePath(const std::string& floppyPath) {
 std::unique_ptr<CheckedVolume> CheckedVolume::Open(Access access, std::uint32_t& error) {
     const std::string target = DriveATarget();
     const int mode = access == Access::Read ? O_RDONLY : O_RDWR;
-    const int fd = OpenTarget(target, mode | O_CLOEXEC | O_NOCTTY);
+    const int fd = OpenTargetByName(target, mode);
     if (fd < 0) {
         error = errno == ENOENT ? win::ERROR_NOT_READY : WindowsErrorFromErrno(errno);
         return nullptr;
     }
     std::unique_ptr<CheckedVolume> volume(new CheckedVolume);
     volume->fd_ = fd;
-    error = volume->claim_.Take(volume->fd_, access == Access::Read ? TargetUse::VolumeRead : TargetUse::VolumeWrite);
+    volume->ownsFd_ = true;
+    error =
+        volume->ownClaim_.Take(volume->fd_, access == Access::Read ? TargetUse::VolumeRead : TargetUse::VolumeWrite);
     if (error != 0) return nullptr;
     return volume;
 }
 
+std::unique_ptr<CheckedVolume> CheckedVolume::OfHeld(int fd, const TargetClaim& claim) {
+    std::unique_ptr<CheckedVolume> volume(new CheckedVolume);
+    volume->fd_ = fd;
+    volume->claim_ = &claim;
+    return volume;
+}
+
 CheckedVolume::~CheckedVolume() {
-    if (fd_ >= 0) ::close(fd_);
+    if (copy_ >= 0) ::close(copy_);
+    ownClaim_.Release();
+    if (ownsFd_ && fd_ >= 0) ::close(fd_);
+}
+
+std::uint32_t CheckedVolume::Load(bool fromMedium) {
+    // A disk taken out or changed since the image went onto it holds none of this build.
+    if (claim_->Removable())
+        if (const std::uint32_t fault = DriveFault()) return fault;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return WindowsErrorFromErrno(errno);
+    const auto size = TargetSize(fd_, S_ISBLK(st.st_mode));
+    if (!size) return WindowsErrorFromErrno(errno);
+    if (fromMedium) {
+        // What was written is on the disk before the cached pages are let go.
+        if (::fdatasync(fd_) != 0) return claim_->FaultOf(errno);
+        if (S_ISBLK(st.st_mode)) ::ioctl(fd_, BLKFLSBUF, 0);
+        ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
+    }
+    if (!ReadAllAt(fd_, loaded_, static_cast<std::size_t>(*size))) return claim_->FaultOf(errno);
+    if (copy_ >= 0) ::close(copy_);
+    copy_ = MemoryFile("tamrix-volume", loaded_);
+    if (copy_ < 0) return WindowsErrorFromErrno(errno);
+    return 0;
 }
 
 ToolResult CheckedVolume::Run(const std::vector<std::string>& argv, const std::vector<int>& alsoPassed) const {
-    const int configuration = ConfigurationFile();
-    if (configuration < 0) {
+    const int configuration = MemoryFile("tamrix-mtoolsrc", kConfiguration);
+    if (configuration < 0 || copy_ < 0) {
         ToolResult failed;
-        failed.error = errno;
+        failed.error = configuration < 0 ? errno : EBADF;
+        if (configuration >= 0) ::close(configuration);
         return failed;
     }
-    std::vector<int> passed{fd_, configuration};
+    std::vector<int> passed{copy_, configuration};
     passed.insert(passed.end(), alsoPassed.begin(), alsoPassed.end());
     ToolResult result = RunTool(argv, kToolEnvironment, passed);
     ::close(configuration);
     return result;
 }
 
-std::uint32_t CheckedVolume::Flush() const {
-    // The tool wrote through its own descriptor of the same file; a write it
-    // could not bring to the disk shows up here.
-    if (::fsync(fd_) != 0) return claim_.FaultOf(errno);
+std::uint32_t CheckedVolume::Store() {
+    std::string changed;
+    if (copy_ < 0 || !ReadAllAt(copy_, changed, loaded_.size() + 1)) return WindowsErrorFromErrno(errno);
+    // The tools never grow or shrink a volume; one that did is not this disk.
+    if (changed.size() != loaded_.size()) return win::ERROR_WRITE_FAULT;
+    // Each run of changed sectors in one write, then one flush for them all.
+    bool wrote = false;
+    for (std::size_t at = 0; at < loaded_.size();) {
+        const std::size_t length = std::min(kSector, loaded_.size() - at);
+        if (changed.compare(at, length, loaded_, at, length) == 0) {
+            at += length;
+            continue;
+        }
+        std::size_t end = at + length;
+        while (end < loaded_.size()) {
+            const std::size_t next = std::min(kSector, loaded_.size() - end);
+            if (changed.compare(end, next, loaded_, end, next) == 0) break;
+            end += next;
+        }
+        if (!WriteAllAt(fd_, changed.data() + at, end - at, static_cast<off_t>(at))) return claim_->FaultOf(errno);
+        wrote = true;
+        at = end;
+    }
+    if (wrote && ::fdatasync(fd_) != 0) return claim_->FaultOf(errno);
+    loaded_ = std::move(changed);
     return 0;
 }
 
 std::uint32_t CheckedVolume::DriveFault() const {
     // A tool tells only that it could not read or write; the drive tells why.
-    const std::uint32_t fault = claim_.FaultOf(EIO);
+    const std::uint32_t fault = claim_->FaultOf(EIO);
     return fault == win::ERROR_IO_DEVICE ? 0 : fault;
 }
 

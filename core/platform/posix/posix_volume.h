@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The FAT volume of the drive A: target, reached with mtools through the
-// descriptor that was checked and claimed. mtools never sees the target's
-// name (it would give "@@offset", "$", "~" and "\" their own meanings and open
-// the name again after our checks): each command gets the descriptor, and an
-// mtools configuration of our own names it as drive "a:".
+// The FAT volume of the drive A: target, reached with mtools. mtools never
+// sees the target: it works on a copy of the volume in an anonymous memory
+// file, read through the descriptor that was checked and claimed, and what
+// it changed there is written back through that same descriptor. So no tool
+// opens the target again after our checks (nor gives "@@offset", "$", "~"
+// and "\" in its name their own meanings), and a copy that fails part-way
+// leaves the disk as it was.
 #pragma once
 
 #include <cstdint>
@@ -30,22 +32,27 @@ public:
     // checks and claims it; nothing, with the Windows error in `error`, when
     // it is missing or may not be used now.
     static std::unique_ptr<CheckedVolume> Open(Access access, std::uint32_t& error);
+    // The volume of a target this program holds already as `fd` under
+    // `claim` (both stay the holder's).
+    static std::unique_ptr<CheckedVolume> OfHeld(int fd, const TargetClaim& claim);
     ~CheckedVolume();
     CheckedVolume(const CheckedVolume&) = delete;
     CheckedVolume& operator=(const CheckedVolume&) = delete;
 
-    // Runs an mtools command (argv[0] is the tool) on this volume. The
+    // Reads the volume for the tools; from the medium itself, never from
+    // what the system keeps cached of it, when `fromMedium`. 0 or the
+    // Windows error.
+    std::uint32_t Load(bool fromMedium);
+
+    // Runs an mtools command (argv[0] is the tool) on the loaded volume. The
     // descriptors in `alsoPassed` reach it as kFirstPassedFd, the next one, ...
     // (so "/dev/fd/5" names the first to the tool).
     ToolResult Run(const std::vector<std::string>& argv, const std::vector<int>& alsoPassed = {}) const;
     static constexpr int kFirstPassedFd = 5;
 
-    // The checked descriptor, for calls on the target itself (flush, cache).
-    int Descriptor() const { return fd_; }
-
-    // Brings everything the commands wrote to stable storage; 0 or the
-    // Windows error why it did not get there.
-    std::uint32_t Flush() const;
+    // Writes the sectors the commands changed onto the target and brings
+    // them to stable storage; 0 or the Windows error why they did not get there.
+    std::uint32_t Store();
     // Why a command failed on this volume when it is the drive's doing: the
     // disk changed or taken out, or the drive gone since the claim; 0 while
     // the drive holds the disk it held.
@@ -55,7 +62,11 @@ private:
     CheckedVolume() = default;
 
     int fd_ = -1;
-    TargetClaim claim_;
+    bool ownsFd_ = false;
+    int copy_ = -1;                          // the memory file the tools work on
+    std::string loaded_;                     // the volume as it was read
+    TargetClaim ownClaim_;                   // the claim of a volume opened by name
+    const TargetClaim* claim_ = &ownClaim_;  // the one the target is held under
 };
 
 }  // namespace tamrix::posix

@@ -159,6 +159,43 @@ TEST_F(BuildPipelineTest, AFailedStageEndsTheRunWithItsMessage) {
     EXPECT_EQ(observer.events.back(), "warning " + buildtext::kArchiveCopyFailed);
 }
 
+TEST_F(BuildPipelineTest, DriveAIsHeldOnceFromTheImageToTheLastReadBack) {
+    input.Config.InetType = TInetType::PPPoE;
+    input.Config.PPPoE.UserName = "user";
+    // Each pause and stage shows in the platform's record, beside the drive calls.
+    observer.onStart = [this](TBuildStage stage) { platform.Note(std::string("+") + StageName(stage)); };
+    ASSERT_TRUE(Run().Succeeded);
+    std::vector<std::string> drive;
+    for (const std::string& call : platform.Calls()) {
+        const std::string word = call.substr(0, call.find(' '));
+        if (word == "HoldDriveA" || word == "ReleaseDriveA" || word == "CreateFileA" || word == "+copy-archive" ||
+            word == "+verify-files" || word == "+finished" ||
+            (word == "CopyFile" && call.find(" a:\\") != std::string::npos) ||
+            (word == "OpenRead" && call.find(" a:\\") != std::string::npos))
+            drive.push_back(word);
+    }
+    const std::vector<std::string> expected{"HoldDriveA", "CreateFileA", "+copy-archive", "CopyFile",
+                                            "CopyFile",   "CopyFile",    "+verify-files", "OpenRead",
+                                            "OpenRead",   "OpenRead",    "ReleaseDriveA", "+finished"};
+    EXPECT_EQ(drive, expected);
+}
+
+TEST_F(BuildPipelineTest, ADriveThatCannotBeHeldFailsTheImageStageInTheWritersWords) {
+    for (const bool opened : {false, true}) {
+        SCOPED_TRACE(opened);
+        platform.RefuseHold(win::ERROR_SHARING_VIOLATION, opened);
+        platform.ClearCalls();
+        observer.events.clear();
+        const TBuildResult result = Run();
+        EXPECT_FALSE(result.Succeeded);
+        EXPECT_EQ(result.Stage, TBuildStage::Image);
+        EXPECT_EQ(result.Message, buildtext::kImageFailed);
+        EXPECT_TRUE(platform.DeviceCalls().empty());
+        EXPECT_TRUE(platform.Disk().empty());
+        EXPECT_TRUE(platform.FloppyFiles().empty());
+    }
+}
+
 bool Saw(const RecordingObserver& observer, const std::string& event) {
     return std::find(observer.events.begin(), observer.events.end(), event) != observer.events.end();
 }

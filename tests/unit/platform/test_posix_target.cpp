@@ -20,6 +20,8 @@
 #include "floppy/floppyio.h"
 #include "kernel_fixtures.h"
 #include "paths.h"
+#include "pipeline/buildpipeline.h"
+#include "platform/posix/posix_inuse.h"
 #include "platform/posix/posix_platform.h"
 
 namespace tamrix {
@@ -36,6 +38,15 @@ class NoProgress : public TDiskProgress {
 public:
     void SetPosition(int) override {}
     void ProcessMessages() override {}
+};
+
+class QuietBuild final : public TBuildObserver {
+public:
+    void StageStarted(TBuildStage) override {}
+    void StageEnded(TBuildStage, bool) override {}
+    void Progress(int) override {}
+    void Pause(std::uint32_t) override {}
+    void Message(TBuildMessageKind, const std::string&, const std::string&) override {}
 };
 
 class TargetInUseTest : public ::testing::Test {
@@ -231,6 +242,54 @@ TEST_F(TargetInUseTest, LoopDevicesNoOneElseUsesAreWrittenThroughTheirDescriptor
         EXPECT_EQ(
             test::Run("MTOOLS_SKIP_CHECK=1 mtype -i " + image + " ::/config/tamrix.cfg | grep -qx HOSTNAME=tamrix"), 0);
         EXPECT_EQ(test::Run("fsck.fat -n " + image + " >/dev/null"), 0);
+    }
+}
+
+}  // namespace
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+TEST_F(TargetInUseTest, ADeviceAnotherProgramHoldsOpenForWritingIsRefusedAndOneOnlyReadingItIsNot) {
+    const std::string image = FatImage("floppy.img");
+    LoopDevice loop(image);
+    {
+        HeldByChild writer([&] { return ::open(loop.Path().c_str(), O_RDWR) >= 0; });
+        ASSERT_TRUE(writer.Ready());
+        ExpectRefused(loop.Path(), kInUse, image);
+    }
+    HeldByChild reader([&] { return ::open(loop.Path().c_str(), O_RDONLY) >= 0; });
+    ASSERT_TRUE(reader.Ready());
+    ::setenv("TAMRIX_DRIVE_A", loop.Path().c_str(), 1);
+    EXPECT_TRUE(CurrentPlatform().CopyFile(test::ProgramPath(config), "a:\\config\\tamrix.cfg", false))
+        << CurrentPlatform().GetLastError();
+}
+
+// The cost of the checks must not grow with the machine: a whole build looks
+// through the other processes at most once, and not at all for a file that a
+// lease shows to be ours alone.
+TEST_F(TargetInUseTest, AWholeBuildLooksThroughTheOtherProcessesAtMostOnce) {
+    const std::string file = dir + "floppy.img", backing = dir + "backing.img";
+    test::WriteAll(backing, std::string(1474560, '\0'));
+    LoopDevice loop(backing);
+    TBuildInput input;
+    input.AppDir = test::ProgramPath(test::AppDir());
+    input.TempDir = test::ProgramPath(Folder("temp") + "/");
+    input.Config.LocalIP = "192.168.1.254";
+    input.Config.LocalNetmask = "255.255.255.0";
+    input.Config.AdminPassword = "secret";
+    input.Modules.Card1.Driver = "e100";
+    input.Modules.Card2.Driver = "3c59x";
+    for (const auto& [target, most] : {std::pair{file, 0u}, std::pair{loop.Path(), 1u}}) {
+        SCOPED_TRACE(target);
+        ::setenv("TAMRIX_DRIVE_A", target.c_str(), 1);
+        QuietBuild quiet;
+        TBuildPipeline pipeline(input, quiet);
+        const std::size_t before = posix::ProcessWalks();
+        const TBuildResult result = pipeline.Run();
+        EXPECT_TRUE(result.Succeeded) << result.Message;
+        EXPECT_LE(posix::ProcessWalks() - before, most);
     }
 }
 
