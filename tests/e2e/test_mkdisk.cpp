@@ -174,6 +174,8 @@ public:
         const Outcome loop = Shell("losetup --find --show " + Quote(image));
         if (loop.status != 0) return;
         FDevice = loop.output.substr(0, loop.output.find('\n'));
+        // A device keeps the read-only flag an earlier user left on it; this one is writable.
+        if (Shell("blockdev --setrw " + Quote(FDevice)).status != 0) return;
         fs::create_directories(mountPoint);
         FMounted = Shell("mount " + Quote(FDevice) + " " + Quote(mountPoint)).status == 0;
     }

@@ -2,6 +2,7 @@
 #include "kernel_fixtures.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <linux/loop.h>
 #include <sched.h>
 #include <sys/ioctl.h>
@@ -46,12 +47,22 @@ LoopDevice::LoopDevice(const std::string& backing) {
         loop_config config{};
         config.fd = static_cast<__u32>(file);
         config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
-        if (::ioctl(fd, LOOP_CONFIGURE, &config) == 0) {
-            fd_ = fd;
-            path_ = path;
-        } else {
+        if (::ioctl(fd, LOOP_CONFIGURE, &config) != 0) {
             ::close(fd);
+            continue;
         }
+        // The device is ours now. It keeps the read-only flag that an earlier
+        // user left on it (blockdev --setro) across detaching: this one is writable.
+        int writable = 0;
+        if (::ioctl(fd, BLKROSET, &writable) != 0) {
+            const int err = errno;
+            ::ioctl(fd, LOOP_CLR_FD);
+            ::close(fd);
+            errno = err;
+            break;
+        }
+        fd_ = fd;
+        path_ = path;
     }
     const int err = errno;
     ::close(control);

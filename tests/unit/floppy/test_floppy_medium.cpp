@@ -73,6 +73,8 @@ public:
         while (!output.empty() && (output.back() == '\n' || output.back() == ' ')) output.pop_back();
         if (status == 0 && output.rfind("/dev/loop", 0) == 0) device_ = output;
         error_ = output;
+        // A device keeps the read-only flag an earlier user left on it; this one is writable.
+        if (!device_.empty() && Shell("blockdev --setrw " + device_).first != 0) error_ = "blockdev --setrw failed";
     }
     ~LoopDevice() {
         if (!device_.empty()) Shell("losetup -d " + device_);
