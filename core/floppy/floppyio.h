@@ -47,7 +47,10 @@ struct TDiskWriteReport {
 };
 
 inline constexpr std::size_t kSectorSize = 512;
-inline constexpr std::size_t kNTChunkSize = 10240;     // 20 sectors per WriteFile
+// One cylinder of a 1.44 MB floppy (2 heads of 18 sectors) per WriteFile:
+// each one synced, so whole cylinders need the fewest syncs that still let
+// the bar move as the drive works.
+inline constexpr std::size_t kNTChunkSize = 18432;
 inline constexpr std::uint16_t kChunkSectors9x = 144;  // sectors per INT 26h request
 inline constexpr std::size_t k9xChunkSize = kChunkSectors9x * kSectorSize;
 // The largest floppy (2.88 MB); a larger image belongs on no floppy.

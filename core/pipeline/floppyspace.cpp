@@ -60,14 +60,12 @@ std::optional<TBuildSpace> MeasureFloppySpace(const std::string& imageFile, cons
     return space;
 }
 
-std::optional<TFloppyUse> EstimateFloppyUse(const TBuildInput& input) {
-    const std::optional<TFatVolume> volume = ReadFatVolume(input.AppDir + kBaseImageFile);
-    if (!volume) return std::nullopt;
+TFloppyUse EstimateFloppyUse(const TBuildInput& input, const TFatVolume& volume) {
     // The configuration file is a few hundred bytes, the package list empty.
     std::vector<TFloppyFile> files{{kFloppyArchive, ArchiveEstimate(input)}, {kFloppyConfig, 1024}};
     if (NeedsPPP(input.Config.InetType)) files.push_back({kFloppyPackages, 0});
-    const TFloppyBudget budget = FloppyBudget(*volume, files);
-    const std::uint64_t total = std::uint64_t(volume->ClusterCount) * volume->ClusterBytes();
+    const TFloppyBudget budget = FloppyBudget(volume, files);
+    const std::uint64_t total = std::uint64_t(volume.ClusterCount) * volume.ClusterBytes();
     // What is taken now, less what the replaced files give back, plus what the new ones take.
     const std::uint64_t used = total > budget.FreeBytes ? total - budget.FreeBytes : 0;
     TFloppyUse use;

@@ -28,7 +28,8 @@ struct TFloppyUse {
 
 // An estimate from the sizes of the files the archive would carry, taken
 // as they are (compression only makes the archive smaller), and of the
-// configuration file. Nothing when the base image's volume cannot be read.
-std::optional<TFloppyUse> EstimateFloppyUse(const TBuildInput& input);
+// configuration file, on the base image's volume (read once by the caller:
+// the figure is asked for at every change of a box).
+TFloppyUse EstimateFloppyUse(const TBuildInput& input, const TFatVolume& volume);
 
 }  // namespace tamrix

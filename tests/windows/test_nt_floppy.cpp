@@ -121,7 +121,7 @@ TEST(NTFloppy, AFullTargetFailsTheWrite) {
     EXPECT_FALSE(report.Written);
     EXPECT_FALSE(report.Verified);
     EXPECT_EQ(report.Reason,
-              "sector 1441 of the disk could not be written, the write from sector 1441 on came up short, 0 of 10240 "
+              "sector 1441 of the disk could not be written, the write from sector 1441 on came up short, 0 of 18432 "
               "bytes (112)");
     EXPECT_EQ(bar.positions.back(), 50);
 }
@@ -136,7 +136,7 @@ TEST(NTFloppy, AWriteProtectedTargetRefusesTheWrite) {
     EXPECT_FALSE(report.Written);
     EXPECT_EQ(
         report.Reason,
-        "sector 1 of the disk could not be written, the write from sector 1 on came up short, 0 of 10240 bytes (5)");
+        "sector 1 of the disk could not be written, the write from sector 1 on came up short, 0 of 18432 bytes (5)");
     EXPECT_EQ(bar.positions, std::vector<int>{0});
 }
 

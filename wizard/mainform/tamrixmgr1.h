@@ -7,7 +7,9 @@
 #include <QString>
 #include <QWidget>
 
+#include "floppy/fatvolume.h"
 #include "net/ipcalcs.h"
+#include "platform/platform.h"
 
 #include <cstdint>
 #include <memory>
@@ -194,6 +196,9 @@ private:
     // while the password boxes stay empty; empty when there is none.
     std::string FAdminAuth;
     std::string FDiskKindNote;  // what a disk from these installation data lacks; empty when it boots
+    // The base image's FAT volume for the space line, and the image it was read from.
+    std::optional<tamrix::TFatVolume> FBaseVolume;
+    std::optional<tamrix::FileInfo> FBaseImageRead;
 };
 
 // The one main form of the program, set while it exists.

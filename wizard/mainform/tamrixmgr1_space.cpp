@@ -4,8 +4,10 @@
 #include "mainform/tamrixmgr1.h"
 
 #include "catalogue/netmods.h"
+#include "pipeline/buildfiles.h"
 #include "pipeline/buildpipeline.h"
 #include "pipeline/floppyspace.h"
+#include "platform/platform.h"
 #include "text/parse.h"
 #include "ui_tamrixmgr1.h"
 
@@ -21,11 +23,21 @@ void TfrmTamrixWizard::UpdateFloppySpace() {
         *depends = ModuleConf ? ModuleConf->DependsOf(ModuleConf->IndexOf(card->Driver)) : std::string();
     }
 
-    const std::optional<tamrix::TFloppyUse> use = tamrix::EstimateFloppyUse(input);
-    if (!use) {
+    // The volume is read once, and again only when the base image has been replaced.
+    const std::string image = FAppDir + tamrix::kBaseImageFile;
+    const std::optional<tamrix::FileInfo> info = tamrix::CurrentPlatform().FileLookup(image);
+    const auto same = [](const tamrix::FileInfo& a, const tamrix::FileInfo& b) {
+        return a.Length == b.Length && a.LastWriteUnix == b.LastWriteUnix;
+    };
+    if (!FAppDir.empty() && (!info || !FBaseImageRead || !same(*info, *FBaseImageRead))) {
+        FBaseVolume = info ? tamrix::ReadFatVolume(image) : std::nullopt;
+        FBaseImageRead = info;
+    }
+    if (!FBaseVolume) {
         ui->lblFloppySpace->clear();
         return;
     }
+    const tamrix::TFloppyUse use = tamrix::EstimateFloppyUse(input, *FBaseVolume);
     ui->lblFloppySpace->setText(
-        QStringLiteral("Floppy space: about %1 KB of %2 KB used").arg(use->UsedKB).arg(use->TotalKB));
+        QStringLiteral("Floppy space: about %1 KB of %2 KB used").arg(use.UsedKB).arg(use.TotalKB));
 }
