@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # loop_churn.sh SECONDS: another program using loop devices while the tests
 # run, as other projects on the same machine do: it attaches and detaches
 # loop devices over and over, some read-only, some left read-only by
