@@ -136,13 +136,14 @@ bool Uses(const std::string& process, const std::vector<FileIdentity>& wanted) {
     bool anyFile = false;
     for (const FileIdentity& file : wanted) anyFile = anyFile || !file.blockDevice;
     const std::string fds = "/proc/" + process + "/fd/";
+    const std::string fdinfo = "/proc/" + process + "/fdinfo/";
     ForEachEntry(fds, [&](const std::string& name) {
         struct statx sx {};
         // Cached attributes only: a hung network or FUSE file must not hang the check.
         if (::statx(AT_FDCWD, (fds + name).c_str(), AT_STATX_DONT_SYNC, STATX_TYPE | STATX_INO, &sx) != 0) return true;
         for (const FileIdentity& file : wanted) {
             if (!Matches(file, sx)) continue;
-            found = !file.blockDevice || AccessMode("/proc/" + process + "/fdinfo/" + name) != O_RDONLY;
+            found = !file.blockDevice || AccessMode(fdinfo + name) != O_RDONLY;
             if (found) break;
         }
         return !found;
