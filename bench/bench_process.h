@@ -3,13 +3,16 @@
 // an outside tool doing the same work.
 #pragma once
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,67 @@ inline std::string Bytes(std::size_t length, unsigned seed) {
         c = static_cast<char>(x >> 24);
     }
     return bytes;
+}
+
+// Processes that only sleep, as a busy machine has them, each holding a few
+// descriptors and mappings of its own; all ended and reaped when destroyed.
+class SleepingProcesses {
+public:
+    explicit SleepingProcesses(int count) {
+        int alive[2];
+        if (::pipe(alive) != 0) std::exit(1);
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = ::fork();
+            if (pid < 0) break;
+            if (pid == 0) {
+                ::close(alive[1]);
+                char byte;
+                // Until the benchmark ends (its end of the pipe closes) or kills it.
+                while (::read(alive[0], &byte, 1) != 0) {}
+                ::_exit(0);
+            }
+            pids_.push_back(pid);
+        }
+        ::close(alive[0]);
+        alive_ = alive[1];
+    }
+    ~SleepingProcesses() {
+        ::close(alive_);
+        for (pid_t pid : pids_) ::kill(pid, SIGKILL);
+        for (pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
+    }
+    SleepingProcesses(const SleepingProcesses&) = delete;
+    SleepingProcesses& operator=(const SleepingProcesses&) = delete;
+    std::size_t Count() const { return pids_.size(); }
+
+private:
+    std::vector<pid_t> pids_;
+    int alive_ = -1;
+};
+
+// The processes of the machine now.
+inline int ProcessCount() {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc"))
+        count += entry.path().filename().string().find_first_not_of("0123456789") == std::string::npos;
+    return count;
+}
+
+// Medians of paired runs, A then B then A ..., and the median of the
+// pairs' ratios, so both meet the same state of the machine.
+struct Paired {
+    double ours = 0, theirs = 0, ratio = 0;
+};
+inline Paired RacePaired(const std::vector<std::string>& ours, const std::vector<std::string>& theirs, int runs) {
+    std::vector<double> a, b, r;
+    TimeProcess(ours);
+    TimeProcess(theirs);
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(TimeProcess(ours));
+        b.push_back(TimeProcess(theirs));
+        r.push_back(a.back() / b.back());
+    }
+    return {Median(a), Median(b), Median(r)};
 }
 
 }  // namespace bench

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A whole disk build through the real form, pauses at zero, against a shell
-// pipeline of standard tools doing the same work: dd of the base image with
-// every block synced, cmp of it, tar -czf of the same files, mcopy of the
-// three files onto the floppy, and each one copied back out and compared.
+// A whole disk build through the real form, pauses at zero, against the
+// chain of standard tools doing the same work (chain.h), at the machine's own
+// process count and with 2,000 more processes sleeping beside it.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "bench_process.h"
+#include "chain.h"
 #include "installed_platform.h"
 #include "mainform/tamrixmgr1.h"
 #include "qt/qtmessagebox.h"
@@ -61,23 +61,6 @@ void AnswerPages(TfrmTamrixWizard& form) {
     }
 }
 
-// The files the manifest packs, as GNU tar members relative to two folders.
-struct ArchiveFiles {
-    std::vector<std::string> modules;  // names in files/modules/
-};
-
-ArchiveFiles ManifestFiles(const std::string& manifest) {
-    ArchiveFiles files;
-    std::string destination;
-    for (const std::string& line : tamrix::LoadLines(manifest)) {
-        if (line.rfind("destination=", 0) == 0) destination = line.substr(12);
-        if (line.rfind("filename=", 0) == 0 && destination == "lib/modules/" && line.size() > 11 &&
-            line.compare(line.size() - 2, 2, ".o") == 0)
-            files.modules.push_back(line.substr(9));
-    }
-    return files;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,44 +102,36 @@ int main(int argc, char** argv) {
     build();  // writes the files the pipeline then packs and copies
 
     // The same work with standard tools, on the files the build left in TEMP.
-    const ArchiveFiles files = ManifestFiles(temp + "TamrixModules.inf");
-    std::string tar = "tar -czf '" + theirs +
-                      "modules.tgz' --transform='s,^\\([^/]*\\.o\\)$,lib/modules/\\1,;"
-                      "s,^modules$,etc/modules,' -C '" +
-                      appDir + "files/modules'";
-    for (const auto& name : files.modules) tar += " '" + name + "'";
-    tar += " -C '" + temp + "' modules";
-    const std::string mcopy = "mcopy -i '" + floppy + "' -o -D o ";
-    const std::string image = appDir + "images/tamrix.img";
-    // Each copy read back out of the volume and compared, as the build verifies.
-    const std::string back = theirs + "back/";
-    fs::create_directories(back);
-    auto readBack = [&](const std::string& source, const std::string& onFloppy, const std::string& name) {
-        return " && mcopy -n -i '" + floppy + "' " + onFloppy + " '" + back + name + "' && cmp '" + source + "' '" +
-               back + name + "'";
+    const std::vector<std::string> chain{"sh", "-c", bench::ChainCommand(appDir, temp, floppy, theirs)};
+    auto race = [&] {
+        std::vector<double> ours, shell, ratio;
+        bench::TimeProcess(chain);
+        for (int i = 0; i < runs; ++i) {
+            ours.push_back(build());
+            shell.push_back(bench::TimeProcess(chain));
+            ratio.push_back(ours.back() / shell.back());
+        }
+        return bench::Paired{bench::Median(ours), bench::Median(shell), bench::Median(ratio)};
     };
-    const std::string pipeline =
-        "dd if='" + image + "' of='" + floppy + "' bs=10240 oflag=dsync conv=notrunc status=none && cmp '" + image +
-        "' '" + floppy + "' && " + tar + " && " + mcopy + "'" + theirs + "modules.tgz' ::/modules.tgz && " + mcopy +
-        "'" + temp + "tamrix.cfg' ::/config/tamrix.cfg && " + mcopy + "'" + temp + "packages' ::/packages" +
-        readBack(theirs + "modules.tgz", "::/modules.tgz", "modules.tgz") +
-        readBack(temp + "tamrix.cfg", "::/config/tamrix.cfg", "tamrix.cfg") +
-        readBack(temp + "packages", "::/packages", "packages");
-
-    std::vector<double> ours, shell;
-    bench::TimeProcess({"sh", "-c", pipeline});
-    for (int i = 0; i < runs; ++i) {
-        ours.push_back(build());
-        shell.push_back(bench::TimeProcess({"sh", "-c", pipeline}));
+    const int processes = bench::ProcessCount();
+    const bench::Paired quiet = race();
+    bench::Paired busy;
+    {
+        bench::SleepingProcesses sleepers(2000);
+        busy = race();
     }
-    std::printf("whole build with verification, PPPoE with two cards, %d runs each\n\n", runs);
-    std::printf("%-34s %10s %10s\n", "", "median ms", "best ms");
-    std::printf("%-34s %10.3f %10.3f\n", "  build (pauses at zero)", bench::Median(ours) * 1e3,
-                bench::Best(ours) * 1e3);
-    std::printf("%-34s %10.3f %10.3f\n", "  dd+cmp, tar -czf, mcopy, back, cmp", bench::Median(shell) * 1e3,
-                bench::Best(shell) * 1e3);
-    std::printf("%-34s %10.2f %10.2f   (ours / theirs; below 1 is faster)\n\n", "  ratio",
-                bench::Median(ours) / bench::Median(shell), bench::Best(ours) / bench::Best(shell));
+    std::printf(
+        "whole build with verification through the form (pauses at zero), PPPoE with two cards, "
+        "%d paired runs\n\n",
+        runs);
+    std::printf("%-44s %10s %10s %8s\n", "", "ours ms", "chain ms", "ratio");
+    std::printf("%-44s %10.1f %10.1f %8.2f   (goal <= 1.0)\n",
+                ("  " + std::to_string(processes) + " processes on the machine").c_str(), quiet.ours * 1e3,
+                quiet.theirs * 1e3, quiet.ratio);
+    std::printf("%-44s %10.1f %10.1f %8.2f   (goal <= 1.0)\n", "  with 2,000 more sleeping", busy.ours * 1e3,
+                busy.theirs * 1e3, busy.ratio);
+    std::printf("%-44s %10s %10s %8.2f   (goal <= 1.1)\n\n", "  ours with 2,000 more / ours without", "", "",
+                busy.ours / quiet.ours);
 
     tamrix::SetMessageBoxHandler({});
     std::system(("rm -rf '" + dir + "'").c_str());

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/build.sh build-bench -DCMAKE_BUILD_TYPE=Release -DTAMRIX_BENCH=ON -DTAMRIX_TESTS=OFF
 export QT_QPA_PLATFORM=offscreen
-for bench in md5_bench tar_bench archive_bench image_bench build_bench; do
+for bench in md5_bench tar_bench archive_bench image_bench mkdisk_bench build_bench startup_bench; do
   echo "== $bench"
   "build-bench/bench/$bench"
 done

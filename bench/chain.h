@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The reference a whole build races: the same work with standard tools in one
+// shell: dd of the base image with every block synced, cmp of it, tar -czf of
+// the files the manifest packs, mcopy of the three files onto the floppy, and
+// each one copied back out and compared.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "text/textlines.h"
+
+namespace bench {
+
+// The chain's command, on the files a build left in `temp` (its manifest,
+// module list, configuration and package list); `theirs` is the chain's
+// own folder. Paths are native and end in "/".
+inline std::string ChainCommand(const std::string& appDir, const std::string& temp, const std::string& floppy,
+                                const std::string& theirs) {
+    std::vector<std::string> modules;  // the manifest's drivers, names in files/modules/
+    std::string destination;
+    for (const std::string& line : tamrix::LoadLines(temp + "TamrixModules.inf")) {
+        if (line.rfind("destination=", 0) == 0) destination = line.substr(12);
+        if (line.rfind("filename=", 0) == 0 && destination == "lib/modules/" && line.size() > 11 &&
+            line.compare(line.size() - 2, 2, ".o") == 0)
+            modules.push_back(line.substr(9));
+    }
+    std::filesystem::create_directories(theirs + "back/");
+    std::string tar = "tar -czf '" + theirs +
+                      "modules.tgz' --transform='s,^\\([^/]*\\.o\\)$,lib/modules/\\1,;"
+                      "s,^modules$,etc/modules,' -C '" +
+                      appDir + "files/modules'";
+    for (const auto& name : modules) tar += " '" + name + "'";
+    tar += " -C '" + temp + "' modules";
+    const std::string mcopy = "MTOOLS_SKIP_CHECK=1 mcopy -i '" + floppy + "' -o -D o ";
+    const std::string image = appDir + "images/tamrix.img";
+    const std::string back = theirs + "back/";
+    auto readBack = [&](const std::string& source, const std::string& onFloppy, const std::string& name) {
+        return " && MTOOLS_SKIP_CHECK=1 mcopy -n -i '" + floppy + "' " + onFloppy + " '" + back + name + "' && cmp '" +
+               source + "' '" + back + name + "'";
+    };
+    return "dd if='" + image + "' of='" + floppy + "' bs=10240 oflag=dsync conv=notrunc status=none && cmp '" + image +
+           "' '" + floppy + "' && " + tar + " && " + mcopy + "'" + theirs + "modules.tgz' ::/modules.tgz && " + mcopy +
+           "'" + temp + "tamrix.cfg' ::/config/tamrix.cfg && " + mcopy + "'" + temp + "packages' ::/packages" +
+           readBack(theirs + "modules.tgz", "::/modules.tgz", "modules.tgz") +
+           readBack(temp + "tamrix.cfg", "::/config/tamrix.cfg", "tamrix.cfg") +
+           readBack(temp + "packages", "::/packages", "packages");
+}
+
+}  // namespace bench

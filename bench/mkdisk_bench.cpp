@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A whole build through tamrix-mkdisk against the chain of standard tools
+// doing the same work (chain.h), at the machine's own process count and
+// again with 2,000 more processes sleeping beside it: the checks of drive A:
+// must not grow with the machine.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "bench_process.h"
+#include "chain.h"
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 15;
+    const std::string appDir = std::string(TAMRIX_BENCH_APP_DIR) + "/";
+    const std::string dir = bench::ScratchFolder("mkdisk_bench");
+    const std::string temp = dir + "temp/";
+    const std::string floppy = dir + "floppy.img";
+    const std::string answers = std::string(TAMRIX_BENCH_SOURCE_DIR) + "/examples/router.ini";
+    const std::vector<std::string> ours{appDir + "tamrix-mkdisk", "--answers", answers, "--drive", floppy, "--quiet"};
+    // One build keeps its files, which the chain then packs and copies.
+    std::vector<std::string> first = ours;
+    first.insert(first.end(), {"--keep-temp", temp});
+    bench::TimeProcess(first);
+    const std::vector<std::string> chain{"sh", "-c", bench::ChainCommand(appDir, temp, floppy, dir + "theirs/")};
+
+    const int processes = bench::ProcessCount();
+    const bench::Paired quiet = bench::RacePaired(ours, chain, runs);
+    bench::Paired busy;
+    {
+        bench::SleepingProcesses sleepers(2000);
+        busy = bench::RacePaired(ours, chain, runs);
+    }
+    std::printf("whole build with verification through tamrix-mkdisk (PPPoE, two cards), %d paired runs\n\n", runs);
+    std::printf("%-44s %10s %10s %8s\n", "", "ours ms", "chain ms", "ratio");
+    std::printf("%-44s %10.1f %10.1f %8.2f   (goal <= 1.0)\n",
+                ("  " + std::to_string(processes) + " processes on the machine").c_str(), quiet.ours * 1e3,
+                quiet.theirs * 1e3, quiet.ratio);
+    std::printf("%-44s %10.1f %10.1f %8.2f   (goal <= 1.0)\n", "  with 2,000 more sleeping", busy.ours * 1e3,
+                busy.theirs * 1e3, busy.ratio);
+    std::printf("%-44s %10s %10s %8.2f   (goal <= 1.1)\n\n", "  ours with 2,000 more / ours without", "", "",
+                busy.ours / quiet.ours);
+    std::system(("rm -rf '" + dir + "'").c_str());
+    return 0;
+}
