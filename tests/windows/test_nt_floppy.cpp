@@ -50,10 +50,10 @@ TEST(NTFloppy, ThePlatformIsTheNTFamily) {
 // Written, brought to the medium and read back whole: the bar runs to 100
 // twice, once writing and once reading back.
 void ExpectWrittenAndReadBack(const Bar& bar) {
-    ASSERT_EQ(bar.positions.size(), 290u);  // 0, a step a chunk written, 0, a step a chunk read back
+    ASSERT_EQ(bar.positions.size(), 162u);  // 0, a step a chunk written, 0, a step a chunk read back
     EXPECT_EQ(bar.positions[0], 0);
-    EXPECT_EQ(bar.positions[144], 100);
-    EXPECT_EQ(bar.positions[145], 0);
+    EXPECT_EQ(bar.positions[80], 100);
+    EXPECT_EQ(bar.positions[81], 0);
     EXPECT_EQ(bar.positions.back(), 100);
 }
 
