@@ -74,7 +74,7 @@ bool PosixPlatform::CopyToFloppy(const std::string& source, const std::string& f
     }
     // Each copy may be the last one; the disk holds it before we report success.
     if (std::uint32_t error = volume->Store()) {
-        SetLastError(error);
+        SetDriveFault(error);
         return false;
     }
     return true;
