@@ -73,6 +73,9 @@ add_custom_command(OUTPUT ${staged}/changelog.gz
   DEPENDS ${desktop}/changelog)
 add_custom_target(tamrix_package_files ALL DEPENDS ${compressed} ${staged}/changelog.gz)
 install(FILES ${staged}/changelog.gz ${desktop}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${TAMRIX_PACKAGE})
+# What a user reads first, and an answers file to start from (the man pages point here).
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/examples/router.ini
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${TAMRIX_PACKAGE})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${TAMRIX_PACKAGE})

@@ -37,6 +37,10 @@ for icon in scalable/apps/$package.svg 16x16/apps/$package.png 256x256/apps/$pac
   test -f "/usr/share/icons/hicolor/$icon"
 done
 test "$(readlink -f "/usr/bin/$package")" = "$folder/tamrix"
+# The user's documents: the README, the example answers file, the man pages.
+cmp README.md "/usr/share/doc/$package/README.md"
+cmp examples/router.ini "/usr/share/doc/$package/router.ini"
+for page in man/*.1; do test -f "/usr/share/man/man1/$(basename "$page").gz"; done
 
 export QT_QPA_PLATFORM=offscreen TAMRIX_TEST_APP_DIR=$folder TAMRIX_TEST_PROGRAM=/usr/bin/$package
 "$build/tests/unit_test_installdata"
