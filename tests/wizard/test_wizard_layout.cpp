@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 
 #include <cstdlib>
@@ -93,6 +95,28 @@ void CheckReadable(QWidget* root, const std::string& where) {
                 EXPECT_FALSE(children[i]->geometry().intersects(children[j]->geometry()))
                     << where << ": " << a.toStdString() << " and " << b.toStdString() << " overlap";
             }
+    }
+}
+
+// The boxes that take an address show a whole one, the longest there is.
+const char* const kAddressBoxes[] = {
+    "edtLocalIP",         "edtLocalNetmask",      "edtSyslogServer",     "edtStaticIP",
+    "edtNetMask",         "edtGateway",           "edtStaticPrimaryDNS", "edtStaticSecondaryDNS",
+    "edtPPPoEPrimaryDNS", "edtPPPoESecondaryDNS", "edtPPPPrimaryDNS",    "edtPPPSecondaryDNS"};
+
+void CheckAddressRoom(QWidget* page, const std::string& where) {
+    for (const char* name : kAddressBoxes) {
+        auto* box = page->findChild<QLineEdit*>(name);
+        if (!box || !box->isVisibleTo(page)) continue;
+        // The text's room as the box's style lays it out, less the box's own margin of 2 on each side.
+        QStyleOptionFrame option;
+        option.initFrom(box);
+        option.rect = box->rect();
+        option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+        const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+        const QMargins margins = box->textMargins();
+        const int room = contents.width() - margins.left() - margins.right() - 2 * 2;
+        EXPECT_LE(box->fontMetrics().horizontalAdvance("255.255.255.255"), room) << where << "/" << name;
     }
 }
 
@@ -197,7 +221,10 @@ protected:
 };
 
 TEST_P(LayoutAtSize, EveryTextIsReadableInFull) {
-    EveryPage([](QWidget* page, const QString& name) { CheckReadable(page, name.toStdString()); });
+    EveryPage([](QWidget* page, const QString& name) {
+        CheckReadable(page, name.toStdString());
+        CheckAddressRoom(page, name.toStdString());
+    });
     CheckReadable(Find<QWidget>("Panel1"), "Panel1");
     CheckReadable(Find<QWidget>("Panel2"), "Panel2");
     ShowWidestFigures();
