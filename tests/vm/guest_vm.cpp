@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -288,10 +289,21 @@ GuestRun RunGuest(const GuestSetup& setup, const std::string& workDir) {
     const Kernel kernel = FindKernel();
     const std::string initramfs = MakeInitramfs(kernel, setup, workDir);
     const std::string log = workDir + "guest-console.log";
-    const std::string monitorPath = workDir + "qmp.sock";
-    const std::string controlPath = workDir + "control.sock";
-    const std::string terminalPath = workDir + "terminal.sock";
-    for (const std::string& path : {log, monitorPath, controlPath, terminalPath}) fs::remove(path);
+    // A socket's name holds at most 107 bytes, less than a build folder may
+    // take, so the sockets live in a short folder of their own.
+    std::string sockets = "/tmp/tamrix-vm.XXXXXX";
+    if (!::mkdtemp(sockets.data())) throw std::runtime_error("cannot make a folder for the sockets");
+    struct RemovedAtTheEnd {
+        std::string folder;
+        ~RemovedAtTheEnd() {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    } socketFolder{sockets};
+    const std::string monitorPath = sockets + "/qmp";
+    const std::string controlPath = sockets + "/control";
+    const std::string terminalPath = sockets + "/terminal";
+    fs::remove(log);
 
     std::string command = "exec " + QemuCommand() + " -serial file:" + ShellQuote(log) +
                           " -qmp unix:" + ShellQuote(monitorPath) +
@@ -383,7 +395,7 @@ GuestRun RunGuest(const GuestSetup& setup, const std::string& workDir) {
     run.Seconds = std::chrono::duration<double>(Clock::now() - started).count();
     run.Console = ReadAll(log) + ReadAll(workDir + "qemu.out");
     Parse(run);
-    for (const std::string& path : {initramfs, monitorPath, controlPath, terminalPath}) fs::remove(path);
+    fs::remove(initramfs);
     return run;
 }
 
