@@ -102,7 +102,11 @@ int main(int argc, char** argv) {
     build();  // writes the files the pipeline then packs and copies
 
     // The same work with standard tools, on the files the build left in TEMP.
-    const std::vector<std::string> chain{"sh", "-c", bench::ChainCommand(appDir, temp, floppy, theirs)};
+    // The window keeps a run's files in a folder of its own inside TEMP.
+    std::string files = temp;
+    for (const auto& entry : fs::directory_iterator(temp))
+        if (fs::exists(entry.path() / "TamrixModules.inf")) files = entry.path().string() + "/";
+    const std::vector<std::string> chain{"sh", "-c", bench::ChainCommand(appDir, files, floppy, theirs)};
     auto race = [&] {
         std::vector<double> ours, shell, ratio;
         bench::TimeProcess(chain);
