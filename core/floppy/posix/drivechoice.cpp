@@ -47,12 +47,14 @@ std::vector<std::string> VirtualFloppyFolders() {
     std::string documents = homeFolder + "/Documents";
     // The desktop's own name for it: XDG_DOCUMENTS_DIR="$HOME/Dokumente" in user-dirs.dirs.
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::ifstream dirs((config && *config ? std::string(config) : homeFolder + "/.config") + "/user-dirs.dirs");
+    std::string dirsFile = config && *config ? std::string(config) : homeFolder + "/.config";
+    dirsFile += "/user-dirs.dirs";
+    std::ifstream dirs(dirsFile);
     for (std::string line; std::getline(dirs, line);) {
         const std::string key = "XDG_DOCUMENTS_DIR=\"";
         if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
         std::string value = line.substr(key.size(), line.size() - key.size() - 1);
-        if (value.rfind("$HOME", 0) == 0) value = homeFolder + value.substr(5);
+        if (value.rfind("$HOME", 0) == 0) value.replace(0, 5, homeFolder);
         if (!value.empty() && value[0] == '/') documents = value;
     }
     while (documents.size() > 1 && documents.back() == '/') documents.pop_back();
