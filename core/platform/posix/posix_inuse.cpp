@@ -164,7 +164,9 @@ bool Uses(const std::string& process, const std::vector<FileIdentity>& wanted) {
     return found;
 }
 
-constexpr int kLooksAtAHolder = 5;
+// Half a second in all: a busy machine may keep a tool that only tried the
+// device from letting go at once; a real holder is refused after it.
+constexpr int kLooksAtAHolder = 25;
 constexpr useconds_t kPauseBetweenLooks = 20000;
 
 std::size_t& WalkCount() {
