@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/platform.h"
 
+#include <cstdlib>
+#include <ctime>
+
 namespace tamrix {
 namespace {
 Platform* installed = nullptr;
@@ -17,6 +20,24 @@ Platform* SetCurrentPlatform(Platform* platform) {
     Platform* previous = installed;
     installed = platform;
     return previous;
+}
+
+std::string BuildLogPath() {
+    const char* path = std::getenv("TAMRIX_LOG");
+    return path != nullptr ? path : "";
+}
+
+std::string UtcTimestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+#if defined(_WIN32)
+    gmtime_s(&parts, &now);
+#else
+    gmtime_r(&now, &parts);
+#endif
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
 }
 
 }  // namespace tamrix
