@@ -36,9 +36,10 @@ TLineRead ReadLine(std::string& line) {
 }
 
 TLineRead AskSilently(const char* prompt, std::string& line) {
+    // Echo goes off before the prompt shows, so nothing typed at it is ever echoed.
+    SetInputEcho(false);
     std::fputs(prompt, stderr);
     std::fflush(stderr);
-    SetInputEcho(false);
     const TLineRead read = ReadLine(line);
     SetInputEcho(true);
     std::fputc('\n', stderr);

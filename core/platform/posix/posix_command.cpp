@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A command's console, its interrupts, its input file and its folder on POSIX.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -65,7 +66,20 @@ void SetInputEcho(bool on) {
 }
 
 bool ReadInputByte(char& byte) {
+    // The interrupts are let through only while waiting for input, so one that
+    // comes just before the wait is seen rather than lost to a read that blocks.
+    sigset_t interrupts;
+    sigset_t before;
+    sigemptyset(&interrupts);
+    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&interrupts, number);
     for (;;) {
+        ::sigprocmask(SIG_BLOCK, &interrupts, &before);
+        pollfd ready{STDIN_FILENO, POLLIN, 0};
+        const int polled = caught != 0 ? 0 : ::ppoll(&ready, 1, nullptr, &before);
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
+        if (caught != 0) return false;
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled < 0) return false;
         const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
         if (caught != 0) return false;
         if (got < 0 && errno == EINTR) continue;
