@@ -5,10 +5,12 @@
 // each one copied back out and compared.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "text/textlines.h"
 
 namespace bench {
@@ -46,6 +48,19 @@ inline std::string ChainCommand(const std::string& appDir, const std::string& te
            readBack(theirs + "modules.tgz", "::/modules.tgz", "modules.tgz") +
            readBack(temp + "tamrix.cfg", "::/config/tamrix.cfg", "tamrix.cfg") +
            readBack(temp + "packages", "::/packages", "packages");
+}
+
+// The whole-build rows both build races print: at the machine's process
+// count, with 2,000 more sleeping, and ours against itself between the two.
+inline void PrintBuildRaces(const Paired& quiet, const Paired& busy, int processes) {
+    std::printf("%-44s %10s %10s %8s\n", "", "ours ms", "chain ms", "ratio");
+    std::printf("%-44s %10.1f %10.1f %8.2f   (goal <= 1.0)\n",
+                ("  " + std::to_string(processes) + " processes on the machine").c_str(), quiet.ours * 1e3,
+                quiet.theirs * 1e3, quiet.ratio);
+    std::printf("%-44s %10.1f %10.1f %8.2f   (goal <= 1.0)\n", "  with 2,000 more sleeping", busy.ours * 1e3,
+                busy.theirs * 1e3, busy.ratio);
+    std::printf("%-44s %10s %10s %8.2f   (goal <= 1.1)\n\n", "  ours with 2,000 more / ours without", "", "",
+                busy.ours / quiet.ours);
 }
 
 }  // namespace bench

@@ -33,14 +33,7 @@ int main(int argc, char** argv) {
         busy = bench::RacePaired(ours, chain, runs);
     }
     std::printf("whole build with verification through tamrix-mkdisk (PPPoE, two cards), %d paired runs\n\n", runs);
-    std::printf("%-44s %10s %10s %8s\n", "", "ours ms", "chain ms", "ratio");
-    std::printf("%-44s %10.1f %10.1f %8.2f   (goal <= 1.0)\n",
-                ("  " + std::to_string(processes) + " processes on the machine").c_str(), quiet.ours * 1e3,
-                quiet.theirs * 1e3, quiet.ratio);
-    std::printf("%-44s %10.1f %10.1f %8.2f   (goal <= 1.0)\n", "  with 2,000 more sleeping", busy.ours * 1e3,
-                busy.theirs * 1e3, busy.ratio);
-    std::printf("%-44s %10s %10s %8.2f   (goal <= 1.1)\n\n", "  ours with 2,000 more / ours without", "", "",
-                busy.ours / quiet.ours);
+    bench::PrintBuildRaces(quiet, busy, processes);
     std::system(("rm -rf '" + dir + "'").c_str());
     return 0;
 }
