@@ -3,7 +3,9 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
+#include "floppy/fatvolume.h"
 #include "platform/platform.h"
 
 namespace tamrix {
@@ -21,7 +23,41 @@ std::int64_t Fill(PlatformFile& file, char* buffer, std::size_t count) {
     return static_cast<std::int64_t>(done);
 }
 
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> ReadSource(const std::string& source) {
+    const auto file = CurrentPlatform().OpenRead(source);
+    if (!file) return std::nullopt;
+    std::string bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        const std::int64_t got = file->Read(buffer, sizeof buffer);
+        if (got < 0) return std::nullopt;
+        if (got == 0) return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+TFileCheck CompareWithVolume(const std::string& volume, const TFloppyCopy& copy) {
+    const std::optional<std::string> written = ReadSource(copy.Source);
+    if (!written) return TFileCheck::Unreadable;
+    std::string onDisk;
+    if (ReadFatFile(volume, copy.FloppyPath, onDisk) != TFatLookup::Found) return TFileCheck::Unreadable;
+    return onDisk == *written ? TFileCheck::Same : TFileCheck::Differs;
+}
+
 }  // namespace
+
+TCopiesCheck VerifyFloppyFiles(const std::vector<TFloppyCopy>& copies) {
+    std::string volume;
+    const VolumeRead read = copies.empty() ? VolumeRead::NotOffered : CurrentPlatform().ReadDriveAVolume(volume);
+    if (read == VolumeRead::Failed) return {TFileCheck::Unreadable, 0};
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        const TFileCheck check = read == VolumeRead::Read ? CompareWithVolume(volume, copies[i])
+                                                          : VerifyFloppyFile(copies[i].Source, copies[i].FloppyPath);
+        if (check != TFileCheck::Same) return {check, i};
+    }
+    return {};
+}
 
 TFileCheck VerifyFloppyFile(const std::string& source, const std::string& floppyPath) {
     Platform& platform = CurrentPlatform();

@@ -310,17 +310,14 @@ bool TBuildPipeline::CheckSpace() {
 }
 
 bool TBuildPipeline::VerifyFiles() {
-    std::vector<std::pair<std::string, const char*>> copies{{Temp(kArchiveFile), kFloppyArchive},
-                                                            {Temp(kConfigFile), kFloppyConfig}};
-    if (NeedPPP()) copies.emplace_back(Temp(kPackagesFile), kFloppyPackages);
-    for (const auto& [source, floppyPath] : copies) {
-        const TFileCheck check = VerifyFloppyFile(source, floppyPath);
-        if (check == TFileCheck::Same) continue;
-        FDifferentFile = floppyPath;
-        FDetail = std::string(floppyPath) + (check == TFileCheck::Differs ? " differs" : " cannot be read back");
-        return false;
-    }
-    return true;
+    std::vector<TFloppyCopy> copies{{Temp(kArchiveFile), kFloppyArchive}, {Temp(kConfigFile), kFloppyConfig}};
+    if (NeedPPP()) copies.push_back({Temp(kPackagesFile), kFloppyPackages});
+    const TCopiesCheck found = VerifyFloppyFiles(copies);
+    if (found.Check == TFileCheck::Same) return true;
+    const std::string& floppyPath = copies[found.Copy].FloppyPath;
+    FDifferentFile = floppyPath;
+    FDetail = floppyPath + (found.Check == TFileCheck::Differs ? " differs" : " cannot be read back");
+    return false;
 }
 
 bool TBuildPipeline::CopyArchive() { return Copy(Temp(kArchiveFile), kFloppyArchive); }

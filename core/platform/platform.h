@@ -133,6 +133,13 @@ struct DriveHoldRefusal {
     std::uint32_t Code = 0;  // the Windows error
 };
 
+// How a read of drive A:'s whole volume went.
+enum class VolumeRead {
+    NotOffered,  // the platform reads the floppy's files only one by one, through OpenRead
+    Read,
+    Failed,  // GetLastError tells why
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -225,6 +232,10 @@ public:
     // the calls (Windows locks it for the raw write and mounts it for the
     // copies), the hold has nothing to keep.
     virtual std::unique_ptr<DriveHold> HoldDriveA(DriveHoldRefusal& refusal);
+    // The whole volume of drive A: as its medium holds it, never what a cache
+    // keeps of it, so that all the floppy's files can be read back at the
+    // cost of one read of the disk.
+    virtual VolumeRead ReadDriveAVolume(std::string& /*volume*/) { return VolumeRead::NotOffered; }
 };
 
 // The maintainer's log file that TAMRIX_LOG names; empty when it is unset or empty.

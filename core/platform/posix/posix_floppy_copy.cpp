@@ -7,16 +7,50 @@
 namespace tamrix {
 namespace {
 
-bool FolderExists(const posix::CheckedVolume& volume, const std::string& folder) {
+bool FolderExists(posix::CheckedVolume& volume, const std::string& folder) {
     // The trailing slash makes mdir list only a folder, never a file.
     return volume.Run({"mdir", "-b", folder + "/"}).exitCode == 0;
 }
 
-bool EntryExists(const posix::CheckedVolume& volume, const std::string& path) {
+bool EntryExists(posix::CheckedVolume& volume, const std::string& path) {
     return volume.Run({"mdir", "-b", path}).exitCode == 0;
 }
 
+// Why mcopy refused to copy to `volumePath` when the drive is not to blame:
+// a folder on the way missing, a volume that is no FAT volume, a full disk.
+std::uint32_t CopyRefusal(posix::CheckedVolume& volume, const std::string& volumePath, const std::string& output) {
+    const std::string root = posix::kVolumeDrive;
+    const std::string folder = volumePath.substr(0, volumePath.rfind('/'));
+    // mcopy creates no folder; one that is missing is looked for only now, so
+    // a copy that works costs one run of the tools.
+    if (folder != root && !FolderExists(volume, folder))
+        return FolderExists(volume, root) ? win::ERROR_PATH_NOT_FOUND : win::ERROR_NOT_DOS_DISK;
+    if (output.find("Disk full") != std::string::npos) return win::ERROR_DISK_FULL;
+    if (output.find("not found") != std::string::npos) return win::ERROR_PATH_NOT_FOUND;
+    return win::ERROR_WRITE_FAULT;
+}
+
 }  // namespace
+
+posix::CheckedVolume* PosixPlatform::VolumeForCopy(std::unique_ptr<posix::CheckedVolume>& own) {
+    std::uint32_t refusal = 0;
+    HeldTarget* held = HeldFor(DriveATarget());
+    if (held != nullptr && held->volume) {
+        if ((refusal = held->volume->StillInDrive()) == 0) return held->volume.get();
+        held->volume.reset();
+        SetDriveFault(refusal);
+        return nullptr;
+    }
+    own = held ? posix::CheckedVolume::OfHeld(held->fd, held->claim)
+               : posix::CheckedVolume::Open(posix::CheckedVolume::Access::Write, refusal);
+    if (!own || (refusal = own->Load(false)) != 0) {
+        SetDriveFault(refusal);
+        return nullptr;
+    }
+    if (held == nullptr) return own.get();
+    held->volume = std::move(own);
+    return held->volume.get();
+}
 
 bool PosixPlatform::CopyToFloppy(const std::string& source, const std::string& floppyPath, bool failIfExists) {
     const std::string volumePath = posix::VolumePath(floppyPath);
@@ -34,49 +68,30 @@ bool PosixPlatform::CopyToFloppy(const std::string& source, const std::string& f
     // A relative name such as "c:x" or "-x" would read to mcopy as a drive or an option.
     if (nativeSource.empty() || nativeSource[0] != '/') nativeSource = "./" + nativeSource;
 
-    std::uint32_t refusal = 0;
+    std::unique_ptr<posix::CheckedVolume> own;
+    posix::CheckedVolume* volume = VolumeForCopy(own);
+    if (volume == nullptr) return false;
+    // A copy that fails leaves the build's volume in doubt: the next one loads it again.
     HeldTarget* held = HeldFor(DriveATarget());
-    const auto volume = held ? posix::CheckedVolume::OfHeld(held->fd, held->claim)
-                             : posix::CheckedVolume::Open(posix::CheckedVolume::Access::Write, refusal);
-    if (!volume || (refusal = volume->Load(false)) != 0) {
-        SetDriveFault(refusal);
-        return false;
-    }
-
-    const std::string folder = volumePath.substr(0, volumePath.rfind('/'));
-    if (folder != root && !FolderExists(*volume, folder)) {
-        if (const std::uint32_t fault = volume->DriveFault())
-            SetDriveFault(fault);
+    auto fail = [&](std::uint32_t code, bool driveFault) {
+        if (driveFault)
+            SetDriveFault(code);
         else
-            SetLastError(FolderExists(*volume, root) ? win::ERROR_PATH_NOT_FOUND : win::ERROR_NOT_DOS_DISK);
+            SetLastError(code);
+        if (held != nullptr) held->volume.reset();
         return false;
-    }
-    if (failIfExists && EntryExists(*volume, volumePath)) {
-        SetLastError(win::ERROR_FILE_EXISTS);
-        return false;
-    }
+    };
+
+    if (failIfExists && EntryExists(*volume, volumePath)) return fail(win::ERROR_FILE_EXISTS, false);
     // -o -D o: replace a file of the same name; -m keeps the last-write time as a copy does.
     auto result = volume->Run({"mcopy", "-o", "-D", "o", "-n", "-m", nativeSource, volumePath});
-    if (!result.started) {
-        SetLastError(win::ERROR_NOT_SUPPORTED);
-        return false;
-    }
+    if (!result.started) return fail(win::ERROR_NOT_SUPPORTED, false);
     if (result.exitCode != 0) {
-        if (const std::uint32_t fault = volume->DriveFault())
-            SetDriveFault(fault);
-        else if (result.output.find("Disk full") != std::string::npos)
-            SetLastError(win::ERROR_DISK_FULL);
-        else if (result.output.find("not found") != std::string::npos)
-            SetLastError(win::ERROR_PATH_NOT_FOUND);
-        else
-            SetLastError(win::ERROR_WRITE_FAULT);
-        return false;
+        if (const std::uint32_t fault = volume->DriveFault()) return fail(fault, true);
+        return fail(CopyRefusal(*volume, volumePath, result.output), false);
     }
     // Each copy may be the last one; the disk holds it before we report success.
-    if (std::uint32_t error = volume->Store()) {
-        SetDriveFault(error);
-        return false;
-    }
+    if (std::uint32_t error = volume->Store()) return fail(error, true);
     return true;
 }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reads a file of the floppy's FAT volume back with mtools, from the disk
-// itself: the target is checked and claimed as for a copy (or is the build's
-// hold), then flushed and its cached pages let go before the volume is read,
-// so a disk that did not keep what was copied onto it shows it here.
+// Reads the floppy's FAT volume back from the disk itself, a file of it with
+// mtools or the whole volume at once: the target is checked and claimed as
+// for a copy (or is the build's hold), then flushed and its cached pages let
+// go before the volume is read, so a disk that did not keep what was copied
+// onto it shows it here.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -60,20 +61,33 @@ std::string ReadWhole(int fd) {
 
 }  // namespace
 
+std::unique_ptr<posix::CheckedVolume> PosixPlatform::VolumeFromMedium() {
+    std::uint32_t refusal = 0;
+    HeldTarget* held = HeldFor(DriveATarget());
+    auto volume = held ? posix::CheckedVolume::OfHeld(held->fd, held->claim)
+                       : posix::CheckedVolume::Open(posix::CheckedVolume::Access::Read, refusal);
+    if (!volume || (refusal = volume->Load(true)) != 0) {
+        SetDriveFault(refusal);
+        return nullptr;
+    }
+    return volume;
+}
+
+VolumeRead PosixPlatform::ReadDriveAVolume(std::string& volume) {
+    const auto medium = VolumeFromMedium();
+    if (!medium) return VolumeRead::Failed;
+    volume = medium->Bytes();
+    return VolumeRead::Read;
+}
+
 std::unique_ptr<PlatformFile> PosixPlatform::OpenFloppyFile(const std::string& floppyPath) {
     const std::string volumePath = posix::VolumePath(floppyPath);
     if (volumePath.size() <= 3 || volumePath.back() == '/') {
         SetLastError(win::ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    std::uint32_t refusal = 0;
-    HeldTarget* held = HeldFor(DriveATarget());
-    const auto volume = held ? posix::CheckedVolume::OfHeld(held->fd, held->claim)
-                             : posix::CheckedVolume::Open(posix::CheckedVolume::Access::Read, refusal);
-    if (!volume || (refusal = volume->Load(true)) != 0) {
-        SetDriveFault(refusal);
-        return nullptr;
-    }
+    const auto volume = VolumeFromMedium();
+    if (!volume) return nullptr;
 
     // mtools writes the file into an anonymous memory file handed to it by
     // descriptor, so nothing lands in a folder and no name can be raced.

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -15,6 +16,10 @@
 #include "platform/posix/posix_target.h"
 
 namespace tamrix {
+
+namespace posix {
+class CheckedVolume;
+}
 
 class PosixPlatform final : public Platform {
 public:
@@ -54,6 +59,7 @@ public:
     std::uint32_t GetLastError() override;
     std::string LastErrorReason() override { return lastReason_; }
     std::unique_ptr<DriveHold> HoldDriveA(DriveHoldRefusal& refusal) override;
+    VolumeRead ReadDriveAVolume(std::string& volume) override;
 
     // The last error and its reason, set by every call of this class that fails.
     void SetLastError(std::uint32_t code, std::string reason = {}) {
@@ -89,6 +95,9 @@ private:
         bool whole = false;    // the image went onto it whole
         std::string path;
         posix::TargetClaim claim;
+        // The volume the copies of the build work on, loaded at the first
+        // one; nobody else writes the target while it is held.
+        std::shared_ptr<posix::CheckedVolume> volume;
     };
     class Hold;
 
@@ -97,6 +106,14 @@ private:
     bool CopyPlain(const std::string& source, const std::string& target, bool failIfExists);
     bool CopyToFloppy(const std::string& source, const std::string& floppyPath, bool failIfExists);
     std::unique_ptr<PlatformFile> OpenFloppyFile(const std::string& floppyPath);
+    // Drive A:'s volume read from the medium, through the build's hold or
+    // checked and claimed for reading; nothing, with the error set, when it
+    // cannot be read.
+    std::unique_ptr<posix::CheckedVolume> VolumeFromMedium();
+    // The volume of drive A: for a copy: the build's own while it holds the
+    // drive, else one opened and claimed by name into `own`; nothing, with
+    // the error set, when it may not be written now.
+    posix::CheckedVolume* VolumeForCopy(std::unique_ptr<posix::CheckedVolume>& own);
     // Opens drive A: by its name for reading and writing, creating a virtual
     // floppy where one may be made; -1 with the last error set.
     int OpenDriveA(const std::string& path, bool& blockDevice, bool& created);

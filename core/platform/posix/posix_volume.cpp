@@ -105,10 +105,15 @@ CheckedVolume::~CheckedVolume() {
     if (ownsFd_ && fd_ >= 0) ::close(fd_);
 }
 
-std::uint32_t CheckedVolume::Load(bool fromMedium) {
+std::uint32_t CheckedVolume::StillInDrive() const {
     // A disk taken out or changed since the image went onto it holds none of this build.
     if (claim_->Removable())
         if (const std::uint32_t fault = DriveFault()) return fault;
+    return 0;
+}
+
+std::uint32_t CheckedVolume::Load(bool fromMedium) {
+    if (const std::uint32_t fault = StillInDrive()) return fault;
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return WindowsErrorFromErrno(errno);
     const auto size = TargetSize(fd_, S_ISBLK(st.st_mode));
@@ -121,17 +126,20 @@ std::uint32_t CheckedVolume::Load(bool fromMedium) {
     }
     if (!ReadAllAt(fd_, loaded_, static_cast<std::size_t>(*size))) return claim_->FaultOf(errno);
     if (copy_ >= 0) ::close(copy_);
-    copy_ = MemoryFile("tamrix-volume", loaded_);
-    if (copy_ < 0) return WindowsErrorFromErrno(errno);
+    copy_ = -1;
     return 0;
 }
 
-ToolResult CheckedVolume::Run(const std::vector<std::string>& argv, const std::vector<int>& alsoPassed) const {
+ToolResult CheckedVolume::Run(const std::vector<std::string>& argv, const std::vector<int>& alsoPassed) {
+    ToolResult failed;
+    // Only a volume the tools see needs its memory file; one that is only read needs none.
+    if (copy_ < 0 && (copy_ = MemoryFile("tamrix-volume", loaded_)) < 0) {
+        failed.error = errno;
+        return failed;
+    }
     const int configuration = MemoryFile("tamrix-mtoolsrc", kConfiguration);
-    if (configuration < 0 || copy_ < 0) {
-        ToolResult failed;
-        failed.error = configuration < 0 ? errno : EBADF;
-        if (configuration >= 0) ::close(configuration);
+    if (configuration < 0) {
+        failed.error = errno;
         return failed;
     }
     std::vector<int> passed{copy_, configuration};
@@ -142,8 +150,10 @@ ToolResult CheckedVolume::Run(const std::vector<std::string>& argv, const std::v
 }
 
 std::uint32_t CheckedVolume::Store() {
+    // No tool has seen the volume, so none changed it.
+    if (copy_ < 0) return 0;
     std::string changed;
-    if (copy_ < 0 || !ReadAllAt(copy_, changed, loaded_.size() + 1)) return WindowsErrorFromErrno(errno);
+    if (!ReadAllAt(copy_, changed, loaded_.size() + 1)) return WindowsErrorFromErrno(errno);
     // The tools never grow or shrink a volume; one that did is not this disk.
     if (changed.size() != loaded_.size()) return win::ERROR_WRITE_FAULT;
     // Each run of changed sectors in one write, then one flush for them all.

@@ -43,11 +43,16 @@ public:
     // what the system keeps cached of it, when `fromMedium`. 0 or the
     // Windows error.
     std::uint32_t Load(bool fromMedium);
+    // Whether the volume loaded earlier is still the one in the drive (the
+    // disk not changed or taken out since); 0 or the Windows error.
+    std::uint32_t StillInDrive() const;
+    // The volume as loaded, or as the last Store left it.
+    const std::string& Bytes() const { return loaded_; }
 
     // Runs an mtools command (argv[0] is the tool) on the loaded volume. The
     // descriptors in `alsoPassed` reach it as kFirstPassedFd, the next one, ...
     // (so "/dev/fd/5" names the first to the tool).
-    ToolResult Run(const std::vector<std::string>& argv, const std::vector<int>& alsoPassed = {}) const;
+    ToolResult Run(const std::vector<std::string>& argv, const std::vector<int>& alsoPassed = {});
     static constexpr int kFirstPassedFd = 5;
 
     // Writes the sectors the commands changed onto the target and brings
@@ -63,7 +68,7 @@ private:
 
     int fd_ = -1;
     bool ownsFd_ = false;
-    int copy_ = -1;                          // the memory file the tools work on
+    int copy_ = -1;                          // the memory file the tools work on, made at their first run
     std::string loaded_;                     // the volume as it was read
     TargetClaim ownClaim_;                   // the claim of a volume opened by name
     const TargetClaim* claim_ = &ownClaim_;  // the one the target is held under

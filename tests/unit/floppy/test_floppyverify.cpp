@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "fake_platform.h"
 #include "files.h"
@@ -51,6 +52,24 @@ TEST(FloppyVerify, FakeFloppyFileThatChangesOrGoesMissingIsFound) {
     EXPECT_EQ(VerifyFloppyFile(ProgramPath(dir + "gone"), "a:\\config\\tamrix.cfg"), TFileCheck::Unreadable);
 }
 
+// Where the platform reads the floppy's files one by one, all of them are
+// still read back, and the first that is wrong is the one named.
+TEST(FloppyVerify, FakeCopiesAreReadBackOneByOneUpToTheFirstWrongOne) {
+    const std::string dir = test::MakeScratchDir("floppyverify_fakecopies");
+    WriteAll(dir + "a", "archive");
+    WriteAll(dir + "c", "config");
+    test::FakePlatform fake;
+    ScopedPlatform scoped(fake);
+    const std::vector<TFloppyCopy> copies{{ProgramPath(dir + "a"), "a:\\modules.tgz"},
+                                          {ProgramPath(dir + "c"), "a:\\config\\tamrix.cfg"}};
+    for (const TFloppyCopy& copy : copies) ASSERT_TRUE(fake.CopyFile(copy.Source, copy.FloppyPath, false));
+    EXPECT_EQ(VerifyFloppyFiles(copies).Check, TFileCheck::Same);
+    fake.SetFloppyFile("a:\\config\\tamrix.cfg", "other");
+    const TCopiesCheck found = VerifyFloppyFiles(copies);
+    EXPECT_EQ(found.Check, TFileCheck::Differs);
+    EXPECT_EQ(found.Copy, 1u);
+}
+
 #if !defined(_WIN32)
 // The POSIX platform's floppy (a Windows build reads a:\ through the system;
 // tests/windows/test_nt_floppy.cpp checks that under Wine).
@@ -92,6 +111,50 @@ TEST_F(PosixFloppyVerify, FileReadBackOutOfTheFatVolumeMatchesUntilTheDiskIsDama
     EXPECT_EQ(platform.GetLastError(), win::ERROR_FILE_NOT_FOUND);
     std::filesystem::remove(drive_);
     EXPECT_EQ(VerifyFloppyFile(source, "a:\\config\\tamrix.cfg"), TFileCheck::Unreadable);
+    EXPECT_EQ(platform.GetLastError(), win::ERROR_NOT_READY);
+}
+
+// All the copies come back out of one read of the volume; each check finds
+// its own file, damaged or missing, and a disk that is gone reads as such.
+TEST_F(PosixFloppyVerify, CopiesReadBackFromOneReadOfTheVolumeNameTheFirstWrongFile) {
+    std::string config, packages;
+    for (int i = 0; i < 3000; ++i) config += static_cast<char>('a' + (i * 5) % 26);
+    for (int i = 0; i < 9000; ++i) packages += static_cast<char>('A' + (i * 11) % 26);
+    WriteAll(dir_ + "modules.tgz", std::string(40000, '\x1f'));
+    WriteAll(dir_ + "tamrix.cfg", config);
+    WriteAll(dir_ + "packages", packages);
+    const std::vector<TFloppyCopy> copies{{ProgramPath(dir_ + "modules.tgz"), "a:\\modules.tgz"},
+                                          {ProgramPath(dir_ + "tamrix.cfg"), "a:\\config\\tamrix.cfg"},
+                                          {ProgramPath(dir_ + "packages"), "a:\\packages"}};
+    Platform& platform = CurrentPlatform();
+    for (const TFloppyCopy& copy : copies)
+        ASSERT_TRUE(platform.CopyFile(copy.Source, copy.FloppyPath, false)) << platform.GetLastError();
+    EXPECT_EQ(VerifyFloppyFiles(copies).Check, TFileCheck::Same);
+
+    const std::string good = ReadAll(drive_);
+    struct Case {
+        std::string bytes;  // a run that only the file holds
+        std::size_t copy;
+    } cases[] = {{config.substr(0, 64), 1}, {packages.substr(0, 64), 2}};
+    for (const Case& c : cases) {
+        std::string disk = good;
+        const std::size_t at = disk.find(c.bytes);
+        ASSERT_NE(at, std::string::npos);
+        disk[at + 1000] ^= 0x20;
+        WriteAll(drive_, disk);
+        const TCopiesCheck found = VerifyFloppyFiles(copies);
+        EXPECT_EQ(found.Check, TFileCheck::Differs) << c.copy;
+        EXPECT_EQ(found.Copy, c.copy);
+    }
+    WriteAll(drive_, good);
+    std::vector<TFloppyCopy> missing = copies;
+    missing.push_back({ProgramPath(dir_ + "packages"), "a:\\config\\packages"});
+    const TCopiesCheck gone = VerifyFloppyFiles(missing);
+    EXPECT_EQ(gone.Check, TFileCheck::Unreadable);
+    EXPECT_EQ(gone.Copy, 3u);
+
+    std::filesystem::remove(drive_);
+    EXPECT_EQ(VerifyFloppyFiles(copies).Check, TFileCheck::Unreadable);
     EXPECT_EQ(platform.GetLastError(), win::ERROR_NOT_READY);
 }
 #endif

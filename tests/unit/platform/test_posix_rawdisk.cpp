@@ -296,5 +296,39 @@ TEST_F(RawDiskTest, CopyToFloppyFailsWithAWindowsErrorAndWritesNothing) {
     EXPECT_FALSE(fs::exists(floppy));
 }
 
+// Under one hold the copies share the volume they load at the first one; a
+// copy that fails must leave nothing of itself in what the next one writes.
+TEST_F(RawDiskTest, CopiesUnderAHoldShareTheVolumeAndAFailedOneLeavesNoTrace) {
+    fs::copy_file(MakeBaseImage(), floppy);
+    const std::string cfg = dir + "tamrix.cfg", packages = dir + "packages";
+    WriteAll(cfg, "X=1\n");
+    WriteAll(packages, "ppp\n");
+    WriteAll(dir + "huge", std::string(1500000, 'h'));
+    std::string volume;
+    {
+        DriveHoldRefusal refusal;
+        const auto hold = platform.HoldDriveA(refusal);
+        ASSERT_TRUE(hold) << refusal.Code;
+        ASSERT_TRUE(platform.CopyFile(Prog(cfg), "a:\\config\\tamrix.cfg", false)) << platform.GetLastError();
+        // mcopy fills the volume's free clusters before it finds the disk full.
+        EXPECT_FALSE(platform.CopyFile(Prog(dir + "huge"), "a:\\modules.tgz", false));
+        EXPECT_EQ(platform.GetLastError(), win::ERROR_DISK_FULL);
+        EXPECT_FALSE(platform.CopyFile(Prog(cfg), "a:\\nowhere\\tamrix.cfg", false));
+        EXPECT_EQ(platform.GetLastError(), win::ERROR_PATH_NOT_FOUND);
+        ASSERT_TRUE(platform.CopyFile(Prog(packages), "a:\\packages", false)) << platform.GetLastError();
+        // Read while the hold keeps everyone else out (another reader would wait for it).
+        ASSERT_EQ(platform.ReadDriveAVolume(volume), VolumeRead::Read);
+    }
+    EXPECT_TRUE(volume == ReadAll(floppy));
+    EXPECT_EQ(Shell("mtype -i " + floppy + " ::/config/tamrix.cfg"), std::make_pair(0, std::string("X=1\n")));
+    EXPECT_EQ(Shell("mtype -i " + floppy + " ::/packages"), std::make_pair(0, std::string("ppp\n")));
+    EXPECT_NE(Shell("mdir -i " + floppy + " -b ::/modules.tgz").first, 0);
+    EXPECT_EQ(Shell("fsck.fat -n " + floppy + " >/dev/null").first, 0);
+
+    fs::remove(floppy);
+    EXPECT_EQ(platform.ReadDriveAVolume(volume), VolumeRead::Failed);
+    EXPECT_EQ(platform.GetLastError(), win::ERROR_NOT_READY);
+}
+
 }  // namespace
 }  // namespace tamrix
