@@ -50,16 +50,19 @@ bool IsKernelObject(const std::string& path) {
 
 }  // namespace
 
-TInstallationKind InstallationKindOf(const std::string& appDir) {
+TInstallationKind InstallationKindOf(const std::string& appDir, TKindScan scan) {
     TInstallationKind kind;
     std::string image, loader;
     if (ReadWholeFile(appDir + kBaseImageFile, image, kLargestImage) && image.size() >= 512)
         kind.BootLoader = image.compare(510, 2, "\x55\xAA") == 0 &&
                           ReadFatFile(image, kBootLoaderFile, loader) == TFatLookup::Found && !loader.empty();
+    if (scan == TKindScan::ForTheNote && !kind.BootLoader) return kind;
     for (const std::string& name : ModuleNames(appDir)) {
         const std::string file = std::string(kModuleFolder) + name + ".o";
-        if (CurrentPlatform().FileExists(appDir + file) && !IsKernelObject(appDir + file))
+        if (CurrentPlatform().FileExists(appDir + file) && !IsKernelObject(appDir + file)) {
             kind.StandInModules.push_back(name + ".o");
+            if (scan == TKindScan::ForTheNote) break;
+        }
     }
     return kind;
 }

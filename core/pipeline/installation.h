@@ -22,8 +22,14 @@ struct TInstallationKind {
     bool Distributions() const { return BootLoader && StandInModules.empty(); }
 };
 
+// How far InstallationKindOf looks.
+enum class TKindScan {
+    Whole,      // every module file, so the stand-ins can be counted
+    ForTheNote  // only until DiskKindNote is decided: no boot loader, or one stand-in
+};
+
 // Looks at the installation data below appDir (a program path ending in a backslash).
-TInstallationKind InstallationKindOf(const std::string& appDir);
+TInstallationKind InstallationKindOf(const std::string& appDir, TKindScan scan = TKindScan::Whole);
 
 // One line for the About box, the first page and --data: "the distribution's
 // own" or what makes them stand-ins.

@@ -235,8 +235,10 @@ TEST_F(OpenDiskTest, InstallationDataSayWhatKindOfDiskIsMade) {
         if (module.path().extension() == ".o")
             std::ofstream(module.path()) << "\x7f"
                                             "ELF a kernel object";
-    const std::string incomplete = scratch + "incomplete/";
+    const std::string incomplete = scratch + "incomplete/", halfway = scratch + "halfway/";
     fs::copy(dist, incomplete, fs::copy_options::recursive);
+    fs::copy(dist, halfway, fs::copy_options::recursive);
+    std::ofstream(halfway + "files/modules/slhc.o") << "a stand-in";
     fs::remove(incomplete + "images/tamrix.img");
     fs::remove(incomplete + "files/modules/e100.o");
 
@@ -251,6 +253,11 @@ TEST_F(OpenDiskTest, InstallationDataSayWhatKindOfDiskIsMade) {
     const auto own = Shell(build + " --drive " + Quote(scratch + "dist.img") + " --data " + Quote(dist));
     EXPECT_EQ(own.first, 0) << own.second;
     EXPECT_EQ(own.second.find("will not"), std::string::npos) << own.second;
+    EXPECT_EQ(own.second.find("stand-ins"), std::string::npos) << own.second;
+    const auto booting = Shell(build + " --drive " + Quote(scratch + "halfway.img") + " --data " + Quote(halfway));
+    EXPECT_EQ(booting.first, 0) << booting.second;
+    EXPECT_NE(booting.second.find("This disk boots, but its driver archive holds stand-ins"), std::string::npos)
+        << booting.second;
     ASSERT_EQ(Shell(Mtools("mcopy", scratch + "dist.img") + " ::/modules.tgz " + Quote(scratch + "dist.tgz")).first, 0);
     EXPECT_EQ(Shell("tar -xzOf " + Quote(scratch + "dist.tgz") + " lib/modules/e100.o").second,
               "\x7f"
