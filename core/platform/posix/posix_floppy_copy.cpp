@@ -43,11 +43,31 @@ posix::CheckedVolume* PosixPlatform::VolumeForCopy(std::unique_ptr<posix::Checke
     }
     own = held ? posix::CheckedVolume::OfHeld(held->fd, held->claim)
                : posix::CheckedVolume::Open(posix::CheckedVolume::Access::Write, refusal);
-    if (!own || (refusal = own->Load(false)) != 0) {
+    if (!own) {
         SetDriveFault(refusal);
         return nullptr;
     }
-    if (held == nullptr) return own.get();
+    if (held == nullptr) {
+        if ((refusal = own->Load(false)) != 0) {
+            SetDriveFault(refusal);
+            return nullptr;
+        }
+        return own.get();
+    }
+    // The image's read-back holds the whole disk when it reached the end; on a
+    // real floppy reading it all again would take half a minute.
+    const auto size = posix::TargetSize(held->fd, held->blockDevice);
+    if (size && held->readBack.size() == *size) {
+        own->Adopt(std::move(held->readBack));
+        held->readBack.clear();
+        refusal = own->StillInDrive();
+    } else {
+        refusal = own->Load(false);
+    }
+    if (refusal != 0) {
+        SetDriveFault(refusal);
+        return nullptr;
+    }
     held->volume = std::move(own);
     return held->volume.get();
 }

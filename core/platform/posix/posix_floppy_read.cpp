@@ -74,6 +74,16 @@ std::unique_ptr<posix::CheckedVolume> PosixPlatform::VolumeFromMedium() {
 }
 
 VolumeRead PosixPlatform::ReadDriveAVolume(std::string& volume) {
+    // The build's volume came from the medium; only what the copies wrote
+    // since has to be read from the disk again.
+    if (HeldTarget* held = HeldFor(DriveATarget()); held != nullptr && held->volume) {
+        std::uint32_t fault = 0;
+        if (held->volume->ReadBackStored(volume, fault)) return VolumeRead::Read;
+        if (fault != 0) {
+            SetDriveFault(fault);
+            return VolumeRead::Failed;
+        }
+    }
     const auto medium = VolumeFromMedium();
     if (!medium) return VolumeRead::Failed;
     volume = medium->Bytes();

@@ -83,6 +83,7 @@ private:
         bool whole = false;              // everything written is on the medium, and nothing failed
         bool held = false;               // the descriptor is the build's hold, not this handle's
         bool locked = false;             // locked, on a held descriptor
+        bool readsMedium = false;        // flushed with the cache let go: reads come from the medium
         std::string path;                // native path of the target
         posix::TargetClaim claim;        // held exactly while the target is locked
     };
@@ -95,6 +96,10 @@ private:
         bool whole = false;    // the image went onto it whole
         std::string path;
         posix::TargetClaim claim;
+        // The target as it was read back from its medium after the last raw
+        // write, from the start on: once it is whole, the copies need not
+        // read the disk again.
+        std::string readBack;
         // The volume the copies of the build work on, loaded at the first
         // one; nobody else writes the target while it is held.
         std::shared_ptr<posix::CheckedVolume> volume;

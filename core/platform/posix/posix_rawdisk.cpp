@@ -257,6 +257,8 @@ bool PosixPlatform::WriteFile(RawHandle handle, const void* data, std::uint32_t 
     }
     const auto* bytes = static_cast<const char*>(data);
     const off_t start = ::lseek(drive->fd, 0, SEEK_CUR);
+    drive->readsMedium = false;
+    if (drive->held && held_ != nullptr) held_->readBack.clear();
     std::uint32_t done = 0;
     int err = 0;
     while (done < count) {
@@ -318,6 +320,7 @@ bool PosixPlatform::FlushFileBuffers(RawHandle handle) {
     drive->whole = !drive->failed;
     if (drive->noBuffering) {
         DropCache(drive->fd, drive->blockDevice);
+        drive->readsMedium = true;
         // O_DIRECT reads bypass the cache altogether where the target
         // supports them; elsewhere the cache was just let go.
         const int flags = ::fcntl(drive->fd, F_GETFL);
@@ -392,6 +395,10 @@ bool PosixPlatform::ReadFile(RawHandle handle, void* buffer, std::uint32_t count
     }
     ::lseek(drive->fd, position + static_cast<off_t>(got), SEEK_SET);
     if (read) *read = static_cast<std::uint32_t>(got);
+    // The medium's bytes in order from the start, as the image's read-back reads them.
+    if (drive->held && drive->readsMedium && held_ != nullptr &&
+        static_cast<std::size_t>(position) == held_->readBack.size())
+        held_->readBack.append(static_cast<const char*>(buffer), got);
     return true;
 }
 

@@ -38,11 +38,11 @@ bool WriteAllAt(int fd, const char* data, std::size_t count, off_t at) {
     return true;
 }
 
-bool ReadAllAt(int fd, std::string& into, std::size_t count) {
+bool ReadAllAt(int fd, std::string& into, std::size_t from, std::size_t count) {
     into.resize(count);
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pread(fd, into.data() + done, count - done, static_cast<off_t>(done));
+        const ssize_t n = ::pread(fd, into.data() + done, count - done, static_cast<off_t>(from + done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) break;
@@ -124,10 +124,44 @@ std::uint32_t CheckedVolume::Load(bool fromMedium) {
         if (S_ISBLK(st.st_mode)) ::ioctl(fd_, BLKFLSBUF, 0);
         ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
     }
-    if (!ReadAllAt(fd_, loaded_, static_cast<std::size_t>(*size))) return claim_->FaultOf(errno);
+    if (!ReadAllAt(fd_, loaded_, 0, static_cast<std::size_t>(*size))) return claim_->FaultOf(errno);
+    fromMedium_ = fromMedium;
+    stored_.clear();
     if (copy_ >= 0) ::close(copy_);
     copy_ = -1;
     return 0;
+}
+
+void CheckedVolume::Adopt(std::string medium) {
+    loaded_ = std::move(medium);
+    fromMedium_ = true;
+    stored_.clear();
+    if (copy_ >= 0) ::close(copy_);
+    copy_ = -1;
+}
+
+bool CheckedVolume::ReadBackStored(std::string& medium, std::uint32_t& error) {
+    error = 0;
+    if (!fromMedium_) return false;
+    if ((error = StillInDrive()) != 0) return false;
+    // What was written is on the disk before the cached pages are let go.
+    if (::fdatasync(fd_) != 0) {
+        error = claim_->FaultOf(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && S_ISBLK(st.st_mode) && !stored_.empty()) ::ioctl(fd_, BLKFLSBUF, 0);
+    medium = loaded_;
+    std::string sectors;
+    for (const auto& [at, length] : stored_) {
+        ::posix_fadvise(fd_, static_cast<off_t>(at), static_cast<off_t>(length), POSIX_FADV_DONTNEED);
+        if (!ReadAllAt(fd_, sectors, at, length) || sectors.size() != length) {
+            error = claim_->FaultOf(errno);
+            return false;
+        }
+        medium.replace(at, length, sectors);
+    }
+    return true;
 }
 
 ToolResult CheckedVolume::Run(const std::vector<std::string>& argv, const std::vector<int>& alsoPassed) {
@@ -153,7 +187,7 @@ std::uint32_t CheckedVolume::Store() {
     // No tool has seen the volume, so none changed it.
     if (copy_ < 0) return 0;
     std::string changed;
-    if (!ReadAllAt(copy_, changed, loaded_.size() + 1)) return WindowsErrorFromErrno(errno);
+    if (!ReadAllAt(copy_, changed, 0, loaded_.size() + 1)) return WindowsErrorFromErrno(errno);
     // The tools never grow or shrink a volume; one that did is not this disk.
     if (changed.size() != loaded_.size()) return win::ERROR_WRITE_FAULT;
     // Each run of changed sectors in one write, then one flush for them all.
@@ -171,6 +205,7 @@ std::uint32_t CheckedVolume::Store() {
             end += next;
         }
         if (!WriteAllAt(fd_, changed.data() + at, end - at, static_cast<off_t>(at))) return claim_->FaultOf(errno);
+        stored_.emplace_back(at, end - at);
         wrote = true;
         at = end;
     }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/posix/posix_target.h"
@@ -43,9 +44,17 @@ public:
     // what the system keeps cached of it, when `fromMedium`. 0 or the
     // Windows error.
     std::uint32_t Load(bool fromMedium);
+    // Takes `medium`, the whole target as it was just read back from the
+    // medium itself, for the loaded volume: no second read of the disk.
+    void Adopt(std::string medium);
     // Whether the volume loaded earlier is still the one in the drive (the
     // disk not changed or taken out since); 0 or the Windows error.
     std::uint32_t StillInDrive() const;
+    // The volume as the medium holds it now, without reading it all again:
+    // what was loaded from the medium, with every sector stored since read
+    // back from the medium. False, where that cannot tell (the volume was
+    // loaded through the cache), with `error` 0; else with the Windows error.
+    bool ReadBackStored(std::string& medium, std::uint32_t& error);
     // The volume as loaded, or as the last Store left it.
     const std::string& Bytes() const { return loaded_; }
 
@@ -70,6 +79,8 @@ private:
     bool ownsFd_ = false;
     int copy_ = -1;                          // the memory file the tools work on, made at their first run
     std::string loaded_;                     // the volume as it was read
+    bool fromMedium_ = false;                // loaded_ came from the medium, past any cache
+    std::vector<std::pair<std::size_t, std::size_t>> stored_;  // sectors Store wrote: offset, length
     TargetClaim ownClaim_;                   // the claim of a volume opened by name
     const TargetClaim* claim_ = &ownClaim_;  // the one the target is held under
 };

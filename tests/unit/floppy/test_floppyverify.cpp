@@ -2,6 +2,9 @@
 // Files read back from the floppy: on the fake platform, and on the POSIX
 // platform out of a real FAT volume that is then damaged behind mtools'
 // back.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,9 +14,11 @@
 
 #include "fake_platform.h"
 #include "files.h"
+#include "floppy/floppyio.h"
 #include "floppy/floppyverify.h"
 #include "paths.h"
 #include "platform/platform.h"
+#include "shell.h"
 
 namespace tamrix {
 namespace {
@@ -156,6 +161,53 @@ TEST_F(PosixFloppyVerify, CopiesReadBackFromOneReadOfTheVolumeNameTheFirstWrongF
     std::filesystem::remove(drive_);
     EXPECT_EQ(VerifyFloppyFiles(copies).Check, TFileCheck::Unreadable);
     EXPECT_EQ(platform.GetLastError(), win::ERROR_NOT_READY);
+}
+
+class NoProgress final : public TDiskProgress {
+public:
+    void SetPosition(int) override {}
+    void ProcessMessages() override {}
+};
+
+// A build's hold: the image's read-back stands for the whole disk, so the
+// copies read nothing of it again and their read-back rereads only the
+// sectors they wrote; a disk that did not keep one of those is found out.
+TEST_F(PosixFloppyVerify, UnderAHoldTheCopiesAreReadBackFromTheSectorsTheyWrote) {
+    const std::string image = dir_ + "base.img";
+    std::filesystem::copy_file(drive_, image);
+    std::string config;
+    for (int i = 0; i < 3000; ++i) config += static_cast<char>('a' + (i * 5) % 26);
+    WriteAll(dir_ + "modules.tgz", std::string(30000, '\x1f'));
+    WriteAll(dir_ + "tamrix.cfg", config);
+    const std::vector<TFloppyCopy> copies{{ProgramPath(dir_ + "modules.tgz"), "a:\\modules.tgz"},
+                                          {ProgramPath(dir_ + "tamrix.cfg"), "a:\\config\\tamrix.cfg"}};
+    // Opened before the hold, so the disk can be spoilt behind the build's back.
+    const int behind = ::open(drive_.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(behind, 0);
+    Platform& platform = CurrentPlatform();
+    TCopiesCheck good, spoilt;
+    std::string volume;
+    {
+        DriveHoldRefusal refusal;
+        const auto hold = platform.HoldDriveA(refusal);
+        ASSERT_TRUE(hold) << refusal.Code;
+        NoProgress progress;
+        ASSERT_TRUE(WriteDiskImage(ProgramPath(image), "A:", progress));
+        for (const TFloppyCopy& copy : copies)
+            ASSERT_TRUE(platform.CopyFile(copy.Source, copy.FloppyPath, false)) << platform.GetLastError();
+        good = VerifyFloppyFiles(copies);
+        ASSERT_EQ(platform.ReadDriveAVolume(volume), VolumeRead::Read);
+        const std::size_t at = volume.find(config.substr(0, 64));
+        ASSERT_NE(at, std::string::npos);
+        const char other = static_cast<char>(volume[at + 2000] ^ 0x20);
+        ASSERT_EQ(::pwrite(behind, &other, 1, static_cast<off_t>(at + 2000)), 1);
+        spoilt = VerifyFloppyFiles(copies);
+    }
+    ::close(behind);
+    EXPECT_EQ(good.Check, TFileCheck::Same);
+    EXPECT_EQ(spoilt.Check, TFileCheck::Differs);
+    EXPECT_EQ(spoilt.Copy, 1u);
+    EXPECT_EQ(test::Shell("mtype -i " + drive_ + " ::/modules.tgz").second, std::string(30000, '\x1f'));
 }
 #endif
 
