@@ -77,10 +77,11 @@ private:
 
     int fd_ = -1;
     bool ownsFd_ = false;
-    int copy_ = -1;                          // the memory file the tools work on, made at their first run
-    std::string loaded_;                     // the volume as it was read
-    bool fromMedium_ = false;                // loaded_ came from the medium, past any cache
-    std::vector<std::pair<std::size_t, std::size_t>> stored_;  // sectors Store wrote: offset, length
+    int copy_ = -1;            // the memory file the tools work on, made at their first run
+    std::string loaded_;       // the volume as it was read
+    bool fromMedium_ = false;  // loaded_ came from the medium, past any cache
+    // The runs of sectors Store wrote since the load: offset, length.
+    std::vector<std::pair<std::size_t, std::size_t>> stored_;
     TargetClaim ownClaim_;                   // the claim of a volume opened by name
     const TargetClaim* claim_ = &ownClaim_;  // the one the target is held under
 };
