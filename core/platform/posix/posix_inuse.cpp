@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/loop.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -221,6 +222,7 @@ std::vector<LoopBinding> AttachedLoopDevices() {
         if (backingName.empty() || !loop) return true;
         bool unbound = false;
         if (auto binding = AskLoopDevice(name, *loop, unbound)) {
+            binding->backingName = backingName;
             loops.push_back(*binding);
             return true;
         }
@@ -229,6 +231,7 @@ std::vector<LoopBinding> AttachedLoopDevices() {
         // there is; when even that leads nowhere, the binding is unknown.
         LoopBinding binding;
         binding.loop = *loop;
+        binding.backingName = backingName;
         struct stat st {};
         if (::stat(backingName.c_str(), &st) == 0)
             binding.backing = IdentityOf(st);
@@ -368,6 +371,43 @@ bool LockedByAnyone(const FileIdentity& file) {
         return false;
     });
     return found;
+}
+
+int OpenBackingFile(const LoopBinding& binding) {
+    const FileIdentity& file = binding.backing;
+    errno = ENOENT;
+    if (!binding.known || file.blockDevice || binding.backingName.empty()) return -1;
+    // Looked at before it is opened, so that a name that now leads to a
+    // device or a pipe is never opened at all.
+    struct stat st {};
+    if (::lstat(binding.backingName.c_str(), &st) != 0) return -1;
+    if (!S_ISREG(st.st_mode) || IdentityOf(st) != file) {
+        errno = ENOENT;
+        return -1;
+    }
+    const int fd = ::open(binding.backingName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || IdentityOf(st) != file) {
+        ::close(fd);
+        errno = ENOENT;
+        return -1;
+    }
+    return fd;
+}
+
+std::optional<bool> BackingFileLocked(int fd) {
+    // A write lock over the whole file meets every POSIX or OFD lock that
+    // another open file holds, shared or exclusive, on any range.
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_GETLK, &probe) != 0) return std::nullopt;
+    if (probe.l_type != F_UNLCK) return true;
+    // Where flock is made of byte-range locks (NFS) a read-only descriptor
+    // cannot take one; only the lock table tells there.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return false;
+    if (errno == EWOULDBLOCK) return true;
+    return std::nullopt;
 }
 
 }  // namespace tamrix::posix

@@ -31,6 +31,9 @@ FileIdentity IdentityOf(const struct stat& st);
 struct LoopBinding {
     dev_t loop = 0;
     FileIdentity backing;
+    // The backing file's name as the loop driver recorded it, which may lead
+    // elsewhere by now (renamed, deleted, out of this namespace's sight).
+    std::string backingName;
     // False when the loop device could not be asked: it may be backed by anything.
     bool known = true;
 };
@@ -78,7 +81,22 @@ std::optional<std::string> OtherProcessUsing(const std::vector<FileIdentity>& wa
 std::size_t ProcessWalks();
 
 // True when the kernel's lock table holds a lock of any kind on the file.
+// Reading the table costs tens of milliseconds on some kernels, so it is
+// only for a file that cannot be opened and asked (see BackingFileLocked).
 bool LockedByAnyone(const FileIdentity& file);
+
+// The regular file under a loop device, opened read-only by the name the
+// loop driver recorded and proven by its device and inode to be that file;
+// -1 with errno set when it cannot be had. A lease holder makes it
+// EWOULDBLOCK, never a wait.
+int OpenBackingFile(const LoopBinding& binding);
+
+// Whether anyone holds a lock on the file open as `fd` (an OpenBackingFile
+// descriptor), as the kernel answers it at once: a POSIX or OFD lock of any
+// kind, or a flock. On the way the descriptor takes an exclusive flock of
+// its own, held until it is closed. Nothing when the file system cannot
+// tell, so that the lock table has to.
+std::optional<bool> BackingFileLocked(int fd);
 
 // The whole text of a kernel file (procfs, sysfs); empty when unreadable.
 std::string ReadKernelText(const std::string& path);

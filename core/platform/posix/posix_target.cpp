@@ -29,23 +29,38 @@ std::uint32_t CheckDevice(dev_t device, const std::vector<LoopBinding>& loops, d
                           std::vector<int>& claims, Walk& walk, int depth);
 
 // A file is free when no loop device other than the one above it reads it and
-// no other program has it open; one under a loop device, which this program
-// cannot lock itself, must also be free of every lock.
+// no other program has it open.
 std::uint32_t CheckFile(const FileIdentity& file, const std::vector<LoopBinding>& loops, dev_t loopAbove, Walk& walk) {
     for (const LoopBinding& binding : loops) {
         if (binding.loop == loopAbove) continue;
         if (!binding.known || binding.backing == file) return win::ERROR_SHARING_VIOLATION;
     }
-    if (loopAbove != 0 && LockedByAnyone(file)) return win::ERROR_LOCK_VIOLATION;
     walk.push_back(file);
     return 0;
+}
+
+// The file under a loop device is written through the loop, where our own
+// locks on the target do not reach it, so it must be free of every lock.
+// The kernel answers that of a descriptor of the file itself, which then
+// keeps a flock on it for as long as we hold; only a file that cannot be
+// opened (or a file system that cannot answer) is looked up in the lock table.
+bool LockedBeneath(const LoopBinding& binding, std::vector<int>& claims) {
+    const int fd = OpenBackingFile(binding);
+    // A lease is a lock too; its holder is not kept waiting for us.
+    if (fd < 0) return errno == EWOULDBLOCK || LockedByAnyone(binding.backing);
+    claims.push_back(fd);
+    const std::optional<bool> locked = BackingFileLocked(fd);
+    return locked ? *locked : LockedByAnyone(binding.backing);
 }
 
 // What a loop device stands on is written through it, so it must be as free
 // as the target itself; a device beneath is claimed for as long as we hold.
 std::uint32_t CheckBeneath(const LoopBinding& binding, const std::vector<LoopBinding>& loops, std::vector<int>& claims,
                            Walk& walk, int depth) {
-    if (!binding.backing.blockDevice) return CheckFile(binding.backing, loops, binding.loop, walk);
+    if (!binding.backing.blockDevice) {
+        if (std::uint32_t refusal = CheckFile(binding.backing, loops, binding.loop, walk)) return refusal;
+        return LockedBeneath(binding, claims) ? win::ERROR_LOCK_VIOLATION : 0;
+    }
     const int claim = OpenExclusive(binding.backing.device, O_RDONLY);
     if (claim < 0) return win::ERROR_SHARING_VIOLATION;
     claims.push_back(claim);
@@ -121,29 +136,29 @@ bool SetOfdLock(int fd, short type) {
 
 TargetClaim::~TargetClaim() {
     // The locks go with the target's descriptor; only the claims beneath are ours to close.
-    for (int claim : lowerDevices_) ::close(claim);
+    for (int claim : beneath_) ::close(claim);
 }
 
 TargetClaim::TargetClaim(TargetClaim&& other) noexcept
     : fd_(other.fd_),
       medium_(other.medium_),
       leased_(other.leased_),
-      lowerDevices_(std::move(other.lowerDevices_)),
+      beneath_(std::move(other.beneath_)),
       holder_(std::move(other.holder_)) {
     other.fd_ = -1;
-    other.lowerDevices_.clear();
+    other.beneath_.clear();
 }
 
 TargetClaim& TargetClaim::operator=(TargetClaim&& other) noexcept {
     if (this != &other) {
-        for (int claim : lowerDevices_) ::close(claim);
+        for (int claim : beneath_) ::close(claim);
         fd_ = other.fd_;
         medium_ = other.medium_;
         leased_ = other.leased_;
         holder_ = std::move(other.holder_);
-        lowerDevices_ = std::move(other.lowerDevices_);
+        beneath_ = std::move(other.beneath_);
         other.fd_ = -1;
-        other.lowerDevices_.clear();
+        other.beneath_.clear();
     }
     return *this;
 }
@@ -224,7 +239,7 @@ std::uint32_t TargetClaim::Take(int& fd, TargetUse use) {
     fd_ = fd;
     medium_ = medium;
     leased_ = leased;
-    lowerDevices_ = std::move(claims);
+    beneath_ = std::move(claims);
     return 0;
 }
 
@@ -236,8 +251,8 @@ void TargetClaim::Release() {
         ::flock(fd_, LOCK_UN);
         SetOfdLock(fd_, F_UNLCK);
     }
-    for (int claim : lowerDevices_) ::close(claim);
-    lowerDevices_.clear();
+    for (int claim : beneath_) ::close(claim);
+    beneath_.clear();
     fd_ = -1;
     leased_ = false;
 }

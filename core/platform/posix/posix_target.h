@@ -23,9 +23,9 @@ enum class TargetUse {
 };
 
 // What this program holds on the target: an OFD lock and a flock on the
-// target itself, a write lease on a target file, and an
-// exclusive claim on each device a loop target stands on. Released when
-// destroyed; the target stays open.
+// target itself, a write lease on a target file, an exclusive claim on each
+// device a loop target stands on and a flock on the file at the bottom of
+// it. Released when destroyed; the target stays open.
 class TargetClaim {
 public:
     TargetClaim() = default;
@@ -55,7 +55,7 @@ private:
     int fd_ = -1;
     MediumIdentity medium_;
     bool leased_ = false;
-    std::vector<int> lowerDevices_;
+    std::vector<int> beneath_;  // the devices and the file a loop target stands on
     std::string holder_;
 };
 

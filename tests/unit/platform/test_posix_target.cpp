@@ -5,6 +5,7 @@
 // floppy, and the file system underneath stays as it was.
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -221,6 +222,48 @@ TEST_F(TargetInUseTest, FileLockedOrOpenInAnotherProgramIsRefused) {
         ::setenv("TAMRIX_DRIVE_A", image.c_str(), 1);
         EXPECT_TRUE(CurrentPlatform().CopyFile(test::ProgramPath(config), "a:\\config\\tamrix.cfg", false))
             << CurrentPlatform().GetLastError();
+    }
+}
+
+// The file under a loop device is written through the loop, where the
+// target's own locks do not reach it: a lock of any kind on that file
+// refuses the loop device, whether the file still has its name or only the
+// kernel's lock table can tell.
+TEST_F(TargetInUseTest, ALockOnTheFileUnderALoopDeviceIsRefused) {
+    struct Case {
+        const char* how;
+        std::function<bool(int fd)> lock;
+    } cases[] = {
+        {"lockf", [](int fd) { return ::lockf(fd, F_LOCK, 0) == 0; }},
+        {"OFD read lock on a range",
+         [](int fd) {
+             struct flock lock {};
+             lock.l_type = F_RDLCK;
+             lock.l_whence = SEEK_SET;
+             lock.l_start = 4096;
+             lock.l_len = 512;
+             return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+         }},
+        {"shared flock", [](int fd) { return ::flock(fd, LOCK_SH) == 0; }},
+    };
+    for (const bool named : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.how) + (named ? "" : ", the file deleted"));
+            const std::string image = FatImage("floppy.img");
+            LoopDevice loop(image);
+            {
+                HeldByChild other([&] {
+                    const int fd = ::open(image.c_str(), O_RDWR);
+                    return fd >= 0 && c.lock(fd);
+                });
+                ASSERT_TRUE(other.Ready());
+                if (!named) fs::remove(image);
+                ExpectRefused(loop.Path(), kLocked, loop.Path());
+            }
+            ::setenv("TAMRIX_DRIVE_A", loop.Path().c_str(), 1);
+            EXPECT_TRUE(CurrentPlatform().CopyFile(test::ProgramPath(config), "a:\\config\\tamrix.cfg", false))
+                << CurrentPlatform().GetLastError();
+        }
     }
 }
 
