@@ -47,10 +47,15 @@ struct TDiskWriteReport {
 };
 
 inline constexpr std::size_t kSectorSize = 512;
-// One cylinder of a 1.44 MB floppy (2 heads of 18 sectors) per WriteFile:
-// each one synced, so whole cylinders need the fewest syncs that still let
-// the bar move as the drive works.
-inline constexpr std::size_t kNTChunkSize = 18432;
+// Four cylinders of a 1.44 MB floppy (2 heads of 18 sectors each) per
+// WriteFile, as many sectors as the 9x path moves per request. Each write is
+// synced, and the sync, not the bytes, is what a write costs on a loop
+// device or a file: the image went on in 52 ms as 80 synced cylinders onto a
+// loop device over a file, in 22 ms as 40 writes of two, in 13 ms as 20 of
+// four and in 9 ms as 10 of eight (13, 7, 4 and 3 ms onto a file). Four
+// take most of the gain and still move the bar in twenty steps, a second or
+// two apart at a floppy drive's pace.
+inline constexpr std::size_t kNTChunkSize = 73728;
 inline constexpr std::uint16_t kChunkSectors9x = 144;  // sectors per INT 26h request
 inline constexpr std::size_t k9xChunkSize = kChunkSectors9x * kSectorSize;
 // The largest floppy (2.88 MB); a larger image belongs on no floppy.

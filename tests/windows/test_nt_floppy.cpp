@@ -50,10 +50,10 @@ TEST(NTFloppy, ThePlatformIsTheNTFamily) {
 // Written, brought to the medium and read back whole: the bar runs to 100
 // twice, once writing and once reading back.
 void ExpectWrittenAndReadBack(const Bar& bar) {
-    ASSERT_EQ(bar.positions.size(), 162u);  // 0, a step a chunk written, 0, a step a chunk read back
+    ASSERT_EQ(bar.positions.size(), 42u);  // 0, a step a chunk written, 0, a step a chunk read back
     EXPECT_EQ(bar.positions[0], 0);
-    EXPECT_EQ(bar.positions[80], 100);
-    EXPECT_EQ(bar.positions[81], 0);
+    EXPECT_EQ(bar.positions[20], 100);
+    EXPECT_EQ(bar.positions[21], 0);
     EXPECT_EQ(bar.positions.back(), 100);
 }
 
@@ -121,7 +121,7 @@ TEST(NTFloppy, AFullTargetFailsTheWrite) {
     EXPECT_FALSE(report.Written);
     EXPECT_FALSE(report.Verified);
     EXPECT_EQ(report.Reason,
-              "sector 1441 of the disk could not be written, the write from sector 1441 on came up short, 0 of 18432 "
+              "sector 1441 of the disk could not be written, the write from sector 1441 on came up short, 0 of 73728 "
               "bytes (112)");
     EXPECT_EQ(bar.positions.back(), 50);
 }
@@ -136,7 +136,7 @@ TEST(NTFloppy, AWriteProtectedTargetRefusesTheWrite) {
     EXPECT_FALSE(report.Written);
     EXPECT_EQ(
         report.Reason,
-        "sector 1 of the disk could not be written, the write from sector 1 on came up short, 0 of 18432 bytes (5)");
+        "sector 1 of the disk could not be written, the write from sector 1 on came up short, 0 of 73728 bytes (5)");
     EXPECT_EQ(bar.positions, std::vector<int>{0});
 }
 

@@ -124,11 +124,11 @@ TEST_F(ReadBackTest, SectorThatCannotBeReadIsFoundWithinItsChunk) {
         EXPECT_EQ(report.Reason.rfind("sector 1002 of the disk could not be read back", 0), 0u) << report.Reason;
         if (!nineX) {
             EXPECT_NE(report.Reason.find("(23)"), std::string::npos) << report.Reason;
-            // 1001 lies in the chunk of sectors 972 to 1007: the chunk, then sector by
+            // 1001 lies in the chunk of sectors 864 to 1007: the chunk, then sector by
             // sector from its start up to the bad one.
             const auto reads = fake.CallsOf({"ReadFile"});
-            std::vector<std::string> expected{"ReadFile 18432"};
-            expected.insert(expected.end(), 1001 - 972 + 1, "ReadFile 512");
+            std::vector<std::string> expected{"ReadFile 73728"};
+            expected.insert(expected.end(), 1001 - 864 + 1, "ReadFile 512");
             EXPECT_EQ(std::vector<std::string>(reads.end() - static_cast<std::ptrdiff_t>(expected.size()), reads.end()),
                       expected);
         }

@@ -72,9 +72,9 @@ std::vector<std::string> Repeat(const std::string& line, std::size_t times) {
 // The NT read-back of `bytes`: each chunk read where it lies.
 std::vector<std::string> ReadBack(std::size_t bytes) {
     std::vector<std::string> calls;
-    for (std::size_t offset = 0; offset < bytes; offset += 18432) {
+    for (std::size_t offset = 0; offset < bytes; offset += 73728) {
         calls.push_back("SetFilePointer " + std::to_string(offset));
-        calls.push_back("ReadFile " + std::to_string(std::min<std::size_t>(18432, bytes - offset)));
+        calls.push_back("ReadFile " + std::to_string(std::min<std::size_t>(73728, bytes - offset)));
     }
     return calls;
 }
@@ -130,19 +130,19 @@ TEST_F(FloppyTest, NTPathWritesEveryChunkFlushesReadsItAllBackThenUnlocksDismoun
     EXPECT_EQ(report.DifferentSector, std::nullopt);
     EXPECT_EQ(report.Reason, "");
     EXPECT_EQ(fake_.DeviceCalls(), Join({{kOpenA, kLock, kDiskSize},
-                                         Repeat("WriteFile 18432", 80),
+                                         Repeat("WriteFile 73728", 20),
                                          {"FlushFileBuffers"},
                                          ReadBack(kFloppyBytes),
                                          {kUnlock, kDismount, "CloseHandle"}}));
     EXPECT_EQ(Disk(), image);
     EXPECT_EQ(fake_.OpenHandles(), 0u);
     // The bar runs twice: once as the chunks go out, once as they come back.
-    ASSERT_EQ(progress_.positions.size(), 2 * 81u);
-    for (std::size_t i = 1; i <= 80; ++i) {
-        EXPECT_EQ(progress_.positions[i], static_cast<int>(i * 18432 * 100 / kFloppyBytes)) << i;
-        EXPECT_EQ(progress_.positions[81 + i], progress_.positions[i]) << i;
+    ASSERT_EQ(progress_.positions.size(), 2 * 21u);
+    for (std::size_t i = 1; i <= 20; ++i) {
+        EXPECT_EQ(progress_.positions[i], static_cast<int>(i * 5)) << i;
+        EXPECT_EQ(progress_.positions[21 + i], progress_.positions[i]) << i;
     }
-    EXPECT_EQ(progress_.positions[81], 0);
+    EXPECT_EQ(progress_.positions[21], 0);
     EXPECT_EQ(progress_.positions.back(), 100);
 
     // Progress and the pump come after each write and each read; the
@@ -152,13 +152,13 @@ TEST_F(FloppyTest, NTPathWritesEveryChunkFlushesReadsItAllBackThenUnlocksDismoun
         fake_.CallsOf({"GetVersionExA", "CreateFileA", "DeviceIoControl", "WriteFile", "SetPosition", "ProcessMessages",
                        "Close", "CloseHandle", "FlushFileBuffers", "VerifyStarted", "ReadFile"});
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 8),
-              (std::vector<std::string>{"GetVersionExA", "SetPosition 0", kOpenA, kLock, kDiskSize, "WriteFile 18432",
-                                        "SetPosition 1", "ProcessMessages"}));
+              (std::vector<std::string>{"GetVersionExA", "SetPosition 0", kOpenA, kLock, kDiskSize, "WriteFile 73728",
+                                        "SetPosition 5", "ProcessMessages"}));
     const auto flush = std::find(calls.begin(), calls.end(), "FlushFileBuffers");
     ASSERT_NE(flush, calls.end());
     EXPECT_EQ(std::vector<std::string>(flush - 3, flush + 5),
               (std::vector<std::string>{"SetPosition 100", "ProcessMessages", "Close " + image_, "FlushFileBuffers",
-                                        "VerifyStarted", "SetPosition 0", "ReadFile 18432", "SetPosition 1"}));
+                                        "VerifyStarted", "SetPosition 0", "ReadFile 73728", "SetPosition 5"}));
     EXPECT_EQ(std::vector<std::string>(calls.end() - 6, calls.end()),
               (std::vector<std::string>{"SetPosition 100", "ProcessMessages", "Close " + image_, kUnlock, kDismount,
                                         "CloseHandle"}));
@@ -209,9 +209,9 @@ TEST_P(TrailingPart, IsWrittenPaddedToWholeSectors) {
 
 INSTANTIATE_TEST_SUITE_P(Lengths, TrailingPart,
                          ::testing::Values(TailCase{1, false, {"WriteFile 512"}},
-                                           TailCase{18432 + 700, false, {"WriteFile 18432", "WriteFile 1024"}},
+                                           TailCase{73728 + 700, false, {"WriteFile 73728", "WriteFile 1024"}},
                                            TailCase{kFloppyBytes - 512, false,
-                                                    Join({Repeat("WriteFile 18432", 79), {"WriteFile 17920"}})},
+                                                    Join({Repeat("WriteFile 73728", 19), {"WriteFile 73216"}})},
                                            TailCase{1000, true, {Request(0, 2)}},
                                            TailCase{73728 + 512, true, {Request(0, 144), Request(144, 1)}}),
                          [](const auto& tested) {
@@ -277,12 +277,12 @@ TEST_F(FloppyTest, ShortOrFailedDeviceWriteGivesFalseAfterTheFullCleanUp) {
         EXPECT_FALSE(WriteDiskImage(image_, "A:", progress, report));
         EXPECT_FALSE(report.Written);
         EXPECT_EQ(report.Reason,
-                  error ? "sector 109 of the disk could not be written, the write from sector 109 on came up "
-                          "short, 0 of 18432 bytes (19)"
-                        : "sector 118 of the disk could not be written, the write from sector 109 on came up "
-                          "short, 5000 of 18432 bytes (0)");
+                  error ? "sector 433 of the disk could not be written, the write from sector 433 on came up "
+                          "short, 0 of 73728 bytes (19)"
+                        : "sector 442 of the disk could not be written, the write from sector 433 on came up "
+                          "short, 5000 of 73728 bytes (0)");
         EXPECT_EQ(fake.DeviceCalls(), Join({{kOpenA, kLock, kDiskSize},
-                                            Repeat("WriteFile 18432", 4),
+                                            Repeat("WriteFile 73728", 4),
                                             {"GetLastError", kUnlock, kDismount, "CloseHandle"}}));
         EXPECT_EQ(progress.positions.size(), 4u);  // 0 and the three chunks that went out whole
     }
@@ -341,10 +341,10 @@ TEST_F(FloppyTest, EmptyOrUnreadableImageGivesFalse) {
 
 TEST_F(FloppyTest, ReadErrorPartWayGivesFalseAfterTheCleanUp) {
     MakeImage(kFloppyBytes);
-    fake_.FailFileReads(image_, 3 * 18432 + 100);
+    fake_.FailFileReads(image_, 3 * 73728 + 100);
     EXPECT_FALSE(WriteDiskImage(image_, "A:", progress_));
     EXPECT_EQ(fake_.DeviceCalls(), Join({{kOpenA, kLock, kDiskSize},
-                                         Repeat("WriteFile 18432", 3),
+                                         Repeat("WriteFile 73728", 3),
                                          {"GetLastError", kUnlock, kDismount, "CloseHandle"}}));
 }
 
