@@ -131,13 +131,43 @@ int AccessMode(const std::string& fdinfo) {
     return mode;
 }
 
-// The first of `wanted` that the process uses, as OtherProcessUsing counts it.
-bool Uses(const std::string& process, const std::vector<FileIdentity>& wanted) {
-    bool found = false;
-    bool anyFile = false;
-    for (const FileIdentity& file : wanted) anyFile = anyFile || !file.blockDevice;
+// Most of the processes a walk meets are kernel threads, with no descriptor
+// and no memory of their own; two cheap questions tell them, so that their
+// folders need not be listed and read.
+
+// Since Linux 6.2 the size of a process's fd folder is the number of its open
+// descriptors (before, always 0). Ours are never none while we look (the walk
+// holds /proc open), so our own folder tells which kind of kernel this is.
+bool FolderSizeCountsDescriptors() {
+    static const bool counts = [] {
+        struct statx sx {};
+        return ::statx(AT_FDCWD, "/proc/self/fd", 0, STATX_SIZE, &sx) == 0 && (sx.stx_mask & STATX_SIZE) != 0 &&
+               sx.stx_size > 0;
+    }();
+    return counts;
+}
+
+bool HasNoDescriptors(const std::string& fds) {
+    struct statx sx {};
+    return FolderSizeCountsDescriptors() && ::statx(AT_FDCWD, fds.c_str(), 0, STATX_SIZE, &sx) == 0 &&
+           (sx.stx_mask & STATX_SIZE) != 0 && sx.stx_size == 0;
+}
+
+// A process runs a program exactly while it has memory of its own: a kernel
+// thread or a process that is ending has no program (ENOENT), and its maps
+// show nothing. Any other failure (EACCES) tells nothing.
+bool HasNoMemory(const std::string& process) {
+    char program[1];
+    return ::readlink(("/proc/" + process + "/exe").c_str(), program, sizeof program) < 0 && errno == ENOENT;
+}
+
+// True when one of the process's descriptors is one of `wanted`: a regular
+// file open at all, a block device open for writing.
+bool HoldsOpen(const std::string& process, const std::vector<FileIdentity>& wanted) {
     const std::string fds = "/proc/" + process + "/fd/";
     const std::string fdinfo = "/proc/" + process + "/fdinfo/";
+    if (HasNoDescriptors(fds)) return false;
+    bool found = false;
     ForEachEntry(fds, [&](const std::string& name) {
         struct statx sx {};
         // Cached attributes only: a hung network or FUSE file must not hang the check.
@@ -149,10 +179,16 @@ bool Uses(const std::string& process, const std::vector<FileIdentity>& wanted) {
         }
         return !found;
     });
-    if (found || !anyFile) return found;
-    // A mapping outlives the descriptor it was made from, and writes as well.
+    return found;
+}
+
+// True when the process maps one of the regular files of `wanted`: a mapping
+// outlives the descriptor it was made from, and writes as well.
+bool Maps(const std::string& process, const std::vector<FileIdentity>& wanted) {
+    if (HasNoMemory(process)) return false;
     // Most processes map many files, so lines are read only where an inode shows.
     const std::string maps = ReadKernelText("/proc/" + process + "/maps");
+    bool found = false;
     for (const FileIdentity& file : wanted) {
         if (file.blockDevice || maps.find(" " + std::to_string(file.inode) + " ") == std::string::npos) continue;
         ForEachLine(maps, [&](std::string_view line) {
@@ -163,6 +199,13 @@ bool Uses(const std::string& process, const std::vector<FileIdentity>& wanted) {
         if (found) break;
     }
     return found;
+}
+
+// The first of `wanted` that the process uses, as OtherProcessUsing counts it.
+bool Uses(const std::string& process, const std::vector<FileIdentity>& wanted) {
+    bool anyFile = false;
+    for (const FileIdentity& file : wanted) anyFile = anyFile || !file.blockDevice;
+    return HoldsOpen(process, wanted) || (anyFile && Maps(process, wanted));
 }
 
 // Half a second in all: a busy machine may keep a tool that only tried the

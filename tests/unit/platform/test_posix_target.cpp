@@ -226,15 +226,16 @@ TEST_F(TargetInUseTest, FileLockedOrOpenInAnotherProgramIsRefused) {
 }
 
 // The file under a loop device is written through the loop, where the
-// target's own locks do not reach it: a lock of any kind on that file
-// refuses the loop device, whether the file still has its name or only the
-// kernel's lock table can tell.
-TEST_F(TargetInUseTest, ALockOnTheFileUnderALoopDeviceIsRefused) {
+// target's own locks do not reach it: a lock of any kind on that file, a
+// descriptor of it or a mapping kept after the descriptor is closed refuses
+// the loop device, whether the file still has its name or not.
+TEST_F(TargetInUseTest, TheFileUnderALoopDeviceLockedOpenOrMappedElsewhereIsRefused) {
     struct Case {
         const char* how;
-        std::function<bool(int fd)> lock;
+        std::function<bool(int fd)> hold;
+        std::uint32_t error;
     } cases[] = {
-        {"lockf", [](int fd) { return ::lockf(fd, F_LOCK, 0) == 0; }},
+        {"lockf", [](int fd) { return ::lockf(fd, F_LOCK, 0) == 0; }, kLocked},
         {"OFD read lock on a range",
          [](int fd) {
              struct flock lock {};
@@ -243,8 +244,17 @@ TEST_F(TargetInUseTest, ALockOnTheFileUnderALoopDeviceIsRefused) {
              lock.l_start = 4096;
              lock.l_len = 512;
              return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-         }},
-        {"shared flock", [](int fd) { return ::flock(fd, LOCK_SH) == 0; }},
+         },
+         kLocked},
+        {"shared flock", [](int fd) { return ::flock(fd, LOCK_SH) == 0; }, kLocked},
+        {"open", [](int) { return true; }, kInUse},
+        {"mapped",
+         [](int fd) {
+             void* map = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+             ::close(fd);
+             return map != MAP_FAILED;
+         },
+         kInUse},
     };
     for (const bool named : {true, false}) {
         for (const Case& c : cases) {
@@ -254,11 +264,11 @@ TEST_F(TargetInUseTest, ALockOnTheFileUnderALoopDeviceIsRefused) {
             {
                 HeldByChild other([&] {
                     const int fd = ::open(image.c_str(), O_RDWR);
-                    return fd >= 0 && c.lock(fd);
+                    return fd >= 0 && c.hold(fd);
                 });
                 ASSERT_TRUE(other.Ready());
                 if (!named) fs::remove(image);
-                ExpectRefused(loop.Path(), kLocked, loop.Path());
+                ExpectRefused(loop.Path(), c.error, loop.Path());
             }
             ::setenv("TAMRIX_DRIVE_A", loop.Path().c_str(), 1);
             EXPECT_TRUE(CurrentPlatform().CopyFile(test::ProgramPath(config), "a:\\config\\tamrix.cfg", false))
