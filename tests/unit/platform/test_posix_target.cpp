@@ -114,6 +114,45 @@ protected:
 constexpr std::uint32_t kInUse = win::ERROR_SHARING_VIOLATION;
 constexpr std::uint32_t kLocked = win::ERROR_LOCK_VIOLATION;
 
+// The ways another program holds a file it opened for reading and writing,
+// and the refusal each one earns.
+struct Holding {
+    const char* how;
+    std::function<bool(int fd)> hold;
+    std::uint32_t error;
+};
+const Holding kHoldings[] = {
+    {"lockf", [](int fd) { return ::lockf(fd, F_LOCK, 0) == 0; }, kLocked},
+    {"OFD lock",
+     [](int fd) {
+         struct flock lock {};
+         lock.l_type = F_WRLCK;
+         lock.l_whence = SEEK_SET;
+         return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+     },
+     kLocked},
+    {"read lock on a range",
+     [](int fd) {
+         struct flock lock {};
+         lock.l_type = F_RDLCK;
+         lock.l_whence = SEEK_SET;
+         lock.l_start = 4096;
+         lock.l_len = 512;
+         return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+     },
+     kLocked},
+    {"shared flock", [](int fd) { return ::flock(fd, LOCK_SH) == 0; }, kLocked},
+    {"open", [](int) { return true; }, kInUse},
+    // A mapping writes on after its descriptor is closed.
+    {"mapped",
+     [](int fd) {
+         void* map = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+         ::close(fd);
+         return map != MAP_FAILED;
+     },
+     kInUse},
+};
+
 TEST_F(TargetInUseTest, MountedImageIsRefusedByEveryNameAndEveryLoopDevice) {
     const std::string image = Ext2Image("disk.img");
     LoopDevice mounted(image);
@@ -175,48 +214,15 @@ TEST_F(TargetInUseTest, NameIsUsedExactlyAsGiven) {
 
 TEST_F(TargetInUseTest, FileLockedOrOpenInAnotherProgramIsRefused) {
     const std::string image = FatImage("floppy.img");
-    struct Case {
-        const char* how;
-        std::function<bool(int fd)> hold;
-        std::uint32_t error;
-    } cases[] = {
-        {"lockf", [](int fd) { return ::lockf(fd, F_LOCK, 0) == 0; }, kLocked},
-        {"OFD lock",
-         [](int fd) {
-             struct flock lock {};
-             lock.l_type = F_WRLCK;
-             lock.l_whence = SEEK_SET;
-             return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-         },
-         kLocked},
-        {"read lock",
-         [](int fd) {
-             struct flock lock {};
-             lock.l_type = F_RDLCK;
-             lock.l_whence = SEEK_SET;
-             lock.l_len = 512;
-             return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-         },
-         kLocked},
-        {"open", [](int) { return true; }, kInUse},
-        // A mapping writes on after its descriptor is closed.
-        {"mapped",
-         [](int fd) {
-             void* map = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-             ::close(fd);
-             return map != MAP_FAILED;
-         },
-         kInUse},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.how);
+    for (const Holding& holding : kHoldings) {
+        SCOPED_TRACE(holding.how);
         {
             HeldByChild other([&] {
                 const int fd = ::open(image.c_str(), O_RDWR);
-                return fd >= 0 && c.hold(fd);
+                return fd >= 0 && holding.hold(fd);
             });
             ASSERT_TRUE(other.Ready());
-            ExpectRefused(image, c.error, image);
+            ExpectRefused(image, holding.error, image);
         }
         // Once the other program lets go, the floppy is ours again.
         ::setenv("TAMRIX_DRIVE_A", image.c_str(), 1);
@@ -230,45 +236,19 @@ TEST_F(TargetInUseTest, FileLockedOrOpenInAnotherProgramIsRefused) {
 // descriptor of it or a mapping kept after the descriptor is closed refuses
 // the loop device, whether the file still has its name or not.
 TEST_F(TargetInUseTest, TheFileUnderALoopDeviceLockedOpenOrMappedElsewhereIsRefused) {
-    struct Case {
-        const char* how;
-        std::function<bool(int fd)> hold;
-        std::uint32_t error;
-    } cases[] = {
-        {"lockf", [](int fd) { return ::lockf(fd, F_LOCK, 0) == 0; }, kLocked},
-        {"OFD read lock on a range",
-         [](int fd) {
-             struct flock lock {};
-             lock.l_type = F_RDLCK;
-             lock.l_whence = SEEK_SET;
-             lock.l_start = 4096;
-             lock.l_len = 512;
-             return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-         },
-         kLocked},
-        {"shared flock", [](int fd) { return ::flock(fd, LOCK_SH) == 0; }, kLocked},
-        {"open", [](int) { return true; }, kInUse},
-        {"mapped",
-         [](int fd) {
-             void* map = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-             ::close(fd);
-             return map != MAP_FAILED;
-         },
-         kInUse},
-    };
     for (const bool named : {true, false}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.how) + (named ? "" : ", the file deleted"));
+        for (const Holding& holding : kHoldings) {
+            SCOPED_TRACE(std::string(holding.how) + (named ? "" : ", the file deleted"));
             const std::string image = FatImage("floppy.img");
             LoopDevice loop(image);
             {
                 HeldByChild other([&] {
                     const int fd = ::open(image.c_str(), O_RDWR);
-                    return fd >= 0 && c.hold(fd);
+                    return fd >= 0 && holding.hold(fd);
                 });
                 ASSERT_TRUE(other.Ready());
                 if (!named) fs::remove(image);
-                ExpectRefused(loop.Path(), c.error, loop.Path());
+                ExpectRefused(loop.Path(), holding.error, loop.Path());
             }
             ::setenv("TAMRIX_DRIVE_A", loop.Path().c_str(), 1);
             EXPECT_TRUE(CurrentPlatform().CopyFile(test::ProgramPath(config), "a:\\config\\tamrix.cfg", false))
