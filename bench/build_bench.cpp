@@ -90,6 +90,9 @@ int main(int argc, char** argv) {
     TfrmTamrixWizard form;
     if (form.StartupFailed()) return 1;
     AnswerPages(form);
+    // On the screen, as the user has it: every step the page shows is painted.
+    form.show();
+    QApplication::processEvents();
     QPushButton* createDisk = Find<QPushButton>(form, "btnCreateDisk1");
     auto build = [&] {
         succeeded = false;

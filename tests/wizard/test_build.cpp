@@ -2,6 +2,7 @@
 // The disk build on the fake platform: every stage's outcome with its
 // message, status labels and buttons, the temporary files, and FNeedPPP
 // across builds.
+#include "floppy/floppyio.h"
 #include "qt/build_fixture.h"
 
 #include <cctype>
@@ -221,6 +222,19 @@ TEST_F(BuildTest, AFailureShowsItsReasonInTheBoxDetails) {
     }
     Fake().AcceptDrive();
     Fake().SetFailureReason("");
+}
+
+// The bar follows a fast disk at screen pace, skipping steps, yet a write
+// that stops midway shows how far it got.
+TEST_F(BuildTest, AWriteThatStopsMidwayShowsHowFarItGot) {
+    WriteTextFile(app + "images/tamrix.img", std::string(10 * kNTChunkSize, 'i'));
+    Fake().CutDeviceWrite(5, 0, win::ERROR_WRITE_FAULT);
+    Answer(Connection::Dhcp);
+    CreateDisk();
+    EXPECT_EQ(OnlyBox(QMessageBox::Warning), kImageFailed);
+    EXPECT_EQ(Find<QProgressBar>("DiskProgress1")->value(), 50);
+    const QString figures = Find<QLabel>("lblDiskProgress")->text();
+    EXPECT_TRUE(figures.startsWith("50 %")) << figures.toStdString();
 }
 
 // A close asked for during the run is answered at once, and the window

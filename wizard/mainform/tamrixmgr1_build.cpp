@@ -2,6 +2,7 @@
 // The CreateDisk page while the build pipeline runs: the page watches the
 // run and shows each stage on its rows, its progress bar and its boxes.
 #include "mainform/tamrixmgr1.h"
+#include "qt/qtframepace.h"
 #include "qt/qtmessagebox.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "pipeline/buildpipeline.h"
@@ -25,7 +27,7 @@ const QString kWorking = QStringLiteral("Working...");
 const QString kComplete = QStringLiteral("Complete.");
 const QString kError = QStringLiteral("Error.");
 
-// Lets the window repaint between stages.
+// Lets the window answer input and repaint what changed.
 void Pump() { QCoreApplication::processEvents(); }
 
 // The answer to a close asked for while a build runs.
@@ -101,6 +103,7 @@ public:
     void StageStarted(TBuildStage stage) override {
         if (stage == TBuildStage::Image || stage == TBuildStage::VerifyImage) {
             FMeter.Start(FImageBytes);
+            FPercent.reset();
             ui.lblDiskProgress->setText(tamrix::Text(tamrix::TransferText(0, FImageBytes, 0)));
         }
         switch (stage) {
@@ -123,6 +126,8 @@ public:
     }
 
     void StageEnded(TBuildStage stage, bool succeeded) override {
+        // A run that stops midway shows how far it got.
+        if (stage == TBuildStage::Image || stage == TBuildStage::VerifyImage) ShowProgress();
         Record(stage, succeeded);
         switch (stage) {
             // A file that could not be made for the floppy shows on the row that carries it.
@@ -149,9 +154,13 @@ public:
         }
     }
 
+    // A disk image file takes a step every few hundred microseconds, and a
+    // bar that repaints at each costs more than the steps: the bar and its
+    // figures follow at screen pace, and the last step always shows. A real
+    // floppy takes a step every third of a second and shows every one.
     void Progress(int percent) override {
-        ui.DiskProgress1->setValue(percent);
-        ui.lblDiskProgress->setText(tamrix::Text(FMeter.Text(percent)));
+        FPercent = percent;
+        if (percent == 100 || FPace.Due()) ShowProgress();
     }
     void ProcessMessages() override { Pump(); }
 
@@ -184,6 +193,13 @@ private:
         }
     }
 
+    void ShowProgress() {
+        if (!FPercent) return;
+        ui.DiskProgress1->setValue(*FPercent);
+        ui.lblDiskProgress->setText(tamrix::Text(FMeter.Text(*FPercent)));
+        FPercent.reset();
+    }
+
     void ShowPackagesRow() {
         ui.lblCreateDrvTar->show();
         ui.lblCreateDrvTar->setText(kComplete);
@@ -206,6 +222,8 @@ private:
     const tamrix::TBuildPipeline* FPipeline = nullptr;
     std::uint64_t FImageBytes = 0;
     tamrix::TTransferMeter FMeter;
+    tamrix::TFramePace FPace;
+    std::optional<int> FPercent;  // a step not shown yet
 };
 
 void TfrmTamrixWizard::btnCreateDisk1Click() {
