@@ -60,6 +60,7 @@ public:
     std::uint32_t GetLastError() override { return real().GetLastError(); }
     std::string LastErrorReason() override { return real().LastErrorReason(); }
     std::unique_ptr<DriveHold> HoldDriveA(DriveHoldRefusal& refusal) override { return real().HoldDriveA(refusal); }
+    VolumeRead ReadDriveAVolume(std::string& volume) override { return real().ReadDriveAVolume(volume); }
 
 private:
     static Platform& real() { return SystemPlatform(); }
