@@ -9,6 +9,14 @@
 
 #include <QLabel>
 
+#include <utility>
+#include <vector>
+
+#include "files.h"
+#include "gzmain.h"
+#include "paths.h"
+#include "tarread.h"
+
 namespace tamrix::test {
 namespace {
 
@@ -31,6 +39,23 @@ protected:
         Button("btnMainOpenDisk")->click();
     }
     std::map<std::string, std::string> DiskFiles() { return platform.FloppyFiles(); }
+    // The disk's files, with the driver archive as the names and bytes of its
+    // members: the tar headers carry the time each build wrote its files.
+    std::map<std::string, std::string> DiskContents() {
+        std::map<std::string, std::string> contents = DiskFiles();
+        std::string& archive = contents["a:\\modules.tgz"];
+        std::string tar(4 << 20, '\0');
+        std::size_t size = 0;
+        EXPECT_EQ(gzunpack(archive.data(), archive.size(), tar.data(), tar.size(), &size), 0);
+        tar.resize(size);
+        const std::string file = MakeScratchDir("opendisk_archive") + "modules.tar";
+        WriteAll(file, tar);
+        archive.clear();
+        for (const TarEntry& entry : ReadTar(file).value_or(std::vector<TarEntry>{}))
+            archive += entry.name + "\n" + std::to_string(entry.data.size()) + "\n" + entry.data;
+        EXPECT_FALSE(archive.empty());
+        return contents;
+    }
 };
 
 TEST_F(OpenDiskTest, AWrittenDiskComesBackAndIsWrittenAgainTheSame) {
@@ -48,7 +73,7 @@ TEST_F(OpenDiskTest, AWrittenDiskComesBackAndIsWrittenAgainTheSame) {
     Answer(Connection::PPPoE, "ne2k-pci", "ne2k-pci");
     CreateDisk();
     ASSERT_EQ(OnlyBox(QMessageBox::Information), kSucceeded);
-    const std::map<std::string, std::string> written = DiskFiles();
+    const std::map<std::string, std::string> written = DiskContents();
     ASSERT_EQ(written.count("a:\\packages"), 1u);
 
     NewWindow();
@@ -76,7 +101,7 @@ TEST_F(OpenDiskTest, AWrittenDiskComesBackAndIsWrittenAgainTheSame) {
     platform.SetFloppyFile("a:\\config\\tamrix.cfg", "");
     CreateDisk();
     ASSERT_EQ(OnlyBox(QMessageBox::Information), kSucceeded);
-    EXPECT_EQ(DiskFiles(), written);
+    EXPECT_EQ(DiskContents(), written);
 }
 
 TEST_F(OpenDiskTest, ADiskAnotherProgramMadeOrOneThatCannotBeReadChangesNothing) {
