@@ -35,6 +35,11 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::uint64_t la
     if (!file) return false;
 
     std::string content;
+    // A bounded read (a disk image, a settings file) takes its whole room
+    // at once: the pages it does not fill cost nothing, and what it read is
+    // not copied again into an ever larger string.
+    constexpr std::uint64_t kRoomAtOnce = 16 << 20;
+    if (largest < kRoomAtOnce) content.reserve(static_cast<std::size_t>(largest) + 1);
     char chunk[64 * 1024];
     for (;;) {
         const std::int64_t got = file->Read(chunk, sizeof chunk);

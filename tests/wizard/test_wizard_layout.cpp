@@ -262,6 +262,8 @@ TEST_F(LayoutTest, PicturesAreShipped) {
     // The window's icon, in the small size of a title bar and the large one of a task switcher.
     const QList<QSize> sizes = form->windowIcon().availableSizes();
     EXPECT_TRUE(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(256, 256)));
+    // Each picture is read when its size is first drawn.
+    for (const int size : {16, 20, 256}) EXPECT_EQ(form->windowIcon().pixmap(size).size(), QSize(size, size)) << size;
 }
 
 // Pictures of every page for a person (scripts/screenshots.sh).

@@ -20,6 +20,8 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -235,11 +237,16 @@ void TfrmTamrixWizard::FormCreate() {
     ModuleConf = std::move(startup.Catalogue);
     FRunFolder = std::move(startup.RunFolder);
 
-    for (const tamrix::TModuleInfo& module : ModuleConf->Modules()) ui->cbCardType1->addItem(tamrix::Text(module.Name));
-    for (int i = 0; i < ui->cbCardType1->count(); ++i) ui->cbCardType2->addItem(ui->cbCardType1->itemText(i));
-    // An editable combo box shows its first item; the boxes start empty.
-    ui->cbCardType1->setCurrentIndex(-1);
-    ui->cbCardType2->setCurrentIndex(-1);
+    QStringList names;
+    for (const tamrix::TModuleInfo& module : ModuleConf->Modules()) names.append(tamrix::Text(module.Name));
+    // Filled quietly: the floppy space line under them is worked out when
+    // its page shows, not for every name on the way.
+    for (QComboBox* cards : {ui->cbCardType1, ui->cbCardType2}) {
+        const QSignalBlocker quiet(cards);
+        cards->addItems(names);
+        // An editable combo box shows its first item; the boxes start empty.
+        cards->setCurrentIndex(-1);
+    }
     ShowInstallationKind();
 
     frmChooseCard = nullptr;

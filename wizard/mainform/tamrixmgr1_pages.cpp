@@ -18,6 +18,8 @@ void TfrmTamrixWizard::WizBook1PageChanged() {
     }
     // The LAN may have changed since the pool was worked out: the page shows the pool the disk will get.
     if (ui->WizBook1->currentWidget() == ui->DHCPd && ui->cbDHCPServer->isChecked()) UpdateDhcpInfo();
+    // The base image is read for the space line when the line is first seen.
+    if (ui->WizBook1->currentWidget() == ui->NetCards) UpdateFloppySpace();
     if (page < ui->WizBook1->count() - 1)
         ui->lblStep->setText(QStringLiteral("Step %1").arg(page));
     else

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt/qtapplication.h"
 
+#include "qt/qtlazyicon.h"
 #include "qt/qtmessagebox.h"
 
 #include <QIcon>
+
+#include <utility>
+#include <vector>
 
 // The pictures live in the wizard's static library; naming them here keeps
 // the linker from dropping them.
@@ -13,10 +17,10 @@ namespace tamrix {
 
 QIcon ProgramIcon() {
     InitApplicationResources();
-    QIcon icon;
+    std::vector<TIconPicture> pictures;
     for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/wizard/icons/tamrix-disk-creator-%1.png").arg(size), QSize(size, size));
-    return icon;
+        pictures.push_back({QSize(size, size), QStringLiteral(":/wizard/icons/tamrix-disk-creator-%1.png").arg(size)});
+    return LazyIcon(std::move(pictures));
 }
 
 void ReportUnhandledError(const QString& text) {
