@@ -112,7 +112,7 @@ public:
                 break;
             // The bar runs again while the disk is read back.
             case TBuildStage::VerifyImage:
-                ui.DiskProgress1->setValue(0);
+                ShowBar(0);
                 ui.lblVerifyDisk->show();
                 break;
             case TBuildStage::CopyArchive: ui.lblCreateDrvTar->show(); break;
@@ -195,9 +195,18 @@ private:
 
     void ShowProgress() {
         if (!FPercent) return;
-        ui.DiskProgress1->setValue(*FPercent);
+        ShowBar(*FPercent);
         ui.lblDiskProgress->setText(tamrix::Text(FMeter.Text(*FPercent)));
         FPercent.reset();
+    }
+
+    // A progress bar repaints at once whenever its value shows a change,
+    // apart from the rest of the page; it waits for the next events here,
+    // and repaints with its figures.
+    void ShowBar(int percent) {
+        ui.DiskProgress1->setUpdatesEnabled(false);
+        ui.DiskProgress1->setValue(percent);
+        ui.DiskProgress1->setUpdatesEnabled(true);
     }
 
     void ShowPackagesRow() {
