@@ -155,8 +155,10 @@ bool CheckedVolume::ReadBackStored(std::string& medium, std::uint32_t& error) {
     std::string sectors;
     for (const auto& [at, length] : stored_) {
         ::posix_fadvise(fd_, static_cast<off_t>(at), static_cast<off_t>(length), POSIX_FADV_DONTNEED);
-        if (!ReadAllAt(fd_, sectors, at, length) || sectors.size() != length) {
-            error = claim_->FaultOf(errno);
+        const bool read = ReadAllAt(fd_, sectors, at, length);
+        // A target that ends before sectors written to it is not the disk it was.
+        if (!read || sectors.size() != length) {
+            error = read ? win::ERROR_MEDIA_CHANGED : claim_->FaultOf(errno);
             return false;
         }
         medium.replace(at, length, sectors);
