@@ -15,26 +15,14 @@
 #include <mutex>
 
 #include "platform/posix/posix_platform.h"
+#include "platform/runfoldername.h"
 
 namespace tamrix {
 namespace {
 
-constexpr const char kRunFolderPrefix[] = "tamrix-";
-constexpr std::size_t kRunFolderNameLength = sizeof kRunFolderPrefix - 1 + 6;
-
 // The open folders whose locks mark this process's runs, by native path.
 std::mutex heldLock;
 std::map<std::string, int> held;
-
-bool IsRunFolderName(const std::string& name) {
-    if (name.size() != kRunFolderNameLength || name.compare(0, sizeof kRunFolderPrefix - 1, kRunFolderPrefix) != 0)
-        return false;
-    for (std::size_t i = sizeof kRunFolderPrefix - 1; i < name.size(); ++i) {
-        const char c = name[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
-    }
-    return true;
-}
 
 std::string ProgramForm(std::string path) {
     for (char& c : path)
@@ -82,7 +70,7 @@ std::vector<std::string> PosixPlatform::DeadRunFolders(const std::string& parent
     if (folder == nullptr) return dead;
     while (const dirent* entry = ::readdir(folder)) {
         const std::string name = entry->d_name;
-        if (!IsRunFolderName(name)) continue;
+        if (!IsRunFolderName(name, RunFolderLetters::AnyCase)) continue;
         const std::string path = nativeParent + name;
         // Only a real folder of this user's own that no one else may enter.
         struct stat info {};

@@ -3,6 +3,7 @@
 // folder), marked as in use by a hidden file inside it that this process
 // holds open unshared and that Windows deletes when the process ends,
 // however it ends. A folder without its mark is a dead run's.
+#include "platform/runfoldername.h"
 #include "platform/win32/win32_platform.h"
 
 #include <map>
@@ -17,29 +18,17 @@
 namespace tamrix {
 namespace {
 
-constexpr const char kRunFolderPrefix[] = "tamrix-";
-constexpr std::size_t kRunFolderNameLength = sizeof kRunFolderPrefix - 1 + 6;
 constexpr const char kMarkName[] = "\\.inuse";
 
 std::mutex heldLock;
 std::map<std::string, HANDLE> held;
-
-bool IsRunFolderName(const std::string& name) {
-    if (name.size() != kRunFolderNameLength || name.compare(0, sizeof kRunFolderPrefix - 1, kRunFolderPrefix) != 0)
-        return false;
-    for (std::size_t i = sizeof kRunFolderPrefix - 1; i < name.size(); ++i) {
-        const char c = name[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
-    }
-    return true;
-}
 
 std::string RandomName(unsigned attempt) {
     const char alphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     unsigned long long seed = (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32) ^ ::GetTickCount64() ^
                               (static_cast<unsigned long long>(attempt) * 0x9E3779B97F4A7C15ull);
     std::string name = kRunFolderPrefix;
-    for (int i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < kRunFolderNameChars; ++i) {
         seed = seed * 6364136223846793005ull + 1442695040888963407ull;
         name += alphabet[(seed >> 33) % 36];
     }
@@ -79,7 +68,8 @@ std::vector<std::string> Win32Platform::DeadRunFolders(const std::string& parent
     do {
         const std::string name = found.cFileName;
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
-            (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || !IsRunFolderName(name))
+            (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+            !IsRunFolderName(name, RunFolderLetters::LowerCase))
             continue;
         const std::string folder = parent + "\\" + name;
         // A live run holds its mark open, so it can be neither opened nor deleted.
