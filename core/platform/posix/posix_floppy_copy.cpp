@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copies onto the floppy: "a:\..." is a file in the FAT volume of the drive A:
 // target, written with mtools so nothing has to be mounted.
+#include <utility>
+
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/posix_volume.h"
 
@@ -35,41 +37,26 @@ std::uint32_t CopyRefusal(posix::CheckedVolume& volume, const std::string& volum
 posix::CheckedVolume* PosixPlatform::VolumeForCopy(std::unique_ptr<posix::CheckedVolume>& own) {
     std::uint32_t refusal = 0;
     HeldTarget* held = HeldFor(DriveATarget());
-    if (held != nullptr && held->volume) {
-        if ((refusal = held->volume->StillInDrive()) == 0) return held->volume.get();
-        held->volume.reset();
-        SetDriveFault(refusal);
-        return nullptr;
-    }
-    own = held ? posix::CheckedVolume::OfHeld(held->fd, held->claim)
-               : posix::CheckedVolume::Open(posix::CheckedVolume::Access::Write, refusal);
-    if (!own) {
-        SetDriveFault(refusal);
-        return nullptr;
-    }
     if (held == nullptr) {
-        if ((refusal = own->Load(false)) != 0) {
-            SetDriveFault(refusal);
-            return nullptr;
-        }
-        return own.get();
-    }
-    // The image's read-back holds the whole disk when it reached the end; on a
-    // real floppy reading it all again would take half a minute.
-    const auto size = posix::TargetSize(held->fd, held->blockDevice);
-    if (size && held->readBack.size() == *size) {
-        own->Adopt(std::move(held->readBack));
-        held->readBack.clear();
-        refusal = own->StillInDrive();
+        own = posix::CheckedVolume::Open(posix::CheckedVolume::Access::Write, refusal);
+        if (own && (refusal = own->Load(false)) == 0) return own.get();
     } else {
-        refusal = own->Load(false);
+        if (!held->volume) {
+            held->volume = posix::CheckedVolume::OfHeld(held->fd, held->claim);
+            // The image's read-back holds the whole disk when it reached the end; on a
+            // real floppy reading it all again would take half a minute.
+            const auto size = posix::TargetSize(held->fd, held->blockDevice);
+            if (size && held->readBack.size() == *size)
+                held->volume->Adopt(std::exchange(held->readBack, {}));
+            else
+                refusal = held->volume->Load(false);
+        }
+        if (refusal == 0) refusal = held->volume->StillInDrive();
+        if (refusal == 0) return held->volume.get();
+        held->volume.reset();
     }
-    if (refusal != 0) {
-        SetDriveFault(refusal);
-        return nullptr;
-    }
-    held->volume = std::move(own);
-    return held->volume.get();
+    SetDriveFault(refusal);
+    return nullptr;
 }
 
 bool PosixPlatform::CopyToFloppy(const std::string& source, const std::string& floppyPath, bool failIfExists) {

@@ -95,6 +95,11 @@ std::optional<std::uint64_t> MediumSize(const std::string& device) {
     return size;
 }
 
+void DropCache(int fd, bool blockDevice) {
+    if (blockDevice) ::ioctl(fd, BLKFLSBUF, 0);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+}
+
 MediumIdentity MediumOf(int fd) {
     MediumIdentity medium;
     struct stat st {};

@@ -34,6 +34,10 @@ int OpenTarget(const std::string& path, int flags);
 // none; nothing when the drive cannot be opened to tell (no rights, say).
 std::optional<std::uint64_t> MediumSize(const std::string& device);
 
+// Lets go of what the system keeps cached of the target, once it is on the
+// medium, so the next read has to come from the medium.
+void DropCache(int fd, bool blockDevice);
+
 // The medium of an open block device; unknown for a file.
 MediumIdentity MediumOf(int fd);
 

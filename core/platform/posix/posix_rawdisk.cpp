@@ -33,13 +33,6 @@ bool NamesDriveA(const std::string& name) {
 // Memory for unbuffered reads: aligned for any sector size up to a page.
 constexpr std::size_t kDirectBufferAlign = 4096;
 
-// Lets go of what the system keeps cached of the target, once it is on the
-// medium, so the next read has to come from the medium.
-void DropCache(int fd, bool blockDevice) {
-    if (blockDevice) ::ioctl(fd, BLKFLSBUF, 0);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-}
-
 // Writes the range again one sector at a time, past the system's cache and
 // through to the medium, and gives the bytes that went on before the first
 // sector the disk refuses; nothing when every sector went on after all.
@@ -319,7 +312,7 @@ bool PosixPlatform::FlushFileBuffers(RawHandle handle) {
     }
     drive->whole = !drive->failed;
     if (drive->noBuffering) {
-        DropCache(drive->fd, drive->blockDevice);
+        posix::DropCache(drive->fd, drive->blockDevice);
         drive->readsMedium = true;
         // O_DIRECT reads bypass the cache altogether where the target
         // supports them; elsewhere the cache was just let go.

@@ -2,14 +2,13 @@
 #include "platform/posix/posix_volume.h"
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/posix/posix_medium.h"
 #include "platform/posix/posix_platform.h"
 
 namespace tamrix::posix {
@@ -112,49 +111,46 @@ std::uint32_t CheckedVolume::StillInDrive() const {
     return 0;
 }
 
+std::uint32_t CheckedVolume::PastTheCache(bool blockDevice) {
+    // What was written is on the disk before the cached pages are let go.
+    if (::fdatasync(fd_) != 0) return claim_->FaultOf(errno);
+    DropCache(fd_, blockDevice);
+    return 0;
+}
+
+void CheckedVolume::Loaded(std::string bytes, bool fromMedium) {
+    loaded_ = std::move(bytes);
+    fromMedium_ = fromMedium;
+    stored_.clear();
+    if (copy_ >= 0) ::close(copy_);
+    copy_ = -1;
+}
+
 std::uint32_t CheckedVolume::Load(bool fromMedium) {
     if (const std::uint32_t fault = StillInDrive()) return fault;
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return WindowsErrorFromErrno(errno);
     const auto size = TargetSize(fd_, S_ISBLK(st.st_mode));
     if (!size) return WindowsErrorFromErrno(errno);
-    if (fromMedium) {
-        // What was written is on the disk before the cached pages are let go.
-        if (::fdatasync(fd_) != 0) return claim_->FaultOf(errno);
-        if (S_ISBLK(st.st_mode)) ::ioctl(fd_, BLKFLSBUF, 0);
-        ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
-    }
-    if (!ReadAllAt(fd_, loaded_, 0, static_cast<std::size_t>(*size))) return claim_->FaultOf(errno);
-    fromMedium_ = fromMedium;
-    stored_.clear();
-    if (copy_ >= 0) ::close(copy_);
-    copy_ = -1;
+    if (fromMedium)
+        if (const std::uint32_t fault = PastTheCache(S_ISBLK(st.st_mode))) return fault;
+    std::string bytes;
+    if (!ReadAllAt(fd_, bytes, 0, static_cast<std::size_t>(*size))) return claim_->FaultOf(errno);
+    Loaded(std::move(bytes), fromMedium);
     return 0;
 }
 
-void CheckedVolume::Adopt(std::string medium) {
-    loaded_ = std::move(medium);
-    fromMedium_ = true;
-    stored_.clear();
-    if (copy_ >= 0) ::close(copy_);
-    copy_ = -1;
-}
+void CheckedVolume::Adopt(std::string medium) { Loaded(std::move(medium), true); }
 
 bool CheckedVolume::ReadBackStored(std::string& medium, std::uint32_t& error) {
     error = 0;
     if (!fromMedium_) return false;
     if ((error = StillInDrive()) != 0) return false;
-    // What was written is on the disk before the cached pages are let go.
-    if (::fdatasync(fd_) != 0) {
-        error = claim_->FaultOf(errno);
-        return false;
-    }
     struct stat st {};
-    if (::fstat(fd_, &st) == 0 && S_ISBLK(st.st_mode) && !stored_.empty()) ::ioctl(fd_, BLKFLSBUF, 0);
+    if ((error = PastTheCache(::fstat(fd_, &st) == 0 && S_ISBLK(st.st_mode))) != 0) return false;
     medium = loaded_;
     std::string sectors;
     for (const auto& [at, length] : stored_) {
-        ::posix_fadvise(fd_, static_cast<off_t>(at), static_cast<off_t>(length), POSIX_FADV_DONTNEED);
         const bool read = ReadAllAt(fd_, sectors, at, length);
         // A target that ends before sectors written to it is not the disk it was.
         if (!read || sectors.size() != length) {

@@ -74,6 +74,11 @@ public:
 
 private:
     CheckedVolume() = default;
+    // Brings what was written to the medium and lets go of the cached pages,
+    // so that the next read comes from the medium; 0 or the Windows error.
+    std::uint32_t PastTheCache(bool blockDevice);
+    // Takes `bytes` as the volume, read from the medium itself or not.
+    void Loaded(std::string bytes, bool fromMedium);
 
     int fd_ = -1;
     bool ownsFd_ = false;
