@@ -3,10 +3,10 @@
 
 #include <cstring>
 #include <memory>
-#include <optional>
 
 #include "floppy/fatvolume.h"
 #include "platform/platform.h"
+#include "text/textlines.h"
 
 namespace tamrix {
 namespace {
@@ -23,26 +23,11 @@ std::int64_t Fill(PlatformFile& file, char* buffer, std::size_t count) {
     return static_cast<std::int64_t>(done);
 }
 
-// The whole file, or nothing when it cannot be read.
-std::optional<std::string> ReadSource(const std::string& source) {
-    const auto file = CurrentPlatform().OpenRead(source);
-    if (!file) return std::nullopt;
-    std::string bytes;
-    char buffer[64 * 1024];
-    for (;;) {
-        const std::int64_t got = file->Read(buffer, sizeof buffer);
-        if (got < 0) return std::nullopt;
-        if (got == 0) return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
 TFileCheck CompareWithVolume(const std::string& volume, const TFloppyCopy& copy) {
-    const std::optional<std::string> written = ReadSource(copy.Source);
-    if (!written) return TFileCheck::Unreadable;
-    std::string onDisk;
+    std::string written, onDisk;
+    if (!ReadWholeFile(copy.Source, written)) return TFileCheck::Unreadable;
     if (ReadFatFile(volume, copy.FloppyPath, onDisk) != TFatLookup::Found) return TFileCheck::Unreadable;
-    return onDisk == *written ? TFileCheck::Same : TFileCheck::Differs;
+    return onDisk == written ? TFileCheck::Same : TFileCheck::Differs;
 }
 
 }  // namespace
