@@ -4,6 +4,7 @@
 // process count and with 2,000 more processes sleeping beside it.
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -89,9 +90,13 @@ int main(int argc, char** argv) {
 
     TfrmTamrixWizard form;
     if (form.StartupFailed()) return 1;
-    AnswerPages(form);
-    // On the screen, as the user has it: every step the page shows is painted.
+    // On the screen, as the user has it: every step the page shows is
+    // painted, and the pages after the first come once the window has painted.
     form.show();
+    const QDeadlineTimer deadline(10000);
+    while (!form.findChild<QWidget*>(QStringLiteral("LocalConfig")) && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    AnswerPages(form);
     QApplication::processEvents();
     QPushButton* createDisk = Find<QPushButton>(form, "btnCreateDisk1");
     auto build = [&] {

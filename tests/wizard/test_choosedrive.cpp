@@ -72,6 +72,11 @@ protected:
         WriteTextFile(block + "device/vendor", vendor + "\n");
     }
     QLabel* DriveRow() { return Find<QLabel>("lblDriveA"); }
+    // A window of its own, as a later run of the program starts.
+    void NewWindow() {
+        form = std::make_unique<TfrmTamrixWizard>();
+        ShowForm(*form);
+    }
     // Presses "Change..." and, inside the chooser, "Image File...".
     void ChooseImageFileInTheWindow() {
         QTimer::singleShot(0, form.get(), [this] {
@@ -207,7 +212,7 @@ TEST_F(ChooseDriveTest, TheRowStartsNamesAndRemembersTheTarget) {
     fs::create_directories(home + "/Documents");
     form.reset();
     SetDriveATarget("");
-    form = std::make_unique<TfrmTamrixWizard>();
+    NewWindow();
     EXPECT_EQ(DriveATarget(), hasDrive ? "/dev/fd0" : home + "/Documents/floppy.img");
 
     // A long path loses its beginning to fit its row; the tip holds all of it.
@@ -235,11 +240,11 @@ TEST_F(ChooseDriveTest, TheRowStartsNamesAndRemembersTheTarget) {
     // The next start takes the last choice, unless TAMRIX_DRIVE_A names another.
     form.reset();
     SetDriveATarget("");
-    form = std::make_unique<TfrmTamrixWizard>();
+    NewWindow();
     EXPECT_EQ(DriveATarget(), image);
     form.reset();
     ::setenv("TAMRIX_DRIVE_A", "/srv/named.img", 1);
-    form = std::make_unique<TfrmTamrixWizard>();
+    NewWindow();
     EXPECT_EQ(DriveATarget(), "/srv/named.img");
     EXPECT_EQ(DriveRow()->toolTip(), "Drive A: image file /srv/named.img");
 }

@@ -29,9 +29,7 @@ protected:
     void NewWindow() {
         form = std::make_unique<TfrmTamrixWizard>();
         ASSERT_FALSE(form->StartupFailed());
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        QCoreApplication::processEvents();
+        ShowForm(*form);
     }
     void OpenDriveA() {
         boxes.boxes.clear();

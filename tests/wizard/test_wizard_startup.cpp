@@ -4,6 +4,7 @@
 #include "qt/wizard_fixture.h"
 
 #include "catalogue/netmods.h"
+#include "qt/qtfiledialog.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -153,6 +154,7 @@ TEST(Startup, BothCardListsHoldTheCatalogueInOrderAndStartEmpty) {
     UseInstallation(platform, installation);
     MessageRecorder boxes;
     TfrmTamrixWizard form;
+    ShowForm(form);
 
     auto* card1 = form.findChild<QComboBox*>("cbCardType1");
     auto* card2 = form.findChild<QComboBox*>("cbCardType2");
@@ -172,6 +174,7 @@ TEST(Startup, AnEmptyCatalogueGivesTwoEmptyLists) {
     MessageRecorder boxes;
     TfrmTamrixWizard form;
     ASSERT_FALSE(form.StartupFailed());
+    ShowForm(form);
     EXPECT_EQ(form.findChild<QComboBox*>("cbCardType1")->count(), 0);
     EXPECT_EQ(form.findChild<QComboBox*>("cbCardType2")->count(), 0);
 }
@@ -209,14 +212,45 @@ TEST(Startup, WindowIsFixedCentredAndPressesNothingOnEnter) {
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    EXPECT_EQ(form.findChild<QStackedWidget*>("WizBook1")->count(), 9);
-    EXPECT_EQ(form.findChild<QStackedWidget*>("WizBook1")->currentIndex(), 0);
+    // The window is made with its first page; the others follow its first paint.
+    auto* book = form.findChild<QStackedWidget*>("WizBook1");
+    EXPECT_EQ(book->count(), 1);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE((form.frameGeometry().center() - screen.center()).manhattanLength(), 1);
+    ShowForm(form);
+    EXPECT_EQ(book->count(), 9);
+    EXPECT_EQ(book->currentIndex(), 0);
     for (const QPushButton* button : form.findChildren<QPushButton*>()) {
         EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
         EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
     }
+}
+
+// A click on the first page that leads on or fills the other pages, made
+// before the window first painted, finds them built.
+TEST(Startup, AClickBeforeTheFirstPaintBuildsTheLaterPagesFirst) {
+    TestInstallation installation("startup_early_click");
+    FakePlatform platform;
+    ScopedPlatform scope(platform);
+    UseInstallation(platform, installation);
+    MessageRecorder boxes;
+    // Every dialog is cancelled.
+    const FileHandler open = SetOpenFileHandler([](const FileRequest&) { return QString(); });
+    const FileHandler folder = SetFolderHandler([](const FileRequest&) { return QString(); });
+    for (const char* button : {"btnMainNext", "btnMainLoadSettings", "btnMainOpenDisk", "btnInstallationData"}) {
+        TfrmTamrixWizard form;
+        ASSERT_FALSE(form.StartupFailed());
+        auto* book = form.findChild<QStackedWidget*>("WizBook1");
+        ASSERT_EQ(book->count(), 1) << button;
+        form.findChild<QPushButton*>(button)->click();
+        EXPECT_EQ(book->count(), 9) << button;
+        EXPECT_EQ(form.findChild<QComboBox*>("cbCardType1")->count(), 4) << button;
+        if (std::string(button) == "btnMainNext") {
+            EXPECT_EQ(book->currentWidget()->objectName(), "LocalConfig");
+        }
+    }
+    SetOpenFileHandler(open);
+    SetFolderHandler(folder);
 }
 
 class RemoveTempFilesTest : public WizardTest {

@@ -4,6 +4,7 @@
 #include "catalogue/netmods.h"
 #include "choosecard/choosecard.h"
 #include "config/pagechecks.h"
+#include "mainform/tamrixmgr1_ui.h"
 #include "pipeline/buildpipeline.h"
 #include "pipeline/runfolder.h"
 #include "pipeline/workingfolders.h"
@@ -12,9 +13,9 @@
 #include "qt/qtformscale.h"
 #include "qt/qtlineedits.h"
 #include "qt/qtmessagebox.h"
+#include "qt/qtpicture.h"
 #include "qt/qttext.h"
 #include "text/parse.h"
-#include "ui_tamrixmgr1.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -22,6 +23,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -42,16 +44,46 @@ void Connect(TfrmTamrixWizard* form, Sender* sender, Signal signal, std::functio
     QObject::connect(sender, signal, form, [handler = std::move(handler)] { tamrix::RunGuarded(handler); });
 }
 
+using THandler = void (TfrmTamrixWizard::*)();
+
+void OnClick(TfrmTamrixWizard* form, QAbstractButton* button, THandler handler) {
+    Connect(form, button, &QAbstractButton::clicked, [form, handler] { (form->*handler)(); });
+}
+
+// A check box or radio button reports every change of its state, also one made by the program.
+void OnToggle(TfrmTamrixWizard* form, QAbstractButton* button, THandler handler) {
+    Connect(form, button, &QAbstractButton::toggled, [form, handler] { (form->*handler)(); });
+}
+
+// A radio button's handler runs for the button that became checked.
+void OnChoice(TfrmTamrixWizard* form, QRadioButton* button, THandler handler) {
+    Connect(form, button, &QAbstractButton::toggled, [form, button, handler] {
+        if (button->isChecked()) (form->*handler)();
+    });
+}
+
+// Builds one later page from its form and puts it behind the pages before
+// it. The page is in the window from the start, so that its form's tab
+// order is set in the window's focus chain.
+template <class PageUi>
+QWidget* AddPage(QStackedWidget* book, PageUi& page, double formScale) {
+    auto* widget = new QWidget(book);
+    page.setupUi(widget);
+    book->addWidget(widget);
+    tamrix::ScaleAddedPage(book, widget, formScale);
+    return widget;
+}
+
 }  // namespace
 
-TfrmTamrixWizard::TfrmTamrixWizard(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TfrmTamrixWizard>()) {
+TfrmTamrixWizard::TfrmTamrixWizard(QWidget* parent) : QWidget(parent), ui(std::make_unique<TfrmTamrixWizardUi>()) {
     InitWizardResources();
-    ui->setupUi(this);
+    ui->Ui::TfrmTamrixWizard::setupUi(this);
     setWindowTitle(ProgramTitle());
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    tamrix::ScaleForm(this, QSize(490, 442));
-    PrepareBoxes();
+    FFormScale = tamrix::ScaleForm(this, QSize(490, 442));
+    PrepareFrame();
     ConnectHandlers();
     frmTamrixWizard = this;
     // Placed before the start-up runs, so that its error boxes also come up in the middle of the screen.
@@ -66,7 +98,7 @@ TfrmTamrixWizard::TfrmTamrixWizard(QWidget* parent) : QWidget(parent), ui(std::m
     tamrix::RunGuarded([&] {
         FormCreate();
         // Drive A: is checked as the build will use it, so after the folders are known.
-        PrepareDriveRow();
+        if (!FStartupFailed) PrepareDriveTarget();
         created = true;
     });
     if (!created) FStartupFailed = true;
@@ -83,9 +115,40 @@ int TfrmTamrixWizard::MessageBox(const QString& text, const QString& caption, QM
     return tamrix::ShowMessageBox(this, tamrix::MessageBoxRequest{text, caption, icon, buttons, details});
 }
 
-// The colours of the banner and the left panel, the typing rules of the
-// boxes and the focus watch that the form itself does not set up.
-void TfrmTamrixWizard::PrepareBoxes() {
+bool TfrmTamrixWizard::event(QEvent* event) {
+    // The user sees the first page while the others are built; a click that
+    // comes first builds them itself.
+    if (event->type() == QEvent::Paint && !FLaterPagesAsked && !FStartupFailed) {
+        FLaterPagesAsked = true;
+        QTimer::singleShot(0, this, [this] { tamrix::RunGuarded([this] { BuildLaterPages(); }); });
+    }
+    return QWidget::event(event);
+}
+
+void TfrmTamrixWizard::BuildLaterPages() {
+    if (ui->LocalConfig || FStartupFailed) return;
+    QStackedWidget* book = ui->WizBook1;
+    TfrmTamrixWizardUi& pages = *ui;
+    ui->LocalConfig = AddPage(book, static_cast<Ui::LocalConfigPage&>(pages), FFormScale);
+    ui->RootPass = AddPage(book, static_cast<Ui::RootPassPage&>(pages), FFormScale);
+    ui->Logging = AddPage(book, static_cast<Ui::LoggingPage&>(pages), FFormScale);
+    ui->InetType = AddPage(book, static_cast<Ui::InetTypePage&>(pages), FFormScale);
+    ui->DHCPd = AddPage(book, static_cast<Ui::DHCPdPage&>(pages), FFormScale);
+    ui->NetCards = AddPage(book, static_cast<Ui::NetCardsPage&>(pages), FFormScale);
+    ui->CreateDisk = AddPage(book, static_cast<Ui::CreateDiskPage&>(pages), FFormScale);
+    ui->Finished = AddPage(book, static_cast<Ui::FinishedPage&>(pages), FFormScale);
+    PrepareBoxes();
+    ConnectPageHandlers();
+    FillCardLists();
+    ShowDiskKindNote();
+    PrepareDriveRow();
+}
+
+// The colours of the banner and the left panel, and its pictures.
+void TfrmTamrixWizard::PrepareFrame() {
+    // Set here rather than in the form, so that they are read as the PNG files they are.
+    ui->Image2->setPixmap(tamrix::PngPicture(QStringLiteral(":/wizard/banner.png")));
+    ui->Image1->setPixmap(tamrix::PngPicture(QStringLiteral(":/wizard/side.png")));
     QPalette banner = ui->Panel2->palette();
     banner.setColor(QPalette::Window, QColor(0, 51, 153));
     ui->Panel2->setPalette(banner);
@@ -96,7 +159,10 @@ void TfrmTamrixWizard::PrepareBoxes() {
     white.setColor(QPalette::Window, Qt::white);
     white.setColor(QPalette::WindowText, Qt::black);
     ui->Panel1->setPalette(white);
+}
 
+// The typing rules of the boxes and the focus watch that the pages' forms do not set up.
+void TfrmTamrixWizard::PrepareBoxes() {
     // Every single-line box keeps line breaks out; these few also limit typing.
     for (QLineEdit* box : findChildren<QLineEdit*>()) tamrix::FilterBox(box);
     tamrix::BoxFilter(ui->edtLocalIP)->SetTypedLimit(15);
@@ -125,56 +191,53 @@ void TfrmTamrixWizard::PrepareBoxes() {
 
 void TfrmTamrixWizard::ConnectHandlers() {
     using T = TfrmTamrixWizard;
-    auto click = [this](QAbstractButton* button, void (T::*handler)()) {
-        Connect(this, button, &QAbstractButton::clicked, [this, handler] { (this->*handler)(); });
-    };
-    // A check box or radio button reports every change of its state, also one made by the program.
-    auto toggle = [this](QAbstractButton* button, void (T::*handler)()) {
-        Connect(this, button, &QAbstractButton::toggled, [this, handler] { (this->*handler)(); });
-    };
-    // A radio button's handler runs for the button that became checked.
-    auto choose = [this](QRadioButton* button, void (T::*handler)()) {
-        Connect(this, button, &QAbstractButton::toggled, [this, button, handler] {
-            if (button->isChecked()) (this->*handler)();
-        });
-    };
-
     Connect(this, ui->WizBook1, &QStackedWidget::currentChanged, [this] { WizBook1PageChanged(); });
-    click(ui->btnAbout, &T::btnAboutClick);
-    click(ui->btnMainNext, &T::btnMainNextClick);
-    click(ui->btnLocalConfigBack, &T::btnLocalConfigBackClick);
-    click(ui->btnLocalConfigNext, &T::btnLocalConfigNextClick);
-    click(ui->btnStep2Back, &T::btnStep2BackClick);
-    click(ui->btnStep2Next, &T::btnStep2NextClick);
-    click(ui->btnLoggingBack, &T::btnLoggingBackClick);
-    click(ui->btnLoggingNext, &T::btnLoggingNextClick);
-    click(ui->btnInetTypeBack, &T::btnInetTypeBackClick);
-    click(ui->btnInetTypeNext, &T::btnInetTypeNextClick);
-    click(ui->btnStep5Back, &T::btnStep5BackClick);
-    click(ui->btnStep5Next, &T::btnStep5NextClick);
-    click(ui->btnStep6Back, &T::btnStep6BackClick);
-    click(ui->btnStep6Next, &T::btnStep6NextClick);
-    click(ui->btnSelectCard1, &T::btnSelectCard1Click);
-    click(ui->btnSelectCard2, &T::btnSelectCard2Click);
-    click(ui->btnChangeDrive, &T::btnChangeDriveClick);
-    click(ui->btnCreateDisk1, &T::btnCreateDisk1Click);
-    click(ui->btnBuildDiskBack, &T::btnBuildDiskBackClick);
-    click(ui->btnBuildDiskNext, &T::btnBuildDiskNextClick);
-    click(ui->btnFinish, &T::btnFinishClick);
-    for (QPushButton* save : {ui->btnSaveSettings, ui->btnBuildDiskSaveSettings}) click(save, &T::btnSaveSettingsClick);
-    for (QPushButton* load : {ui->btnLoadSettings, ui->btnMainLoadSettings}) click(load, &T::btnLoadSettingsClick);
-    click(ui->btnMainOpenDisk, &T::btnOpenDiskClick);
-    click(ui->btnInstallationData, &T::btnInstallationDataClick);
+    OnClick(this, ui->btnAbout, &T::btnAboutClick);
+    // Each of these goes on to the later pages or fills them.
+    for (auto [button, handler] : {std::pair{ui->btnMainNext, &T::btnMainNextClick},
+                                   std::pair{ui->btnMainLoadSettings, &T::btnLoadSettingsClick},
+                                   std::pair{ui->btnMainOpenDisk, &T::btnOpenDiskClick},
+                                   std::pair{ui->btnInstallationData, &T::btnInstallationDataClick}})
+        Connect(this, button, &QAbstractButton::clicked, [this, handler] {
+            BuildLaterPages();
+            (this->*handler)();
+        });
+}
 
-    choose(ui->rbUseDHCP, &T::rbUseDHCPClick);
-    choose(ui->rbUseStaticIP, &T::rbUseStaticIPClick);
-    choose(ui->rbUsePPPoEIP, &T::rbUsePPPoEIPClick);
-    choose(ui->rbUsePPPDialup, &T::rbUsePPPDialupClick);
+void TfrmTamrixWizard::ConnectPageHandlers() {
+    using T = TfrmTamrixWizard;
+    OnClick(this, ui->btnLocalConfigBack, &T::btnLocalConfigBackClick);
+    OnClick(this, ui->btnLocalConfigNext, &T::btnLocalConfigNextClick);
+    OnClick(this, ui->btnStep2Back, &T::btnStep2BackClick);
+    OnClick(this, ui->btnStep2Next, &T::btnStep2NextClick);
+    OnClick(this, ui->btnLoggingBack, &T::btnLoggingBackClick);
+    OnClick(this, ui->btnLoggingNext, &T::btnLoggingNextClick);
+    OnClick(this, ui->btnInetTypeBack, &T::btnInetTypeBackClick);
+    OnClick(this, ui->btnInetTypeNext, &T::btnInetTypeNextClick);
+    OnClick(this, ui->btnStep5Back, &T::btnStep5BackClick);
+    OnClick(this, ui->btnStep5Next, &T::btnStep5NextClick);
+    OnClick(this, ui->btnStep6Back, &T::btnStep6BackClick);
+    OnClick(this, ui->btnStep6Next, &T::btnStep6NextClick);
+    OnClick(this, ui->btnSelectCard1, &T::btnSelectCard1Click);
+    OnClick(this, ui->btnSelectCard2, &T::btnSelectCard2Click);
+    OnClick(this, ui->btnChangeDrive, &T::btnChangeDriveClick);
+    OnClick(this, ui->btnCreateDisk1, &T::btnCreateDisk1Click);
+    OnClick(this, ui->btnBuildDiskBack, &T::btnBuildDiskBackClick);
+    OnClick(this, ui->btnBuildDiskNext, &T::btnBuildDiskNextClick);
+    OnClick(this, ui->btnFinish, &T::btnFinishClick);
+    for (QPushButton* save : {ui->btnSaveSettings, ui->btnBuildDiskSaveSettings})
+        OnClick(this, save, &T::btnSaveSettingsClick);
+    OnClick(this, ui->btnLoadSettings, &T::btnLoadSettingsClick);
 
-    toggle(ui->cbNeedHostname, &T::cbNeedHostnameClick);
-    toggle(ui->cbPPPDialOnDemand, &T::cbPPPDialOnDemandClick);
-    toggle(ui->cbLocalConfig, &T::cbLocalConfigClick);
-    toggle(ui->cbDHCPServer, &T::cbDHCPServerClick);
+    OnChoice(this, ui->rbUseDHCP, &T::rbUseDHCPClick);
+    OnChoice(this, ui->rbUseStaticIP, &T::rbUseStaticIPClick);
+    OnChoice(this, ui->rbUsePPPoEIP, &T::rbUsePPPoEIPClick);
+    OnChoice(this, ui->rbUsePPPDialup, &T::rbUsePPPDialupClick);
+
+    OnToggle(this, ui->cbNeedHostname, &T::cbNeedHostnameClick);
+    OnToggle(this, ui->cbPPPDialOnDemand, &T::cbPPPDialOnDemandClick);
+    OnToggle(this, ui->cbLocalConfig, &T::cbLocalConfigClick);
+    OnToggle(this, ui->cbDHCPServer, &T::cbDHCPServerClick);
     Connect(this, ui->cbPPPModemPort, &QComboBox::activated, [this] { cbPPPModemPortChange(); });
     for (QComboBox* cardType : {ui->cbCardType1, ui->cbCardType2})
         Connect(this, cardType, &QComboBox::currentTextChanged, [this] { UpdateFloppySpace(); });
@@ -236,7 +299,12 @@ void TfrmTamrixWizard::FormCreate() {
     }
     ModuleConf = std::move(startup.Catalogue);
     FRunFolder = std::move(startup.RunFolder);
+    ShowInstallationKind();
 
+    frmChooseCard = nullptr;
+}
+
+void TfrmTamrixWizard::FillCardLists() {
     QStringList names;
     for (const tamrix::TModuleInfo& module : ModuleConf->Modules()) names.append(tamrix::Text(module.Name));
     // Filled quietly: the floppy space line under them is worked out when
@@ -247,9 +315,6 @@ void TfrmTamrixWizard::FormCreate() {
         // An editable combo box shows its first item; the boxes start empty.
         cards->setCurrentIndex(-1);
     }
-    ShowInstallationKind();
-
-    frmChooseCard = nullptr;
 }
 
 void TfrmTamrixWizard::closeEvent(QCloseEvent* event) {

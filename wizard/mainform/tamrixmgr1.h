@@ -33,9 +33,7 @@ struct TCheckedAnswers;
 struct TPageRefusal;
 }  // namespace tamrix
 
-namespace Ui {
-class TfrmTamrixWizard;
-}
+struct TfrmTamrixWizardUi;
 
 class TfrmTamrixWizard : public QWidget {
     Q_OBJECT
@@ -59,6 +57,8 @@ public:
                    QMessageBox::StandardButtons buttons = QMessageBox::Ok, const QString& details = QString());
 
 protected:
+    // Builds the later pages once the window has first painted.
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Delivers focus changes of the boxes as their enter and exit handlers.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,9 +67,15 @@ private:
     friend class TfrmTamrixWizardTestAccess;
 
     // --- start-up and close (tamrixmgr1.cpp) ---
+    void PrepareFrame();
     void ConnectHandlers();
-    void PrepareBoxes();
     void FormCreate();
+    // The pages after the first, built together when first needed (the
+    // window asks for them right after its first paint); a no-op after that.
+    void BuildLaterPages();
+    void PrepareBoxes();
+    void ConnectPageHandlers();
+    void FillCardLists();
     void FormClose();
     void RemoveTempFiles();
     void RemoveTempFile(bool& flag, const std::string& fileName);
@@ -136,6 +142,8 @@ private:
     void UpdateFloppySpace();
 
     // --- drive A: (tamrixmgr1_drive.cpp) ---
+    // Chooses the target at start-up; the row on the CreateDisk page shows it once the page is built.
+    void PrepareDriveTarget();
     void PrepareDriveRow();
     void ShowDriveTarget();
     void btnChangeDriveClick();
@@ -164,6 +172,8 @@ private:
     void btnInstallationDataClick();
     // Says on the first and the last page what disks these data make.
     void ShowInstallationKind();
+    // The last page's part of it, once that page is built.
+    void ShowDiskKindNote();
 
     // --- Open Disk (tamrixmgr1_opendisk.cpp) ---
     void btnOpenDiskClick();
@@ -172,8 +182,10 @@ private:
     void btnSaveSettingsClick();
     void btnLoadSettingsClick();
 
-    std::unique_ptr<Ui::TfrmTamrixWizard> ui;
+    std::unique_ptr<TfrmTamrixWizardUi> ui;
     bool FStartupFailed = false;
+    double FFormScale = 1.0;  // what the form's geometry grew by for the desktop's font
+    bool FLaterPagesAsked = false;
 
     bool FImageWritten = false;
     bool FManifestWritten = false;

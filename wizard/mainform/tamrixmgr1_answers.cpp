@@ -7,7 +7,7 @@
 #include "config/pagechecks.h"
 #include "pipeline/buildinput.h"
 #include "qt/qttext.h"
-#include "ui_tamrixmgr1.h"
+#include "mainform/tamrixmgr1_ui.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "pipeline/progresstext.h"
 #include "platform/platform.h"
 #include "qt/qttext.h"
-#include "ui_tamrixmgr1.h"
+#include "mainform/tamrixmgr1_ui.h"
 
 namespace {
 
@@ -226,7 +226,7 @@ private:
     }
 
     TfrmTamrixWizard& f;
-    Ui::TfrmTamrixWizard& ui;
+    TfrmTamrixWizardUi& ui;
     const tamrix::TBuildInput& FTyped;
     const tamrix::TBuildPipeline* FPipeline = nullptr;
     std::uint64_t FImageBytes = 0;

@@ -8,20 +8,20 @@
 #include "config/modulelist.h"
 #include "pipeline/buildpipeline.h"
 #include "qt/qttext.h"
-#include "ui_tamrixmgr1.h"
+#include "mainform/tamrixmgr1_ui.h"
 
 namespace {
 
 using tamrix::Bytes;
 
-tamrix::TInetType InetType(const Ui::TfrmTamrixWizard& ui) {
+tamrix::TInetType InetType(const TfrmTamrixWizardUi& ui) {
     if (ui.rbUseDHCP->isChecked()) return tamrix::TInetType::Dhcp;
     if (ui.rbUseStaticIP->isChecked()) return tamrix::TInetType::Static;
     if (ui.rbUsePPPoEIP->isChecked()) return tamrix::TInetType::PPPoE;
     return tamrix::TInetType::Dialup;
 }
 
-tamrix::TConfigAnswers ConfigAnswers(const Ui::TfrmTamrixWizard& ui) {
+tamrix::TConfigAnswers ConfigAnswers(const TfrmTamrixWizardUi& ui) {
     tamrix::TConfigAnswers a;
     a.LocalIP = Bytes(ui.edtLocalIP->text());
     a.LocalNetmask = Bytes(ui.edtLocalNetmask->text());
@@ -65,7 +65,7 @@ tamrix::TConfigAnswers ConfigAnswers(const Ui::TfrmTamrixWizard& ui) {
     return a;
 }
 
-tamrix::TModuleAnswers ModuleAnswers(const Ui::TfrmTamrixWizard& ui) {
+tamrix::TModuleAnswers ModuleAnswers(const TfrmTamrixWizardUi& ui) {
     tamrix::TModuleAnswers a;
     a.Card1 = {Bytes(ui.cbCardType1->currentText()), Bytes(ui.edtCardAddr1->text()), Bytes(ui.edtCardIRQ1->text())};
     a.Card2 = {Bytes(ui.cbCardType2->currentText()), Bytes(ui.edtCardAddr2->text()), Bytes(ui.edtCardIRQ2->text())};

@@ -7,12 +7,12 @@
 #include "mainform/tamrixmgr1.h"
 
 #include "choosecard/choosecard.h"
+#include "mainform/tamrixmgr1_ui.h"
 #include "pipeline/installation.h"
 #include "platform/command.h"
 #include "qt/qtfiledialog.h"
 #include "qt/qtmessagebox.h"
 #include "qt/qttext.h"
-#include "ui_tamrixmgr1.h"
 
 #include <QDir>
 
@@ -21,6 +21,10 @@ void TfrmTamrixWizard::ShowInstallationKind() {
     ui->lblInstallationKind->setText(QStringLiteral("Installation data: ") +
                                      tamrix::Text(tamrix::InstallationKindText(kind)) + QStringLiteral("."));
     FDiskKindNote = tamrix::DiskKindNote(kind);
+    if (ui->Finished) ShowDiskKindNote();
+}
+
+void TfrmTamrixWizard::ShowDiskKindNote() {
     // A disk that will not boot is no "ready-to-use" disk, and the page says so in place of that sentence.
     ui->lblDiskKind->setText(tamrix::Text(FDiskKindNote));
     ui->lblDiskKind->setVisible(!FDiskKindNote.empty());

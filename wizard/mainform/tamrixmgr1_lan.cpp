@@ -10,7 +10,7 @@
 #include "net/lanfigures.h"
 #include "qt/qtlineedits.h"
 #include "qt/qttext.h"
-#include "ui_tamrixmgr1.h"
+#include "mainform/tamrixmgr1_ui.h"
 
 #include <optional>
 #include <string>

@@ -8,7 +8,7 @@
 #include "choosecard/choosecard.h"
 #include "config/pagechecks.h"
 #include "qt/qttext.h"
-#include "ui_tamrixmgr1.h"
+#include "mainform/tamrixmgr1_ui.h"
 
 void TfrmTamrixWizard::btnStep6NextClick() {
     if (!AcceptCard(ui->cbCardType1, ui->edtCardAddr1, FCard1Index, 1)) return;

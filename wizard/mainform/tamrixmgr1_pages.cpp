@@ -3,7 +3,7 @@
 #include "mainform/tamrixmgr1.h"
 
 #include "qt/qtmessagebox.h"
-#include "ui_tamrixmgr1.h"
+#include "mainform/tamrixmgr1_ui.h"
 
 void TfrmTamrixWizard::NextPage() { ui->WizBook1->setCurrentIndex(ui->WizBook1->currentIndex() + 1); }
 

@@ -9,7 +9,7 @@
 #include "pipeline/floppyspace.h"
 #include "platform/platform.h"
 #include "text/parse.h"
-#include "ui_tamrixmgr1.h"
+#include "mainform/tamrixmgr1_ui.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 // and lets the user choose another.
 #include "mainform/tamrixmgr1.h"
 
-#include "ui_tamrixmgr1.h"
+#include "mainform/tamrixmgr1_ui.h"
 
 #include "floppy/posix/drivechoice.h"
 #include "pipeline/buildfiles.h"
@@ -27,14 +27,15 @@ const QString kDriveKey = QStringLiteral("driveA");
 
 }  // namespace
 
-void TfrmTamrixWizard::PrepareDriveRow() {
+void TfrmTamrixWizard::PrepareDriveTarget() {
     // A choice (TAMRIX_DRIVE_A, else the one remembered) comes first; else the default both faces share.
     std::string target = tamrix::DriveANamedInEnvironment();
     if (target.empty()) target = tamrix::Bytes(DriveSettings().value(kDriveKey).toString());
     if (target.empty()) target = tamrix::DefaultDriveATarget(FAppDir + tamrix::kBaseImageFile);
     tamrix::SetDriveATarget(target);
-    ShowDriveTarget();
 }
+
+void TfrmTamrixWizard::PrepareDriveRow() { ShowDriveTarget(); }
 
 void TfrmTamrixWizard::ShowDriveTarget() {
     const std::string target = tamrix::DriveATarget();

@@ -131,6 +131,9 @@ void GrowToFit(QWidget* container) {
     }
 }
 
+// Rounding noise of the measurement is no reason to move anything.
+bool IsGrowing(double factor) { return factor > 1.01; }
+
 }  // namespace
 
 double FormScaleFor(const QFont& font) {
@@ -145,13 +148,19 @@ double FormScaleFor(const QFont& font) {
 
 double ScaleForm(QWidget* form, QSize designSize) {
     const double factor = FormScaleFor(form->font());
-    // Rounding noise of the measurement is no reason to move anything.
-    if (factor > 1.01) {
+    if (IsGrowing(factor)) {
         ScaleChildren(form, factor);
         GrowToFit(form);
     }
-    form->setFixedSize(factor > 1.01 ? ScaledSize(designSize, factor) : designSize);
+    form->setFixedSize(IsGrowing(factor) ? ScaledSize(designSize, factor) : designSize);
     return factor;
+}
+
+void ScaleAddedPage(QStackedWidget* book, QWidget* page, double factor) {
+    if (!IsGrowing(factor)) return;
+    page->setGeometry(book->contentsRect());
+    ScaleChildren(page, factor);
+    GrowToFit(page);
 }
 
 }  // namespace tamrix

@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QSize>
 
+class QStackedWidget;
 class QWidget;
 
 namespace tamrix {
@@ -26,5 +27,9 @@ double FormScaleFor(const QFont& font);
 // form's own size at `designSize` scaled. Returns the factor used. Call it
 // once, before the form is first shown.
 double ScaleForm(QWidget* form, QSize designSize);
+
+// Scales a page that joins `book` after its form was scaled, by the factor
+// ScaleForm returned for that form.
+void ScaleAddedPage(QStackedWidget* book, QWidget* page, double factor);
 
 }  // namespace tamrix

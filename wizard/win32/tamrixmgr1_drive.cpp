@@ -3,7 +3,9 @@
 // system's own, so the row stays hidden and there is nothing to choose.
 #include "mainform/tamrixmgr1.h"
 
-#include "ui_tamrixmgr1.h"
+#include "mainform/tamrixmgr1_ui.h"
+
+void TfrmTamrixWizard::PrepareDriveTarget() {}
 
 void TfrmTamrixWizard::PrepareDriveRow() {
     ui->lblDriveA->hide();

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFocusEvent>
 #include <QWidget>
 
@@ -50,6 +51,8 @@ public:
     const std::string& DhcpEndIP() const { return f.FDhcpEndIP; }
     const std::vector<std::string>& Packages() const { return f.FPackages; }
     void ShowDriveTarget() { f.ShowDriveTarget(); }
+    // The pages after the first, which a shown window builds right after its first paint.
+    void BuildLaterPages() { f.BuildLaterPages(); }
 
 private:
     TfrmTamrixWizard& f;
@@ -131,6 +134,18 @@ inline void FocusBox(QWidget* widget) {
     QCoreApplication::processEvents();
 }
 
+// Shows the form, active so that focus moves, and lets it paint as a user's
+// first look does: it then builds its later pages by itself.
+inline void ShowForm(TfrmTamrixWizard& form) {
+    form.show();
+    QApplication::setActiveWindow(&form);
+    const QDeadlineTimer deadline(10000);
+    while (!form.findChild<QWidget*>(QStringLiteral("LocalConfig")) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_NE(form.findChild<QWidget*>(QStringLiteral("LocalConfig")), nullptr)
+        << "the later pages were not built after the first paint";
+}
+
 // A form on its own installation, shown and active so that focus moves.
 class WizardTest : public ::testing::Test {
 protected:
@@ -141,9 +156,7 @@ protected:
         UseInstallation(platform, *installation_);
         form = std::make_unique<TfrmTamrixWizard>();
         ASSERT_FALSE(form->StartupFailed());
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        QCoreApplication::processEvents();
+        ShowForm(*form);
         boxes.boxes.clear();
     }
     void TearDown() override { form.reset(); }

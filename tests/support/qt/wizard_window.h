@@ -60,9 +60,7 @@ protected:
         ::setenv("TAMRIX_DRIVE_A", floppy.c_str(), 1);
         form = std::make_unique<TfrmTamrixWizard>();
         ASSERT_FALSE(form->StartupFailed());
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        QCoreApplication::processEvents();
+        ShowForm(*form);
     }
     void CloseForm() {
         form.reset();
