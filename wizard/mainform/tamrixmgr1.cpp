@@ -194,13 +194,13 @@ void TfrmTamrixWizard::ConnectHandlers() {
     Connect(this, ui->WizBook1, &QStackedWidget::currentChanged, [this] { WizBook1PageChanged(); });
     OnClick(this, ui->btnAbout, &T::btnAboutClick);
     // Each of these goes on to the later pages or fills them.
-    for (auto [button, handler] : {std::pair{ui->btnMainNext, &T::btnMainNextClick},
-                                   std::pair{ui->btnMainLoadSettings, &T::btnLoadSettingsClick},
-                                   std::pair{ui->btnMainOpenDisk, &T::btnOpenDiskClick},
-                                   std::pair{ui->btnInstallationData, &T::btnInstallationDataClick}})
-        Connect(this, button, &QAbstractButton::clicked, [this, handler] {
+    for (const auto& [button, handler] : {std::pair{ui->btnMainNext, &T::btnMainNextClick},
+                                          std::pair{ui->btnMainLoadSettings, &T::btnLoadSettingsClick},
+                                          std::pair{ui->btnMainOpenDisk, &T::btnOpenDiskClick},
+                                          std::pair{ui->btnInstallationData, &T::btnInstallationDataClick}})
+        Connect(this, button, &QAbstractButton::clicked, [this, run = handler] {
             BuildLaterPages();
-            (this->*handler)();
+            (this->*run)();
         });
 }
 

@@ -5,9 +5,9 @@
 
 #include "answers/answersfile.h"
 #include "config/pagechecks.h"
+#include "mainform/tamrixmgr1_ui.h"
 #include "pipeline/buildinput.h"
 #include "qt/qttext.h"
-#include "mainform/tamrixmgr1_ui.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <optional>
 #include <vector>
 
+#include "mainform/tamrixmgr1_ui.h"
 #include "pipeline/buildpipeline.h"
 #include "pipeline/progresstext.h"
 #include "platform/platform.h"
 #include "qt/qttext.h"
-#include "mainform/tamrixmgr1_ui.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "catalogue/netmods.h"
 #include "config/configfile.h"
 #include "config/modulelist.h"
+#include "mainform/tamrixmgr1_ui.h"
 #include "pipeline/buildpipeline.h"
 #include "qt/qttext.h"
-#include "mainform/tamrixmgr1_ui.h"
 
 namespace {
 

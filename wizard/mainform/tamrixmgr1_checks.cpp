@@ -5,8 +5,8 @@
 #include "qt/qtmessagebox.h"
 
 #include "config/pagechecks.h"
-#include "qt/qttext.h"
 #include "mainform/tamrixmgr1_ui.h"
+#include "qt/qttext.h"
 
 namespace {
 

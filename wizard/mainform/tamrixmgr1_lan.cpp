@@ -6,11 +6,11 @@
 #include "mainform/tamrixmgr1.h"
 
 #include "config/pagechecks.h"
+#include "mainform/tamrixmgr1_ui.h"
 #include "net/ipcalcs.h"
 #include "net/lanfigures.h"
 #include "qt/qtlineedits.h"
 #include "qt/qttext.h"
-#include "mainform/tamrixmgr1_ui.h"
 
 #include <optional>
 #include <string>

@@ -7,8 +7,8 @@
 #include "catalogue/netmods.h"
 #include "choosecard/choosecard.h"
 #include "config/pagechecks.h"
-#include "qt/qttext.h"
 #include "mainform/tamrixmgr1_ui.h"
+#include "qt/qttext.h"
 
 void TfrmTamrixWizard::btnStep6NextClick() {
     if (!AcceptCard(ui->cbCardType1, ui->edtCardAddr1, FCard1Index, 1)) return;

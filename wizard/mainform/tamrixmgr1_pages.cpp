@@ -2,8 +2,8 @@
 // The page flow of the notebook, the step label and the Internet-type switch.
 #include "mainform/tamrixmgr1.h"
 
-#include "qt/qtmessagebox.h"
 #include "mainform/tamrixmgr1_ui.h"
+#include "qt/qtmessagebox.h"
 
 void TfrmTamrixWizard::NextPage() { ui->WizBook1->setCurrentIndex(ui->WizBook1->currentIndex() + 1); }
 

@@ -4,12 +4,12 @@
 #include "mainform/tamrixmgr1.h"
 
 #include "catalogue/netmods.h"
+#include "mainform/tamrixmgr1_ui.h"
 #include "pipeline/buildfiles.h"
 #include "pipeline/buildpipeline.h"
 #include "pipeline/floppyspace.h"
 #include "platform/platform.h"
 #include "text/parse.h"
-#include "mainform/tamrixmgr1_ui.h"
 
 #include <utility>
 
