@@ -146,9 +146,9 @@ void TfrmTamrixWizard::BuildLaterPages() {
 
 // The colours of the banner and the left panel, and its pictures.
 void TfrmTamrixWizard::PrepareFrame() {
-    // Set here rather than in the form, so that they are read as the PNG files they are.
-    ui->Image2->setPixmap(tamrix::PngPicture(QStringLiteral(":/wizard/banner.png")));
-    ui->Image1->setPixmap(tamrix::PngPicture(QStringLiteral(":/wizard/side.png")));
+    // Set here rather than in the form, so that they are read as the raw pictures they are.
+    ui->Image2->setPixmap(tamrix::ReadPicture(QStringLiteral(":/wizard/banner.ppm"), "ppm"));
+    ui->Image1->setPixmap(tamrix::ReadPicture(QStringLiteral(":/wizard/side.ppm"), "ppm"));
     QPalette banner = ui->Panel2->palette();
     banner.setColor(QPalette::Window, QColor(0, 51, 153));
     ui->Panel2->setPalette(banner);

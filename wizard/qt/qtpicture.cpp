@@ -6,8 +6,8 @@
 
 namespace tamrix {
 
-QPixmap PngPicture(const QString& file) {
-    QImageReader reader(file, "png");
+QPixmap ReadPicture(const QString& file, const char* format) {
+    QImageReader reader(file, format);
     reader.setAutoDetectImageFormat(false);
     return QPixmap::fromImage(reader.read());
 }

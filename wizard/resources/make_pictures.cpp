@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the wizard's three pictures and the program's icon (SVG, and PNG in
-// the sizes of the desktop's icon theme). Not part of the build: run it by
-// hand after changing a picture and commit the files it writes.
+// the sizes of the desktop's icon theme). The banner and the side picture,
+// which the first paint waits for, are raw pixels (PPM): reading them takes
+// a tenth of decoding them from PNG. Not part of the build: run it by hand
+// after changing a picture and commit the files it writes.
 //   g++ -std=c++20 -fPIC make_pictures.cpp $(pkg-config --cflags --libs Qt6Gui Qt6Svg) -o make_pictures
 //   QT_QPA_PLATFORM=offscreen ./make_pictures <folder>
 #include <QGuiApplication>
@@ -162,7 +164,7 @@ bool SaveAppIcons(const QString& folder) {
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    const bool ok = Banner().save(folder + "/banner.png") && Side().save(folder + "/side.png") &&
+    const bool ok = Banner().save(folder + "/banner.ppm") && Side().save(folder + "/side.ppm") &&
                     CreateDiskIcon().save(folder + "/createdisk.png") && SaveAppIcons(folder + "/icons");
     if (!ok) std::fprintf(stderr, "cannot write the pictures into %s\n", qPrintable(folder));
     return ok ? 0 : 1;
