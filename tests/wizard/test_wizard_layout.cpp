@@ -257,7 +257,14 @@ TEST_P(LayoutAtSize, GrowsWithTheFontAndKeepsItsProportions) {
 }
 
 TEST_F(LayoutTest, PicturesAreShipped) {
-    for (const char* name : {"Image1", "Image2"}) EXPECT_FALSE(Find<QLabel>(name)->pixmap().isNull()) << name;
+    // The frame's pictures have the pixels Qt's own reader finds in their files.
+    for (const auto& [name, file] :
+         {std::pair{"Image1", ":/wizard/side.ppm"}, std::pair{"Image2", ":/wizard/banner.ppm"}}) {
+        const QImage shown = Find<QLabel>(name)->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage stored = QImage(QString::fromLatin1(file), "PPM").convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(stored.isNull()) << file;
+        EXPECT_EQ(shown, stored) << name;
+    }
     EXPECT_FALSE(Find<QPushButton>("btnCreateDisk1")->icon().isNull());
     // The window's icon, in the small size of a title bar and the large one of a task switcher.
     const QList<QSize> sizes = form->windowIcon().availableSizes();

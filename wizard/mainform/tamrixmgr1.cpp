@@ -97,8 +97,6 @@ TfrmTamrixWizard::TfrmTamrixWizard(QWidget* parent) : QWidget(parent), ui(std::m
     bool created = false;
     tamrix::RunGuarded([&] {
         FormCreate();
-        // Drive A: is checked as the build will use it, so after the folders are known.
-        if (!FStartupFailed) PrepareDriveTarget();
         created = true;
     });
     if (!created) FStartupFailed = true;
@@ -141,14 +139,15 @@ void TfrmTamrixWizard::BuildLaterPages() {
     ConnectPageHandlers();
     FillCardLists();
     ShowDiskKindNote();
+    // Drive A: is checked as the build will use it, so after the start-up has found the folders.
     PrepareDriveRow();
 }
 
 // The colours of the banner and the left panel, and its pictures.
 void TfrmTamrixWizard::PrepareFrame() {
-    // Set here rather than in the form, so that they are read as the raw pictures they are.
-    ui->Image2->setPixmap(tamrix::ReadPicture(QStringLiteral(":/wizard/banner.ppm"), "ppm"));
-    ui->Image1->setPixmap(tamrix::ReadPicture(QStringLiteral(":/wizard/side.ppm"), "ppm"));
+    // Set here rather than in the form, which would have Qt's image readers read them.
+    ui->Image2->setPixmap(tamrix::RawPicture(QStringLiteral(":/wizard/banner.ppm")));
+    ui->Image1->setPixmap(tamrix::RawPicture(QStringLiteral(":/wizard/side.ppm")));
     QPalette banner = ui->Panel2->palette();
     banner.setColor(QPalette::Window, QColor(0, 51, 153));
     ui->Panel2->setPalette(banner);

@@ -142,8 +142,6 @@ private:
     void UpdateFloppySpace();
 
     // --- drive A: (tamrixmgr1_drive.cpp) ---
-    // Chooses the target at start-up; the row on the CreateDisk page shows it once the page is built.
-    void PrepareDriveTarget();
     void PrepareDriveRow();
     void ShowDriveTarget();
     void btnChangeDriveClick();

@@ -27,15 +27,14 @@ const QString kDriveKey = QStringLiteral("driveA");
 
 }  // namespace
 
-void TfrmTamrixWizard::PrepareDriveTarget() {
+void TfrmTamrixWizard::PrepareDriveRow() {
     // A choice (TAMRIX_DRIVE_A, else the one remembered) comes first; else the default both faces share.
     std::string target = tamrix::DriveANamedInEnvironment();
     if (target.empty()) target = tamrix::Bytes(DriveSettings().value(kDriveKey).toString());
     if (target.empty()) target = tamrix::DefaultDriveATarget(FAppDir + tamrix::kBaseImageFile);
     tamrix::SetDriveATarget(target);
+    ShowDriveTarget();
 }
-
-void TfrmTamrixWizard::PrepareDriveRow() { ShowDriveTarget(); }
 
 void TfrmTamrixWizard::ShowDriveTarget() {
     const std::string target = tamrix::DriveATarget();

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The form's own pictures, read as the format they are stored in. Qt asked
-// to read a picture without a fixed format loads every image format plugin
-// (and their libraries) to ask each whether it reads the file, before the
-// window can first paint; the built-in readers need none of them.
+// The pictures the window's first paint waits for, made straight from the
+// raw pixels the program carries for them. Qt's image readers are not
+// asked: reading any picture through them first looks through every image
+// format plugin that is installed, and a PNG must be decoded besides.
 #pragma once
 
 #include <QPixmap>
@@ -10,8 +10,8 @@
 
 namespace tamrix {
 
-// The picture in `file` (a resource path or a file name) in `format`
-// ("ppm", "png"); a null pixmap when it cannot be read.
-QPixmap ReadPicture(const QString& file, const char* format);
+// The picture of a resource that is a binary PPM file ("P6", 8 bits a
+// channel, stored unpacked); a null pixmap when it is none.
+QPixmap RawPicture(const QString& resource);
 
 }  // namespace tamrix

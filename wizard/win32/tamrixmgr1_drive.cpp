@@ -5,8 +5,6 @@
 
 #include "mainform/tamrixmgr1_ui.h"
 
-void TfrmTamrixWizard::PrepareDriveTarget() {}
-
 void TfrmTamrixWizard::PrepareDriveRow() {
     ui->lblDriveA->hide();
     ui->btnChangeDrive->hide();
