@@ -138,16 +138,32 @@ inline int ProcessCount() {
 struct Paired {
     double ours = 0, theirs = 0, ratio = 0;
 };
-inline Paired RacePaired(const std::vector<std::string>& ours, const std::vector<std::string>& theirs, int runs) {
-    std::vector<double> a, b, r;
+
+// The seconds of paired runs, as they are taken.
+struct PairedRuns {
+    std::vector<double> ours, theirs, ratio;
+    void Add(double a, double b) {
+        ours.push_back(a);
+        theirs.push_back(b);
+        ratio.push_back(a / b);
+    }
+    Paired Medians() const { return {Median(ours), Median(theirs), Median(ratio)}; }
+};
+
+inline void AddPairedRuns(const std::vector<std::string>& ours, const std::vector<std::string>& theirs, int runs,
+                          PairedRuns& into) {
     TimeProcess(ours);
     TimeProcess(theirs);
     for (int i = 0; i < runs; ++i) {
-        a.push_back(TimeProcess(ours));
-        b.push_back(TimeProcess(theirs));
-        r.push_back(a.back() / b.back());
+        const double a = TimeProcess(ours);
+        into.Add(a, TimeProcess(theirs));
     }
-    return {Median(a), Median(b), Median(r)};
+}
+
+inline Paired RacePaired(const std::vector<std::string>& ours, const std::vector<std::string>& theirs, int runs) {
+    PairedRuns taken;
+    AddPairedRuns(ours, theirs, runs, taken);
+    return taken.Medians();
 }
 
 }  // namespace bench

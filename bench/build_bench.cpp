@@ -115,28 +115,20 @@ int main(int argc, char** argv) {
     for (const auto& entry : fs::directory_iterator(temp))
         if (fs::exists(entry.path() / "TamrixModules.inf")) files = entry.path().string() + "/";
     const std::vector<std::string> chain{"sh", "-c", bench::ChainCommand(appDir, files, floppy, theirs)};
-    auto race = [&] {
-        std::vector<double> ours, shell, ratio;
+    auto race = [&](int share, bench::PairedRuns& into) {
         bench::TimeProcess(chain);
-        for (int i = 0; i < runs; ++i) {
-            ours.push_back(build());
-            shell.push_back(bench::TimeProcess(chain));
-            ratio.push_back(ours.back() / shell.back());
+        for (int i = 0; i < share; ++i) {
+            const double ours = build();
+            into.Add(ours, bench::TimeProcess(chain));
         }
-        return bench::Paired{bench::Median(ours), bench::Median(shell), bench::Median(ratio)};
     };
     const int processes = bench::ProcessCount();
-    const bench::Paired quiet = race();
-    bench::Paired busy;
-    {
-        bench::SleepingProcesses sleepers(2000);
-        busy = race();
-    }
+    const bench::QuietAndBusy races = bench::RaceQuietAndBusy(race, runs);
     std::printf(
         "whole build with verification through the form (pauses at zero), PPPoE with two cards, "
         "%d paired runs\n\n",
         runs);
-    bench::PrintBuildRaces(quiet, busy, processes);
+    bench::PrintBuildRaces(races, processes);
 
     tamrix::SetMessageBoxHandler({});
     std::system(("rm -rf '" + dir + "'").c_str());

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,34 @@ inline std::string ChainCommand(const std::string& appDir, const std::string& te
            readBack(temp + "packages", "::/packages", "packages");
 }
 
+// A race at the machine's own process count and with 2,000 more sleeping,
+// a paired run of each in turn, so that a machine whose speed drifts during
+// the benchmark (a shared one does) meets both alike; ours against itself
+// is the median of each turn's two runs. `race` adds that many paired runs,
+// warming up first.
+struct QuietAndBusy {
+    Paired quiet, busy;
+    double self = 0;  // ours with 2,000 more / ours without
+};
+inline QuietAndBusy RaceQuietAndBusy(const std::function<void(int, PairedRuns&)>& race, int runs) {
+    PairedRuns quiet, busy;
+    std::vector<double> self;
+    for (int turn = 0; turn < runs; ++turn) {
+        race(1, quiet);
+        {
+            const SleepingProcesses sleepers(2000);
+            race(1, busy);
+        }
+        self.push_back(busy.ours.back() / quiet.ours.back());
+    }
+    return {quiet.Medians(), busy.Medians(), Median(self)};
+}
+
 // The whole-build rows both build races print: at the machine's process
 // count, with 2,000 more sleeping, and ours against itself between the two.
-inline void PrintBuildRaces(const Paired& quiet, const Paired& busy, int processes) {
+inline void PrintBuildRaces(const QuietAndBusy& races, int processes) {
+    const Paired& quiet = races.quiet;
+    const Paired& busy = races.busy;
     std::printf("%-44s %10s %10s %8s\n", "", "ours ms", "chain ms", "ratio");
     std::printf("%-44s %10.1f %10.1f %8.2f   (goal <= 1.0)\n",
                 ("  " + std::to_string(processes) + " processes on the machine").c_str(), quiet.ours * 1e3,
@@ -60,7 +86,7 @@ inline void PrintBuildRaces(const Paired& quiet, const Paired& busy, int process
     std::printf("%-44s %10.1f %10.1f %8.2f   (goal <= 1.0)\n", "  with 2,000 more sleeping", busy.ours * 1e3,
                 busy.theirs * 1e3, busy.ratio);
     std::printf("%-44s %10s %10s %8.2f   (goal <= 1.1)\n\n", "  ours with 2,000 more / ours without", "", "",
-                busy.ours / quiet.ours);
+                races.self);
 }
 
 }  // namespace bench

@@ -26,14 +26,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string> chain{"sh", "-c", bench::ChainCommand(appDir, temp, floppy, dir + "theirs/")};
 
     const int processes = bench::ProcessCount();
-    const bench::Paired quiet = bench::RacePaired(ours, chain, runs);
-    bench::Paired busy;
-    {
-        bench::SleepingProcesses sleepers(2000);
-        busy = bench::RacePaired(ours, chain, runs);
-    }
+    const bench::QuietAndBusy races = bench::RaceQuietAndBusy(
+        [&](int share, bench::PairedRuns& into) { bench::AddPairedRuns(ours, chain, share, into); }, runs);
     std::printf("whole build with verification through tamrix-mkdisk (PPPoE, two cards), %d paired runs\n\n", runs);
-    bench::PrintBuildRaces(quiet, busy, processes);
+    bench::PrintBuildRaces(races, processes);
     std::system(("rm -rf '" + dir + "'").c_str());
     return 0;
 }
