@@ -116,10 +116,8 @@ int TfrmTamrixWizard::MessageBox(const QString& text, const QString& caption, QM
 bool TfrmTamrixWizard::event(QEvent* event) {
     // The user sees the first page while the others are built; a click that
     // comes first builds them itself.
-    if (event->type() == QEvent::Paint && !FLaterPagesAsked && !FStartupFailed) {
-        FLaterPagesAsked = true;
+    if (event->type() == QEvent::Paint && !ui->LocalConfig)
         QTimer::singleShot(0, this, [this] { tamrix::RunGuarded([this] { BuildLaterPages(); }); });
-    }
     return QWidget::event(event);
 }
 

@@ -182,8 +182,7 @@ private:
 
     std::unique_ptr<TfrmTamrixWizardUi> ui;
     bool FStartupFailed = false;
-    double FFormScale = 1.0;        // what the form's geometry grew by for the desktop's font
-    bool FLaterPagesAsked = false;  // the first paint has set the later pages to be built
+    double FFormScale = 1.0;  // what the form's geometry grew by for the desktop's font
 
     bool FImageWritten = false;
     bool FManifestWritten = false;

@@ -66,13 +66,15 @@ void ScaleChildren(QWidget* container, double factor) {
     }
 }
 
+void ScalePage(QStackedWidget* book, QWidget* page, double factor) {
+    // A page fills its notebook; placing it now gives the room checks below its real size.
+    page->setGeometry(book->contentsRect());
+    ScaleChildren(page, factor);
+}
+
 void ScaleContents(QWidget* widget, double factor) {
     if (auto* book = qobject_cast<QStackedWidget*>(widget)) {
-        for (int i = 0; i < book->count(); ++i) {
-            // A page fills its notebook; placing it now gives the room checks below its real size.
-            book->widget(i)->setGeometry(book->contentsRect());
-            ScaleChildren(book->widget(i), factor);
-        }
+        for (int i = 0; i < book->count(); ++i) ScalePage(book, book->widget(i), factor);
     } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
         for (int i = 0; i < tabs->count(); ++i) ScaleChildren(tabs->widget(i), factor);
     } else if (qobject_cast<QGroupBox*>(widget) || widget->metaObject() == &QFrame::staticMetaObject ||
@@ -158,8 +160,7 @@ double ScaleForm(QWidget* form, QSize designSize) {
 
 void ScaleAddedPage(QStackedWidget* book, QWidget* page, double factor) {
     if (!IsGrowing(factor)) return;
-    page->setGeometry(book->contentsRect());
-    ScaleChildren(page, factor);
+    ScalePage(book, page, factor);
     GrowToFit(page);
 }
 

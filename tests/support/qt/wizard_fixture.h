@@ -51,8 +51,6 @@ public:
     const std::string& DhcpEndIP() const { return f.FDhcpEndIP; }
     const std::vector<std::string>& Packages() const { return f.FPackages; }
     void ShowDriveTarget() { f.ShowDriveTarget(); }
-    // The pages after the first, which a shown window builds right after its first paint.
-    void BuildLaterPages() { f.BuildLaterPages(); }
 
 private:
     TfrmTamrixWizard& f;
