@@ -16,12 +16,12 @@
 #include "input.h"
 #include "options.h"
 #include "pipeline/buildpipeline.h"
-#include "pipeline/installation.h"
-#include "pipeline/programinfo.h"
-#include "pipeline/workingfolders.h"
 #include "platform/command.h"
 #include "platform/platform.h"
 #include "report.h"
+#include "startup/installation.h"
+#include "startup/programinfo.h"
+#include "startup/workingfolders.h"
 
 namespace tamrix::mkdisk {
 namespace {

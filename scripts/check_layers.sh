@@ -12,7 +12,7 @@ cd "${1:-$(dirname "$0")/..}"
 
 # The layers from the bottom up; layers on one line stand side by side and
 # do not include each other.
-levels=("platform hash" "text" "net archive floppy catalogue" "config" "answers pipeline")
+levels=("platform hash" "text" "net archive floppy catalogue" "config" "answers startup" "pipeline")
 declare -A level
 for i in "${!levels[@]}"; do
   for layer in ${levels[$i]}; do level[$layer]=$i; done

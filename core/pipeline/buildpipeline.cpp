@@ -11,8 +11,8 @@
 #include "floppy/floppyverify.h"
 #include "gzmain.h"
 #include "pipeline/floppyspace.h"
-#include "pipeline/staletemp.h"
 #include "platform/platform.h"
+#include "startup/staletemp.h"
 #include "text/savelist.h"
 #include "text/textlines.h"
 

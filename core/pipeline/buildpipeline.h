@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/buildfiles.h"
 #include "pipeline/buildinput.h"
 #include "pipeline/buildlog.h"
 #include "pipeline/buildtexts.h"
 #include "platform/platform.h"
+#include "startup/folderfiles.h"
 
 namespace tamrix {
 

@@ -2,8 +2,8 @@
 #include "pipeline/floppyspace.h"
 
 #include "archive/manifestreader.h"
-#include "pipeline/buildfiles.h"
 #include "platform/platform.h"
+#include "startup/folderfiles.h"
 #include "text/textlines.h"
 
 namespace tamrix {

@@ -11,8 +11,8 @@
 #include "catalogue/netmods.h"
 #include "choosecard/choosecard.h"
 #include "drive_row.h"
-#include "pipeline/installation.h"
 #include "qt/qtformscale.h"
+#include "startup/installation.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

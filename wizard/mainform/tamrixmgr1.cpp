@@ -6,8 +6,6 @@
 #include "config/pagechecks.h"
 #include "mainform/tamrixmgr1_ui.h"
 #include "pipeline/buildpipeline.h"
-#include "pipeline/runfolder.h"
-#include "pipeline/workingfolders.h"
 #include "platform/platform.h"
 #include "qt/qtapplication.h"
 #include "qt/qtformscale.h"
@@ -15,6 +13,8 @@
 #include "qt/qtmessagebox.h"
 #include "qt/qtpicture.h"
 #include "qt/qttext.h"
+#include "startup/runfolder.h"
+#include "startup/workingfolders.h"
 #include "text/parse.h"
 
 #include <QCloseEvent>

@@ -3,9 +3,9 @@
 // the libraries it runs on, in the words tamrix-mkdisk --version uses.
 #include "mainform/tamrixmgr1.h"
 
-#include "pipeline/programinfo.h"
 #include "qt/qtmessagebox.h"
 #include "qt/qttext.h"
+#include "startup/programinfo.h"
 
 #include <QtGlobal>
 

@@ -8,11 +8,11 @@
 
 #include "choosecard/choosecard.h"
 #include "mainform/tamrixmgr1_ui.h"
-#include "pipeline/installation.h"
 #include "platform/command.h"
 #include "qt/qtfiledialog.h"
 #include "qt/qtmessagebox.h"
 #include "qt/qttext.h"
+#include "startup/installation.h"
 
 #include <QDir>
 

@@ -5,10 +5,10 @@
 
 #include "catalogue/netmods.h"
 #include "mainform/tamrixmgr1_ui.h"
-#include "pipeline/buildfiles.h"
 #include "pipeline/buildpipeline.h"
 #include "pipeline/floppyspace.h"
 #include "platform/platform.h"
+#include "startup/folderfiles.h"
 #include "text/parse.h"
 
 #include <utility>

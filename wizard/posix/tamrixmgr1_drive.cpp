@@ -7,10 +7,10 @@
 #include "mainform/tamrixmgr1_ui.h"
 
 #include "floppy/posix/drivechoice.h"
-#include "pipeline/buildfiles.h"
 #include "posix/choosedrive.h"
 #include "qt/qtfiledialog.h"
 #include "qt/qttext.h"
+#include "startup/folderfiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a killed build leaves in TEMP: the compressor's unfinished file is
 // known by the name gzip really gives it, and only our own files go.
-#include "pipeline/staletemp.h"
+#include "startup/staletemp.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // The program folder both faces start from, as the executable's path gives it.
 #include <gtest/gtest.h>
 
-#include "pipeline/workingfolders.h"
+#include "startup/workingfolders.h"
 
 namespace tamrix::test {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pipeline/workingfolders.h"
+#include "startup/workingfolders.h"
 
 namespace tamrix {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/workingfolders.h"
+#include "startup/workingfolders.h"
 
 namespace tamrix {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pipeline/programinfo.h"
+#include "startup/programinfo.h"
 
 #include "gzmain.h"
 

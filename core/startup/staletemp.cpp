@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pipeline/staletemp.h"
+#include "startup/staletemp.h"
 
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
-#include "pipeline/buildfiles.h"
 #include "platform/platform.h"
+#include "startup/folderfiles.h"
 
 namespace tamrix {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "catalogue/netmods.h"
-#include "pipeline/runfolder.h"
 #include "platform/platform.h"
+#include "startup/runfolder.h"
 
 namespace tamrix {
 

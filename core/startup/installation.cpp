@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pipeline/installation.h"
+#include "startup/installation.h"
 
 #include <set>
 
@@ -7,8 +7,8 @@
 #include "config/modulelist.h"
 #include "floppy/fatvolume.h"
 #include "floppy/floppyio.h"
-#include "pipeline/buildfiles.h"
 #include "platform/platform.h"
+#include "startup/folderfiles.h"
 #include "text/textlines.h"
 
 namespace tamrix {

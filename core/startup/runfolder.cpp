@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pipeline/runfolder.h"
+#include "startup/runfolder.h"
 
-#include "pipeline/buildfiles.h"
-#include "pipeline/staletemp.h"
+#include "startup/folderfiles.h"
+#include "startup/staletemp.h"
 
 namespace tamrix {
 namespace {
