@@ -114,9 +114,9 @@ std::uintmax_t Size(const std::string& path) { return fs::file_size(path); }
 
 // The goals are for real modules; a stand-in is one line of text, which the
 // tar pads with zeros, and compresses unlike any real module.
-void RaceArchive(const char* title, const std::string& tar, const std::string& gzbench, int runs, bool goals) {
+void RaceArchive(const char* title, const std::string& tar, const std::string& gzmainCommand, int runs, bool goals) {
     const std::string ours = tar + ".gzmain";
-    const std::vector<std::string> gzmain = {gzbench, tar, ours};
+    const std::vector<std::string> gzmain = {gzmainCommand, tar, ours};
     const std::vector<std::string> gzip9 = {"gzip", "-9", "-n", "-k", "-f", "-S", ".gzip9", tar};
     const std::vector<std::string> libdeflate12 = {"libdeflate-gzip", "-12", "-k", "-f", "-S", ".libdeflate12", tar};
     for (const auto* command : {&gzmain, &gzip9, &libdeflate12}) bench::TimeProcess(*command);
@@ -128,8 +128,9 @@ void RaceArchive(const char* title, const std::string& tar, const std::string& g
     std::printf("  size ratio: %.3f of gzip -9%s, %.3f of libdeflate-gzip -12\n\n",
                 ourSize / static_cast<double>(gzipSize), goals ? " (goal <= 0.96)" : "",
                 ourSize / static_cast<double>(libdeflateSize));
-    bench::Race("  time: gzmain (gzbench)", gzmain, gzip9, goals ? "gzip -9 (goal: ratio <= 1)" : "gzip -9", runs);
-    bench::Race("  time: gzmain (gzbench)", gzmain, libdeflate12, "libdeflate-gzip -12", runs);
+    bench::Race("  time: gzmain (archive_gzmain)", gzmain, gzip9, goals ? "gzip -9 (goal: ratio <= 1)" : "gzip -9",
+                runs);
+    bench::Race("  time: gzmain (archive_gzmain)", gzmain, libdeflate12, "libdeflate-gzip -12", runs);
 }
 
 }  // namespace
@@ -137,7 +138,7 @@ void RaceArchive(const char* title, const std::string& tar, const std::string& g
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 10;
     const std::string self = argv[0];
-    const std::string gzbench = self.substr(0, self.rfind('/') + 1) + "gzbench";
+    const std::string gzmainCommand = self.substr(0, self.rfind('/') + 1) + "archive_gzmain";
     const std::string dir = bench::ScratchFolder("archive_bench");
 
     std::vector<fs::path> standIns;
@@ -150,10 +151,10 @@ int main(int argc, char** argv) {
                 NetworkDriverFolder().c_str(), kLargestModule / 1024, real.size());
     std::printf("gzmain syncs its file to disk before it returns, as the build needs; the gzip programs do not\n\n");
 
-    RaceArchive("stand-in modules of the installation folder", PackTar(dir, "standins", standIns), gzbench, runs,
+    RaceArchive("stand-in modules of the installation folder", PackTar(dir, "standins", standIns), gzmainCommand, runs,
                 false);
-    RaceArchive("10 real kernel modules", PackTar(dir, "real10", Spread(real, 10)), gzbench, runs, true);
-    RaceArchive("60 real kernel modules", PackTar(dir, "real60", Spread(real, 60)), gzbench, runs, true);
+    RaceArchive("10 real kernel modules", PackTar(dir, "real10", Spread(real, 10)), gzmainCommand, runs, true);
+    RaceArchive("60 real kernel modules", PackTar(dir, "real60", Spread(real, 60)), gzmainCommand, runs, true);
     std::system(("rm -rf '" + dir + "'").c_str());
     return 0;
 }

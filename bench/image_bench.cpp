@@ -36,14 +36,14 @@ private:
     std::string device_;
 };
 
-void RaceOnto(const std::string& what, const std::string& imagebench, const std::string& image,
+void RaceOnto(const std::string& what, const std::string& writeCommand, const std::string& image,
               const std::string& target, int runs) {
     setenv("TAMRIX_DRIVE_A", target.c_str(), 1);
     const std::vector<std::string> dd{"sh", "-c",
                                       "dd if='" + image + "' of='" + target +
                                           "' bs=10240 oflag=dsync conv=notrunc status=none && cmp '" + image + "' '" +
                                           target + "'"};
-    const bench::Paired race = bench::RacePaired({imagebench, image}, dd, runs);
+    const bench::Paired race = bench::RacePaired({writeCommand, image}, dd, runs);
     std::printf("%-44s %10.1f %10.1f %8.2f   (goal <= 1.0)\n", ("  " + what).c_str(), race.ours * 1e3,
                 race.theirs * 1e3, race.ratio);
 }
@@ -53,7 +53,7 @@ void RaceOnto(const std::string& what, const std::string& imagebench, const std:
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 20;
     const std::string self = argv[0];
-    const std::string imagebench = self.substr(0, self.rfind('/') + 1) + "imagebench";
+    const std::string writeCommand = self.substr(0, self.rfind('/') + 1) + "image_write";
     const std::string dir = bench::ScratchFolder("image_bench");
     const std::string image = dir + "tamrix.img";
     const std::string file = dir + "floppy.img";
@@ -63,14 +63,14 @@ int main(int argc, char** argv) {
     std::ofstream(backing, std::ios::binary) << std::string(1474560, '\0');
 
     std::printf(
-        "1,474,560-byte image written and read back (imagebench) against dd bs=10240 oflag=dsync + cmp, "
+        "1,474,560-byte image written and read back (image_write) against dd bs=10240 oflag=dsync + cmp, "
         "%d paired runs\n\n",
         runs);
     std::printf("%-44s %10s %10s %8s\n", "", "ours ms", "dd+cmp ms", "ratio");
-    RaceOnto("onto a floppy image file", imagebench, image, file, runs);
+    RaceOnto("onto a floppy image file", writeCommand, image, file, runs);
     {
         Loop loop(backing);
-        RaceOnto("onto a loop device", imagebench, image, loop.Device(), runs);
+        RaceOnto("onto a loop device", writeCommand, image, loop.Device(), runs);
     }
     std::printf("\n");
     std::system(("rm -rf " + dir).c_str());

@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 40;
     const std::string self = argv[0];
-    const std::string tarbench = self.substr(0, self.rfind('/') + 1) + "tarbench";
+    const std::string packCommand = self.substr(0, self.rfind('/') + 1) + "tar_pack";
     const std::string dir = bench::ScratchFolder("tar_bench");
     const std::string base = dir + "app/";
     std::system(("mkdir -p " + base + "files/modules").c_str());
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     list.close();
 
     std::printf("200 files, %.1f MB, %d runs each\n\n", total / 1e6, runs);
-    bench::Race("tar writer (tarbench)", {tarbench, dir + "ours.tar", base, dir + "manifest.inf"},
+    bench::Race("tar writer (tar_pack)", {packCommand, dir + "ours.tar", base, dir + "manifest.inf"},
                 {"tar", "--format=gnu", "-cf", dir + "theirs.tar", "-C", base, "-T", dir + "list.txt"}, "GNU tar -cf",
                 runs);
     std::system(("rm -rf " + dir).c_str());

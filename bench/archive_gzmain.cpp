@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// gzbench SOURCE DESTINATION: gzmain as one process, so it can be timed
+// archive_gzmain SOURCE DESTINATION: gzmain as one process, so it can be timed
 // against the gzip programs doing the same work.
 #include <cstdio>
 
@@ -7,10 +7,10 @@
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: gzbench SOURCE DESTINATION\n");
+        std::fprintf(stderr, "usage: archive_gzmain SOURCE DESTINATION\n");
         return 2;
     }
     const int result = gzmain(argv[1], argv[2]);
-    if (result != 0) std::fprintf(stderr, "gzbench: gzmain returned %d\n", result);
+    if (result != 0) std::fprintf(stderr, "archive_gzmain: gzmain returned %d\n", result);
     return result == 0 ? 0 : 1;
 }

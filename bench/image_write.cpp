@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// imagebench IMAGE: writes a floppy image onto drive A: (TAMRIX_DRIVE_A on
+// image_write IMAGE: writes a floppy image onto drive A: (TAMRIX_DRIVE_A on
 // POSIX) as a disk build does, as one process, so it can be timed against dd.
 #include <cstdio>
 #include <exception>
@@ -16,14 +16,14 @@ public:
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: imagebench IMAGE\n");
+        std::fprintf(stderr, "usage: image_write IMAGE\n");
         return 2;
     }
     try {
         NoProgress progress;
         return tamrix::WriteDiskImage(argv[1], "A:", progress) ? 0 : 1;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "imagebench: %s\n", error.what());
+        std::fprintf(stderr, "image_write: %s\n", error.what());
         return 2;
     }
 }
