@@ -14,6 +14,7 @@
 #include "fromdisk.h"
 #include "hash/md5crypt.h"
 #include "input.h"
+#include "keeptemp.h"
 #include "options.h"
 #include "pipeline/buildpipeline.h"
 #include "platform/command.h"
@@ -162,16 +163,13 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
 
     std::string tempDir = startup.TempDir;
     if (options.KeepTemp) {
-        const std::optional<std::string> kept = ProgramFolder(*options.KeepTemp);
+        const std::optional<TKeptFolder> kept = MakeKeptFolder(*options.KeepTemp, reason);
         if (!kept) {
-            Say(err, *options.KeepTemp + ": a folder name holding a backslash cannot hold the temporary files");
+            Say(err, reason);
             return kBuildFailed;
         }
-        if (!MakeOwnFolder(*options.KeepTemp, reason)) {
-            Say(err, "cannot make the folder for the temporary files: " + *options.KeepTemp + ": " + reason);
-            return kBuildFailed;
-        }
-        tempDir = *kept;
+        Say(err, "the temporary files are kept in " + kept->Native);
+        tempDir = kept->Program;
     }
 
     TBuildInput input;

@@ -62,7 +62,8 @@ bool AnswersOfDisk(const TDiskRead& disk, const TModuleConf& catalogue, TDiskAns
     switch (disk.Fault) {
         case TDiskFault::None: break;
         case TDiskFault::Unreadable: return Refuse(message, UnreadableText(disk));
-        case TDiskFault::NoVolume: return Refuse(message, "It holds no FAT file system" + kNotOurs);
+        case TDiskFault::NoVolume:
+            return Refuse(message, disk.Reason.empty() ? "It holds no FAT file system" + kNotOurs : disk.Reason);
         case TDiskFault::Damaged:
             return Refuse(message, disk.Damaged + " on it cannot be read whole; the disk may be damaged.");
     }

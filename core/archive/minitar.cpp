@@ -71,9 +71,11 @@ bool IsOctalText(const std::string& text) {
 
 bool IsAbsoluteSource(const std::string& source) { return source[1] == ':' || source[0] == '\\'; }
 
-bool IsInsideAny(const std::string& path, const std::vector<std::string>& folders) {
-    return std::any_of(folders.begin(), folders.end(),
-                       [&path](const std::string& folder) { return IsInsideFolder(path, folder); });
+// The first of the folders that the path names something inside; nothing when none.
+const std::string* FolderHolding(const std::string& path, const std::vector<std::string>& folders) {
+    const auto found = std::find_if(folders.begin(), folders.end(),
+                                    [&path](const std::string& folder) { return IsInsideFolder(path, folder); });
+    return found == folders.end() ? nullptr : &*found;
 }
 
 }  // namespace
@@ -93,8 +95,18 @@ const char* RefusalText(TTarRefusal refusal) {
         case TTarRefusal::UnsafeEntryName: return "entry name would unpack outside the archive's folder";
         case TTarRefusal::WriteFailed: return "archive write failed";
         case TTarRefusal::SourceChanged: return "source changed while it was read";
+        case TTarRefusal::SourceLeadsOutside:
+            return "source is a link that leads outside the installation and temporary folders";
+        case TTarRefusal::SourceTooLarge: return "source larger than a floppy could carry";
     }
     return "unknown refusal";
+}
+
+std::string TTarFile::RefusalDetail() const {
+    std::string detail = RefusalText(FRefusal);
+    if (!FRefusedSource.empty()) detail += ": " + CurrentPlatform().NativePath(FRefusedSource);
+    if (!FRefusedSourceReason.empty()) detail += " (" + FRefusedSourceReason + ")";
+    return detail;
 }
 
 TTarFile::TTarFile(const std::string& archiveName)
@@ -140,8 +152,10 @@ bool TTarFile::AddManifest(const std::string& baseFolder, const std::string& man
             path += filename;
             // The installation data must not reach past the program's own
             // folders, such as with "..\..\etc\" for its source.
-            if (!IsInsideAny(path, allowedFolders)) return Refuse(TTarRefusal::SourceOutsideFolders);
-            added = AddFile(path, entryName, 0, 0, perms);
+            const std::string* folder = FolderHolding(path, allowedFolders);
+            if (!folder) return RefuseSource(TTarRefusal::SourceOutsideFolders, path);
+            // ... nor through a link inside them that leads elsewhere.
+            added = AddSource(path, *folder, entryName, 0, 0, perms);
         } else if (type == "link") {
             added = AddLink(source, entryName, 0, 0, perms);
         } else if (type == "dir") {
@@ -154,18 +168,32 @@ bool TTarFile::AddManifest(const std::string& baseFolder, const std::string& man
 
 bool TTarFile::AddFile(const std::string& sourcePath, const std::string& entryName, std::uint32_t uid,
                        std::uint32_t gid, const std::string& perms) {
+    return AddSource(sourcePath, "", entryName, uid, gid, perms);
+}
+
+bool TTarFile::RefuseSource(TTarRefusal refusal, const std::string& sourcePath, std::string reason) {
+    FRefusedSource = sourcePath;
+    FRefusedSourceReason = std::move(reason);
+    return Refuse(refusal);
+}
+
+bool TTarFile::AddSource(const std::string& sourcePath, const std::string& folder, const std::string& entryName,
+                         std::uint32_t uid, std::uint32_t gid, const std::string& perms) {
     if (FSpoilt || !FStream) return Refuse(FSpoilt ? FSpoiltBy : TTarRefusal::WriteFailed);
     if (!IsSafeEntryName(entryName)) return Refuse(TTarRefusal::UnsafeEntryName);
     Platform& platform = CurrentPlatform();
     const auto info = platform.FileLookup(sourcePath);
-    if (!info) return Refuse(TTarRefusal::SourceUnreadable);
+    if (!info) return RefuseSource(TTarRefusal::SourceUnreadable, sourcePath);
+    if (info->Length > kLargestArchiveSource) return RefuseSource(TTarRefusal::SourceTooLarge, sourcePath);
     // The platform opens without waiting (a FIFO would hang the build) and
     // refuses anything but a regular file.
-    const auto source = platform.OpenRead(sourcePath);
+    const auto source = folder.empty() ? platform.OpenRead(sourcePath) : platform.OpenReadInside(folder, sourcePath);
     if (!source) {
-        const bool irregular =
-            platform.GetLastError() == win::ERROR_CANT_ACCESS_FILE || !platform.FileExists(sourcePath);
-        return Refuse(irregular ? TTarRefusal::SourceNotRegular : TTarRefusal::SourceUnreadable);
+        const std::uint32_t error = platform.GetLastError();
+        if (error == win::ERROR_CANT_RESOLVE_FILENAME && !folder.empty())
+            return RefuseSource(TTarRefusal::SourceLeadsOutside, sourcePath, platform.LastErrorReason());
+        const bool irregular = error == win::ERROR_CANT_ACCESS_FILE || !platform.FileExists(sourcePath);
+        return RefuseSource(irregular ? TTarRefusal::SourceNotRegular : TTarRefusal::SourceUnreadable, sourcePath);
     }
 
     unsigned char* header = HeaderSlot();
@@ -246,6 +274,8 @@ bool TTarFile::Refuse(TTarRefusal refusal) {
 
 bool TTarFile::Succeed() {
     FRefusal = TTarRefusal::None;
+    FRefusedSource.clear();
+    FRefusedSourceReason.clear();
     return true;
 }
 

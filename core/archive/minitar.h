@@ -32,7 +32,13 @@ enum class TTarRefusal {
     UnsafeEntryName,       // the name is empty, starts with "/" or holds a ".." component
     WriteFailed,           // the archive file did not take all that was written
     SourceChanged,         // the source's length changed while it was read
+    SourceLeadsOutside,    // the source's name is inside the folders, but a link takes the open outside them
+    SourceTooLarge,        // the source is larger than any floppy could carry, even packed
 };
+
+// The largest source file the archive takes: the driver archive goes onto a
+// floppy of at most 2.88 MB, and no kernel module packs to a twentieth.
+inline constexpr std::uint64_t kLargestArchiveSource = 64ull << 20;
 
 // A short English text for a refusal, e.g. "entry name too long".
 const char* RefusalText(TTarRefusal refusal);
@@ -77,6 +83,13 @@ public:
     // The reason for the last refusal. An add or a manifest that succeeds
     // clears it; closing leaves it, so it can still be asked after Close.
     TTarRefusal LastRefusal() const { return FRefusal; }
+    // The source file the last refusal is about (a program path), and what
+    // the platform said of it; empty when the refusal names no file.
+    const std::string& RefusedSource() const { return FRefusedSource; }
+    const std::string& RefusedSourceReason() const { return FRefusedSourceReason; }
+    // The last refusal in words, with the file it is about in the system's
+    // form: "source is not a regular file: /opt/data/files/modules/e100.o".
+    std::string RefusalDetail() const;
 
     // The octal digits of a value, most significant first, at least `width`
     // of them; a longer text is never cut.
@@ -86,6 +99,11 @@ public:
     static std::uint32_t UnixTime(std::chrono::system_clock::time_point time);
 
 private:
+    // AddFile of a source that must lie inside `folder` once opened (any
+    // file when `folder` is empty).
+    bool AddSource(const std::string& sourcePath, const std::string& folder, const std::string& entryName,
+                   std::uint32_t uid, std::uint32_t gid, const std::string& perms);
+    bool RefuseSource(TTarRefusal refusal, const std::string& sourcePath, std::string reason = {});
     // The header being built, in place at the end of the record buffer.
     unsigned char* HeaderSlot();
     static void InitHeader(unsigned char* header);
@@ -115,6 +133,8 @@ private:
     bool FSpoilt = false;
     TTarRefusal FSpoiltBy = TTarRefusal::None;  // what spoilt the archive, told by every later call
     TTarRefusal FRefusal = TTarRefusal::None;
+    std::string FRefusedSource;
+    std::string FRefusedSourceReason;
 };
 
 }  // namespace tamrix

@@ -49,12 +49,24 @@ TDiskRead ReadImageFiles(const std::string& imageFile) {
         if (read.Error == win::ERROR_SUCCESS) read.Error = win::ERROR_FILE_TOO_LARGE;
         return read;
     }
+    // The program writes floppies of these sizes only; anything else is not one of its disks.
+    if (!IsFloppySize(image.size())) {
+        read.Fault = TDiskFault::NoVolume;
+        read.Reason = "The file holds " + std::to_string(image.size()) +
+                      " bytes, which is not the size of a floppy (737280, 1474560 or 2949120 bytes).";
+        return read;
+    }
     for (const TFileOf& each : kDiskFiles) {
         TDiskFile& file = read.Files.*each.File;
-        switch (ReadFatFile(image, each.FloppyPath, file.Bytes)) {
+        TFatReadNote note;
+        switch (ReadFatFile(image, each.FloppyPath, file.Bytes, note)) {
             case TFatLookup::Found: file.Present = true; break;
             case TFatLookup::NoFile: break;
-            case TFatLookup::NoVolume: read.Fault = TDiskFault::NoVolume; return read;
+            case TFatLookup::NoVolume:
+                read.Fault = TDiskFault::NoVolume;
+                if (!note.Fault.empty())
+                    read.Reason = "Its FAT file system is not one that every reader reads alike: " + note.Fault + ".";
+                return read;
             case TFatLookup::Damaged:
                 read.Fault = TDiskFault::Damaged;
                 read.Damaged = each.FloppyPath;

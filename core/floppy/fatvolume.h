@@ -32,6 +32,7 @@ struct TFatFolder {
 struct TFatVolume {
     int FatBits = 12;  // 12 or 16
     std::uint32_t BytesPerSector = 512;
+    std::uint32_t TotalSectors = 0;  // what the boot sector claims, which the image holds whole
     std::uint32_t SectorsPerCluster = 1;
     std::uint32_t ClusterCount = 0;  // data clusters
     std::uint32_t FreeClusters = 0;
@@ -43,11 +44,28 @@ struct TFatVolume {
     std::uint64_t FreeBytes() const { return std::uint64_t(FreeClusters) * ClusterBytes(); }
 };
 
+// What a read of a volume found, beside the volume itself.
+struct TFatReadNote {
+    // Why the volume was refused, in words, such as "the folder CONFIG holds
+    // two entries named TAMRIX.CFG"; empty when it was read, or when the image
+    // holds no FAT volume at all.
+    std::string Fault;
+    // The work the read took: every folder entry looked at and every FAT
+    // entry followed counts one. A volume never takes more steps than it has
+    // clusters and 32-byte entries, however it is crafted.
+    std::uint64_t Steps = 0;
+};
+
 // Nothing when the image cannot be read or holds no FAT12/16 volume that
 // makes sense. Read through the platform's OpenRead.
 std::optional<TFatVolume> ReadFatVolume(const std::string& imageFile);
-// The same from the image's bytes.
+// The same from the image's bytes. Nothing, too, for a volume that readers
+// could read differently: a folder holding two entries of one name (letter
+// case aside, short or long), a cluster in two chains or twice in one, an
+// entry in use behind a folder's end mark; and for one that claims more
+// sectors than the image holds.
 std::optional<TFatVolume> ReadFatVolumeOf(const std::string& image);
+std::optional<TFatVolume> ReadFatVolumeOf(const std::string& image, TFatReadNote& note);
 
 // The parts of a floppy path: "a:\config\tamrix.cfg" gives {"config", "tamrix.cfg"}.
 std::vector<std::string> FloppyPathParts(const std::string& floppyPath);
@@ -61,8 +79,10 @@ enum class TFatLookup {
     Damaged,   // the file's clusters do not hold its length
 };
 // The bytes of the file at floppyPath ("a:\config\tamrix.cfg") on the volume
-// of the image's bytes; `bytes` stays empty unless it was found.
+// of the image's bytes; `bytes` stays empty unless it was found. A volume
+// that ReadFatVolumeOf refuses is NoVolume, with the note's Fault telling why.
 TFatLookup ReadFatFile(const std::string& image, const std::string& floppyPath, std::string& bytes);
+TFatLookup ReadFatFile(const std::string& image, const std::string& floppyPath, std::string& bytes, TFatReadNote& note);
 
 // A file to put on the floppy: its floppy path ("a:\config\tamrix.cfg") and
 // its size in bytes.

@@ -151,8 +151,14 @@ std::string SizeReason(std::uint64_t imageBytes, std::optional<std::uint64_t> di
     if (SizeRefusal(imageBytes, diskBytes).empty()) return "";
     if (imageBytes > kLargestImage)
         return "The image holds " + std::to_string(imageBytes) + " bytes, more than any floppy disk.";
-    return "The disk holds only " + std::to_string(*diskBytes) + " bytes, fewer than the " +
-           std::to_string(imageBytes) + " bytes of the image.";
+    const std::string smaller = "The disk holds only " + std::to_string(*diskBytes) + " bytes, fewer than the " +
+                                std::to_string(imageBytes) + " bytes of the image.";
+    // Installation data that boot need more than a 1.44 MB floppy: say where their disks fit.
+    if (imageBytes == kLargestImage)
+        return smaller +
+               " These installation data make 2.88 MB floppies: they fit a 2.88 MB drive, or a new image "
+               "file for a virtual machine.";
+    return smaller;
 }
 
 std::optional<std::size_t> FirstDifferentSector(const unsigned char* a, const unsigned char* b, std::size_t count) {

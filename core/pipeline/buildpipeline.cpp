@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "archive/minitar.h"
+#include "floppy/baseimage.h"
 #include "floppy/floppyio.h"
 #include "floppy/floppyverify.h"
 #include "gzmain.h"
@@ -161,8 +162,10 @@ TBuildResult TBuildPipeline::Run() {
     if (!RunStage(S::Config, &TBuildPipeline::WriteConfig)) return Fail(S::Config, buildtext::kTempFilesFailed);
     if (!RunStage(S::Packages, NeedPPP() ? &TBuildPipeline::WritePackages : &TBuildPipeline::NothingToDo))
         return Fail(S::Packages, buildtext::kTempFilesFailed);
+    // Without a space figure the base image itself was refused, in the image stage's words.
     if (!RunStage(S::SpaceCheck, &TBuildPipeline::CheckSpace))
-        return Fail(S::SpaceCheck, buildtext::NoSpaceText(FSpace ? FSpace->NeededKB : 0, FSpace ? FSpace->FreeKB : 0));
+        return Fail(S::SpaceCheck,
+                    FSpace ? buildtext::NoSpaceText(FSpace->NeededKB, FSpace->FreeKB) : buildtext::kImageFailed);
     if (FInput.DryRun) return Succeed();
 
     if (const std::optional<TBuildResult> failed = WriteAndVerifyImage()) return *failed;
@@ -244,19 +247,19 @@ bool TBuildPipeline::WriteManifest() {
 
 bool TBuildPipeline::PackArchive() {
     bool packed = false;
-    TTarRefusal refusal = TTarRefusal::None;
+    std::string refusal;
     {
         TTarFile tar(Temp(kTarFile));
         const bool added = tar.AddManifest(FInput.AppDir, Temp(kManifestFile));
         // Data that never reached the file spoils the archive as much as a missing entry.
         const bool closed = tar.Close();
         packed = added && closed;
-        refusal = tar.LastRefusal();
+        if (!packed) refusal = tar.RefusalDetail();
     }
     // A cut-off archive reads as a valid, shorter one; leave none behind.
     if (!packed) {
         CurrentPlatform().DeleteFile(Temp(kTarFile));
-        FDetail = std::string("the archive could not be finished: ") + RefusalText(refusal);
+        FDetail = "the archive could not be finished: " + refusal;
     }
     return packed;
 }
@@ -298,12 +301,15 @@ bool TBuildPipeline::CheckSpace() {
     std::vector<TFloppyFile> files{{kFloppyArchive, FileSize(Temp(kArchiveFile))},
                                    {kFloppyConfig, FileSize(Temp(kConfigFile))}};
     if (NeedPPP()) files.push_back({kFloppyPackages, FileSize(Temp(kPackagesFile))});
-    FSpace = MeasureFloppySpace(ImageFile(), files);
-    // An image whose volume cannot be read is the image stage's to refuse.
-    if (!FSpace) {
-        FDetail = "no FAT volume read from the base image; not checked";
-        return true;
+    // A base image that cannot make a floppy is refused here, before drive A: is touched.
+    std::string refusal;
+    const std::optional<TBaseImage> base = ReadBaseImage(ImageFile(), refusal);
+    if (!base) {
+        FDetail = refusal;
+        FReason = refusal + " Nothing was written to drive A:.";
+        return false;
     }
+    FSpace = MeasureFloppySpace(base->Volume, files);
     FDetail =
         "need " + std::to_string(FSpace->NeededBytes) + " bytes, " + std::to_string(FSpace->FreeBytes) + " bytes free";
     return FSpace->Fits;

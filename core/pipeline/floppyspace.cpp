@@ -47,10 +47,8 @@ std::uint64_t ArchiveEstimate(const TBuildInput& input) {
 
 }  // namespace
 
-std::optional<TBuildSpace> MeasureFloppySpace(const std::string& imageFile, const std::vector<TFloppyFile>& files) {
-    const std::optional<TFatVolume> volume = ReadFatVolume(imageFile);
-    if (!volume) return std::nullopt;
-    const TFloppyBudget budget = FloppyBudget(*volume, files);
+TBuildSpace MeasureFloppySpace(const TFatVolume& volume, const std::vector<TFloppyFile>& files) {
+    const TFloppyBudget budget = FloppyBudget(volume, files);
     TBuildSpace space;
     space.NeededBytes = budget.NeededBytes;
     space.FreeBytes = budget.FreeBytes;

@@ -14,10 +14,9 @@
 
 namespace tamrix {
 
-// What the files need once copied onto the image's volume in order, each
-// replacing a file of its name, against what the volume has free. Nothing
-// when the image holds no FAT volume that can be read.
-std::optional<TBuildSpace> MeasureFloppySpace(const std::string& imageFile, const std::vector<TFloppyFile>& files);
+// What the files need once copied onto the base image's volume in order,
+// each replacing a file of its name, against what the volume has free.
+TBuildSpace MeasureFloppySpace(const TFatVolume& volume, const std::vector<TFloppyFile>& files);
 
 // The card page's figure: the volume's used space once the chosen drivers
 // are added, and its size.

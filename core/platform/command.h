@@ -46,10 +46,12 @@ enum class TSmallFileRefusal { System, NotRegular, TooLarge };
 std::optional<TSmallFile> ReadSmallFile(const std::string& path, std::size_t largest, TSmallFileRefusal& refusal,
                                         std::string& reason);
 
-// Makes the folder `path` for this user alone, unless it is there already;
-// false with the system's words in `reason`. (A run's own folder inside TEMP
-// is the Platform's MakeRunFolder.)
-bool MakeOwnFolder(const std::string& path, std::string& reason);
+// Makes the folder `path` for this user alone: Made, or Existed when
+// something of that name is there already (left as it is), or Failed with
+// the system's words in `reason`. (A run's own folder inside TEMP is the
+// Platform's MakeRunFolder.)
+enum class TFolderMade { Made, Existed, Failed };
+TFolderMade MakeOwnFolder(const std::string& path, std::string& reason);
 // The program's path form of a native path; nothing where a name in it
 // holds a backslash, which that form would read as a separator (POSIX).
 std::optional<std::string> ProgramFormOf(const std::string& native);

@@ -176,6 +176,14 @@ public:
     // and anything else (a FIFO, a device, a socket) ERROR_CANT_ACCESS_FILE,
     // at once rather than waiting for a writer or a device.
     virtual std::unique_ptr<PlatformFile> OpenRead(const std::string& path) = 0;
+    // OpenRead of a file that must lie inside `folder` (a program path
+    // ending in a separator), judged by what was opened rather than by the
+    // name: a link on the way that leads out of the folder gives
+    // ERROR_CANT_RESOLVE_FILENAME, with where it leads as LastErrorReason.
+    // A platform whose files have no links (the tests' fake) opens the name.
+    virtual std::unique_ptr<PlatformFile> OpenReadInside(const std::string& /*folder*/, const std::string& path) {
+        return OpenRead(path);
+    }
     // Creates a file anew, replacing an existing one: the old file is removed
     // and the new one created exclusively (never through a link, never into a
     // file someone else planted; on POSIX mode 0600). Nothing on failure.

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -512,8 +513,7 @@ TEST_F(SavedAnswersTest, CommandRebuildsTheDiskTheWindowBuilt) {
     boxes.boxes.clear();
     Next("btnBuildDiskNext", 8);
 
-    // The window's files, kept before the command writes its own into the
-    // same folder (the manifest names the folder of the module list).
+    // The window's files, kept before its folder goes.
     const std::string windowRun = RunFolder();
     const std::string windowFiles = scratch + "window/";
     fs::create_directories(windowFiles);
@@ -549,13 +549,23 @@ TEST_F(SavedAnswersTest, CommandRebuildsTheDiskTheWindowBuilt) {
     EXPECT_FALSE(fs::exists(scratch + "none"));
 
     const std::string commandFloppy = scratch + "command.img";
-    const Outcome outcome = Run("--answers " + saved + " --drive " + commandFloppy + " --keep-temp " + windowRun);
+    const std::string kept = scratch + "kept/";
+    const Outcome outcome = Run("--answers " + saved + " --drive " + commandFloppy + " --keep-temp " + kept);
     ASSERT_EQ(outcome.status, 0) << outcome.output << "\n" << text;
 
-    for (const char* file : {"tamrix.cfg", "modules", "TamrixModules.inf", "packages"})
-        EXPECT_EQ(ReadFile(windowRun + file), ReadFile(windowFiles + file)) << file;
-    EXPECT_EQ(ArchiveListing(windowRun + "modules.tgz"), ArchiveListing(windowFiles + "modules.tgz"));
-    EXPECT_NE(ArchiveListing(windowRun + "modules.tgz").find("lib/modules/ne2k-pci.o"), std::string::npos);
+    for (const char* file : {"tamrix.cfg", "modules", "packages"})
+        EXPECT_EQ(ReadFile(kept + file), ReadFile(windowFiles + file)) << file;
+    // The manifest names the folder of the module list, the only difference.
+    auto programForm = [](std::string path) {
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return path;
+    };
+    std::string windowManifest = ReadFile(windowFiles + "TamrixModules.inf");
+    for (std::size_t at; (at = windowManifest.find(programForm(windowRun))) != std::string::npos;)
+        windowManifest.replace(at, windowRun.size(), programForm(kept));
+    EXPECT_EQ(ReadFile(kept + "TamrixModules.inf"), windowManifest);
+    EXPECT_EQ(ArchiveListing(kept + "modules.tgz"), ArchiveListing(windowFiles + "modules.tgz"));
+    EXPECT_NE(ArchiveListing(kept + "modules.tgz").find("lib/modules/ne2k-pci.o"), std::string::npos);
     const Outcome fromWindow = Shell(Mtools("mtype", floppy) + " ::/config/tamrix.cfg");
     const Outcome fromCommand = Shell(Mtools("mtype", commandFloppy) + " ::/config/tamrix.cfg");
     EXPECT_EQ(fromWindow.output, fromCommand.output);

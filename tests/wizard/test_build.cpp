@@ -93,6 +93,7 @@ struct StageFailure {
     QString message;
     Labels labels;
     const char* lastCreated;
+    bool beforeDriveA = false;  // refused before drive A: is touched: the earlier disk stays
 };
 
 std::string CaseName(const char* name) {
@@ -113,7 +114,7 @@ TEST_P(StageFailureTest, EndsTheRunWithItsWarning) {
     EXPECT_EQ(OnlyBox(QMessageBox::Warning), c.message);
     EXPECT_EQ(Status(), c.labels);
     EXPECT_TRUE(ButtonsEnabled());
-    EXPECT_EQ(Fields().ImageWritten(), c.labels != kNone);
+    EXPECT_EQ(Fields().ImageWritten(), c.labels != kNone || c.beforeDriveA);
     const auto created = platform.CallsOf({"CreateNew"});
     if (c.lastCreated == nullptr) {
         EXPECT_TRUE(created.empty());
@@ -125,7 +126,7 @@ TEST_P(StageFailureTest, EndsTheRunWithItsWarning) {
         EXPECT_FALSE(Copied("a:\\modules.tgz"));
     }
     // The files are all made in TEMP before the floppy is touched.
-    if (c.message == kTempFilesFailed || c.message == kArchiveFailed) {
+    if (c.message == kTempFilesFailed || c.message == kArchiveFailed || c.beforeDriveA) {
         EXPECT_TRUE(platform.Disk().empty());
         EXPECT_TRUE(platform.CallsOf({"CopyFile"}).empty());
     }
@@ -141,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "tamrix.cfg"},
         StageFailure{"missing image", Connection::Dhcp,
                      [](BuildTest& test) { fs::remove(test.app + "images/tamrix.img"); }, kImageFailed, kNone,
-                     "tamrix.cfg"},
+                     "tamrix.cfg", true},
         StageFailure{
             "module list", Connection::Dhcp,
             [](BuildTest& test) { test.Fake().FailCreateNew(test.tempDir + "modules", win::ERROR_ACCESS_DENIED); },
@@ -227,8 +228,8 @@ TEST_F(BuildTest, AFailureShowsItsReasonInTheBoxDetails) {
 // The bar follows a fast disk at screen pace, skipping steps, yet a write
 // that stops midway shows how far it got.
 TEST_F(BuildTest, AWriteThatStopsMidwayShowsHowFarItGot) {
-    WriteTextFile(app + "images/tamrix.img", std::string(10 * kNTChunkSize, 'i'));
-    Fake().CutDeviceWrite(5, 0, win::ERROR_WRITE_FAULT);
+    ASSERT_EQ(image.size(), 20 * kNTChunkSize);
+    Fake().CutDeviceWrite(10, 0, win::ERROR_WRITE_FAULT);
     Answer(Connection::Dhcp);
     CreateDisk();
     EXPECT_EQ(OnlyBox(QMessageBox::Warning), kImageFailed);

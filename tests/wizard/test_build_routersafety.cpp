@@ -15,6 +15,7 @@
 
 #include <filesystem>
 
+#include "floppyimage.h"
 #include "qt/qttext.h"
 #include "shells.h"
 #include "text/parse.h"
@@ -31,7 +32,7 @@ protected:
         const std::string app = installation_->appDir;
         fs::create_directories(app + "images");
         fs::create_directories(app + "files/modules");
-        WriteTextFile(app + "images/tamrix.img", std::string(2 * 10240, '\x5a'));
+        WriteTextFile(app + "images/tamrix.img", test::FloppyImage());
         WriteTextFile(app + "data/reqmods.txt", "");
         WriteTextFile(app + "data/modules.inf", "");
         for (const char* module : {"e100", "slhc", "ppp_generic", "ppp_synctty", "ppp_async", "zlib_inflate",

@@ -136,10 +136,11 @@ std::optional<TSmallFile> ReadSmallFile(const std::string& path, std::size_t lar
     return file;
 }
 
-bool MakeOwnFolder(const std::string& path, std::string& reason) {
-    if (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) return true;
+TFolderMade MakeOwnFolder(const std::string& path, std::string& reason) {
+    if (::mkdir(path.c_str(), 0700) == 0) return TFolderMade::Made;
+    if (errno == EEXIST) return TFolderMade::Existed;
     reason = std::strerror(errno);
-    return false;
+    return TFolderMade::Failed;
 }
 
 std::optional<std::string> ProgramFormOf(const std::string& native) {

@@ -127,10 +127,11 @@ std::optional<TSmallFile> ReadSmallFile(const std::string& path, std::size_t lar
 
 // A new folder takes the rights of its parent: inside the user's own TEMP
 // (or a folder the user named) no one else may enter it.
-bool MakeOwnFolder(const std::string& path, std::string& reason) {
-    if (::CreateDirectoryA(path.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS) return true;
+TFolderMade MakeOwnFolder(const std::string& path, std::string& reason) {
+    if (::CreateDirectoryA(path.c_str(), nullptr)) return TFolderMade::Made;
+    if (::GetLastError() == ERROR_ALREADY_EXISTS) return TFolderMade::Existed;
     reason = SystemText(::GetLastError());
-    return false;
+    return TFolderMade::Failed;
 }
 
 // Windows takes either slash as a separator; the program writes backslashes.

@@ -4,6 +4,7 @@
 // its declarations; below, the Windows names are the real ones.
 #include "platform/win32/win32_platform.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -66,6 +67,8 @@ public:
         }
         return !failed_;
     }
+
+    HANDLE Handle() const { return handle_; }
 
 private:
     HANDLE handle_;
@@ -209,6 +212,50 @@ std::uint32_t Win32Platform::GetLastError() { return ::GetLastError(); }
 Platform& SystemPlatform() {
     static Win32Platform platform;
     return platform;
+}
+
+}  // namespace tamrix
+
+namespace tamrix {
+namespace {
+
+// The name Windows gives to what a handle opened, every link and junction on
+// the way followed; empty when it cannot tell.
+std::string FinalName(HANDLE handle) {
+    std::vector<char> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD n = ::GetFinalPathNameByHandleA(handle, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) return {};
+        if (n < buffer.size()) return std::string(buffer.data(), n);
+        buffer.resize(n + 1);
+    }
+}
+
+bool SameLetters(char a, char b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return lower(a) == lower(b);
+}
+
+}  // namespace
+
+std::unique_ptr<PlatformFile> Win32Platform::OpenReadInside(const std::string& folder, const std::string& path) {
+    std::unique_ptr<PlatformFile> file = OpenRead(path);
+    if (!file) return nullptr;
+    HANDLE opened = static_cast<Win32File&>(*file).Handle();
+    HANDLE where = ::CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    std::string inner = FinalName(opened), outer;
+    if (where != INVALID_HANDLE_VALUE) {
+        outer = FinalName(where);
+        ::CloseHandle(where);
+    }
+    if (!outer.empty() && outer.back() != '\\') outer += '\\';
+    const bool inside = !outer.empty() && inner.size() > outer.size() &&
+                        std::equal(outer.begin(), outer.end(), inner.begin(), SameLetters);
+    if (inside) return file;
+    ::SetLastError(ERROR_CANT_RESOLVE_FILENAME);
+    return nullptr;
 }
 
 }  // namespace tamrix

@@ -15,6 +15,7 @@ public:
     bool FileExists(const std::string& path) override;
     std::optional<FileInfo> FileLookup(const std::string& path) override;
     std::unique_ptr<PlatformFile> OpenRead(const std::string& path) override;
+    std::unique_ptr<PlatformFile> OpenReadInside(const std::string& folder, const std::string& path) override;
     std::unique_ptr<PlatformFile> CreateNew(const std::string& path) override;
     bool DeleteFile(const std::string& path) override;
     bool CopyFile(const std::string& source, const std::string& target, bool failIfExists) override;

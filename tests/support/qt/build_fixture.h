@@ -5,6 +5,7 @@
 #pragma once
 
 #include "files.h"
+#include "floppyimage.h"
 #include "qt/wizard_fixture.h"
 
 #include <QCheckBox>
@@ -70,8 +71,7 @@ public:
         temp = platform.NativePath(tempDir);
         fs::create_directories(app + "images");
         fs::create_directories(app + "files/modules");
-        image.resize(3 * 10240 + 512);
-        for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 7 + i / 512);
+        image = test::FloppyImage();
         WriteTextFile(app + "images/tamrix.img", image);
         WriteTextFile(app + "data/reqmods.txt", "af_packet\r\n");
         WriteTextFile(app + "data/modules.inf",

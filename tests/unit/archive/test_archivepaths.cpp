@@ -164,7 +164,7 @@ TEST_F(HostileInstallation, TheWizardsOwnManifestStillPacksWhole) {
 
 TEST(RefusalText, EveryReasonHasItsOwnText) {
     std::vector<std::string> texts;
-    for (int r = static_cast<int>(TTarRefusal::None); r <= static_cast<int>(TTarRefusal::SourceChanged); ++r) {
+    for (int r = static_cast<int>(TTarRefusal::None); r <= static_cast<int>(TTarRefusal::SourceTooLarge); ++r) {
         const std::string text = RefusalText(static_cast<TTarRefusal>(r));
         EXPECT_FALSE(text.empty());
         EXPECT_EQ(std::count(texts.begin(), texts.end(), text), 0) << text;

@@ -161,8 +161,14 @@ TEST_F(FatVolumeTest, FilesReadBackAreWhatMtoolsReads) {
             EXPECT_EQ(ReadFatFile(image, path, bytes), TFatLookup::NoFile) << path;
             EXPECT_EQ(bytes, "");
         }
-        // An image cut off inside the large file: its clusters are not all there.
-        EXPECT_EQ(ReadFatFile(image.substr(0, 100000), "a:\\modules.tgz", bytes), TFatLookup::Damaged);
+        // An image cut off inside the large file claims sectors it lacks: no volume to read.
+        EXPECT_EQ(ReadFatFile(image.substr(0, 100000), "a:\\modules.tgz", bytes), TFatLookup::NoVolume);
+        // A length its clusters cannot hold.
+        std::string longer = image;
+        const std::size_t entry = longer.find("MODULES TGZ");
+        ASSERT_NE(entry, std::string::npos);
+        longer[entry + 31] = '\x7F';
+        EXPECT_EQ(ReadFatFile(longer, "a:\\modules.tgz", bytes), TFatLookup::Damaged);
         EXPECT_EQ(ReadFatFile(std::string(image.size(), '\xF6'), "a:\\modules.tgz", bytes), TFatLookup::NoVolume);
     }
 }

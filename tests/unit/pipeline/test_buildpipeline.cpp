@@ -14,6 +14,7 @@
 #include "environment.h"
 #include "fake_platform.h"
 #include "files.h"
+#include "floppyimage.h"
 #include "paths.h"
 #if !defined(_WIN32)
 #include "shell.h"
@@ -56,7 +57,7 @@ protected:
         fs::create_directories(app + "images");
         fs::create_directories(app + "data");
         fs::create_directories(app + "files/modules");
-        WriteAll(app + "images/tamrix.img", std::string(20 * 512, 'I'));
+        WriteAll(app + "images/tamrix.img", FloppyImage());
         WriteAll(app + "data/reqmods.txt", "af_packet\n");
         WriteAll(app + "data/modules.inf", "");
         for (const char* module : {"e100", "3c59x", "slhc", "ppp_generic", "ppp_synctty", "ppp_async"})
