@@ -199,7 +199,7 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     if (options.DryRun && result.Succeeded) PrintDryRun(out, input, result);
     if (result.Succeeded) {
         // Say plainly what kind of disk this is when it is not one that boots into a working router.
-        if (const std::string note = DiskKindNote(InstallationKindOf(appDir, TKindScan::ForTheNote));
+        if (const std::string note = DiskKindNote(InstallationKindOf(appDir, TKindScan::UntilAStandIn));
             !note.empty() && !options.DryRun)
             std::fprintf(out, "%s\n", note.c_str());
         return kBuilt;

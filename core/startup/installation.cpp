@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "startup/installation.h"
 
+#include <cstdint>
+#include <memory>
 #include <set>
 
 #include "catalogue/netmods.h"
 #include "config/modulelist.h"
-#include "floppy/fatvolume.h"
 #include "floppy/floppyio.h"
 #include "platform/platform.h"
 #include "startup/folderfiles.h"
@@ -14,11 +15,70 @@
 namespace tamrix {
 namespace {
 
-// The loader SYSLINUX puts in the root of a FAT boot floppy.
-constexpr const char* kBootLoaderFile = "a:\\ldlinux.sys";
+// The loader SYSLINUX puts in the root of a FAT boot floppy, as its entry spells it.
+constexpr char kBootLoaderEntry[] = "LDLINUX SYS";
 constexpr const char kElfMagic[] =
     "\x7f"
     "ELF";
+
+std::uint32_t Little16(const std::string& bytes, std::size_t at) {
+    return static_cast<unsigned char>(bytes[at]) | static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1]))
+                                                       << 8;
+}
+
+// Reads up to `count` bytes of the file's start; false when it cannot be opened or read.
+bool ReadHead(const std::string& path, std::size_t count, std::string& bytes) {
+    std::unique_ptr<PlatformFile> file = CurrentPlatform().OpenRead(path);
+    if (!file) return false;
+    bytes.assign(count, '\0');
+    std::size_t done = 0;
+    while (done < count) {
+        const std::int64_t got = file->Read(bytes.data() + done, count - done);
+        if (got < 0) return false;
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    return true;
+}
+
+// A signed boot sector whose root folder holds a loader of some bytes: only
+// the boot sector and the sectors up to the root folder's end are read.
+bool HoldsBootLoader(const std::string& imageFile) {
+    std::string bytes;
+    if (!ReadHead(imageFile, kSectorSize, bytes) || bytes.size() < kSectorSize ||
+        bytes.compare(510, 2, "\x55\xAA") != 0)
+        return false;
+    const std::uint32_t sectorSize = Little16(bytes, 11), reserved = Little16(bytes, 14);
+    const std::uint32_t fats = static_cast<unsigned char>(bytes[16]), rootEntries = Little16(bytes, 17);
+    const std::uint32_t fatSectors = Little16(bytes, 22);
+    if (sectorSize < kSectorSize || sectorSize > 4096 || rootEntries == 0) return false;
+    const std::uint64_t rootStart = (std::uint64_t(reserved) + std::uint64_t(fats) * fatSectors) * sectorSize;
+    const std::uint64_t rootEnd = rootStart + std::uint64_t(rootEntries) * 32;
+    if (rootEnd > kLargestImage || !ReadHead(imageFile, static_cast<std::size_t>(rootEnd), bytes) ||
+        bytes.size() != rootEnd)
+        return false;
+    for (std::uint64_t at = rootStart; at < rootEnd; at += 32) {
+        const char first = bytes[static_cast<std::size_t>(at)];
+        if (first == '\0') break;
+        const auto attributes = static_cast<unsigned char>(bytes[static_cast<std::size_t>(at) + 11]);
+        // Not a long name's piece, a volume label or a folder.
+        if ((attributes & 0x18) != 0 || bytes.compare(static_cast<std::size_t>(at), 11, kBootLoaderEntry) != 0)
+            continue;
+        const std::size_t size = static_cast<std::size_t>(at) + 28;
+        if (Little16(bytes, size) != 0 || Little16(bytes, size + 2) != 0) return true;
+    }
+    return false;
+}
+
+// The first module the data name: the first required one, else the first PPP one.
+std::string FirstModuleName(const std::string& appDir) {
+    std::string bytes;
+    if (ReadHead(appDir + kRequiredModulesFile, 4096, bytes))
+        for (const std::string& line : SplitLines(bytes))
+            if (const std::string name = line.substr(0, line.find(' ')); !name.empty()) return name;
+    return PPPModuleNames().empty() ? std::string() : PPPModuleNames().front();
+}
 
 // Every module the data name: the required ones, the drivers and their dependencies, the PPP ones.
 std::vector<std::string> ModuleNames(const std::string& appDir) {
@@ -40,30 +100,33 @@ std::vector<std::string> ModuleNames(const std::string& appDir) {
 }
 
 bool IsKernelObject(const std::string& path) {
-    std::unique_ptr<PlatformFile> file = CurrentPlatform().OpenRead(path);
-    if (!file) return false;
-    char head[4] = {};
-    const bool object = file->Read(head, sizeof head) == 4 && std::string(head, 4) == kElfMagic;
-    file->Close();
-    return object;
+    std::string head;
+    return ReadHead(path, 4, head) && head == kElfMagic;
+}
+
+// Whether the module's file is there and no kernel object.
+bool IsStandIn(const std::string& appDir, const std::string& name) {
+    const std::string file = appDir + kModuleFolder + name + ".o";
+    return CurrentPlatform().FileExists(file) && !IsKernelObject(file);
 }
 
 }  // namespace
 
 TInstallationKind InstallationKindOf(const std::string& appDir, TKindScan scan) {
     TInstallationKind kind;
-    std::string image, loader;
-    if (ReadWholeFile(appDir + kBaseImageFile, image, kLargestImage) && image.size() >= 512)
-        kind.BootLoader = image.compare(510, 2, "\x55\xAA") == 0 &&
-                          ReadFatFile(image, kBootLoaderFile, loader) == TFatLookup::Found && !loader.empty();
-    if (scan == TKindScan::ForTheNote && !kind.BootLoader) return kind;
-    for (const std::string& name : ModuleNames(appDir)) {
-        const std::string file = std::string(kModuleFolder) + name + ".o";
-        if (CurrentPlatform().FileExists(appDir + file) && !IsKernelObject(appDir + file)) {
+    kind.BootLoader = HoldsBootLoader(appDir + kBaseImageFile);
+    if (scan == TKindScan::FirstModule) {
+        if (const std::string name = FirstModuleName(appDir); !name.empty() && IsStandIn(appDir, name))
             kind.StandInModules.push_back(name + ".o");
-            if (scan == TKindScan::ForTheNote) break;
-        }
+        return kind;
     }
+    // The note of a disk that does not boot needs no module looked at.
+    if (!kind.BootLoader) return kind;
+    for (const std::string& name : ModuleNames(appDir))
+        if (IsStandIn(appDir, name)) {
+            kind.StandInModules.push_back(name + ".o");
+            break;
+        }
     return kind;
 }
 
@@ -72,8 +135,7 @@ std::string InstallationKindText(const TInstallationKind& kind) {
     std::string text = "stand-ins: ";
     if (!kind.BootLoader) text += "the base image holds no boot loader";
     if (!kind.StandInModules.empty())
-        text += std::string(kind.BootLoader ? "" : ", and ") + std::to_string(kind.StandInModules.size()) +
-                " module files are no kernel modules";
+        text += std::string(kind.BootLoader ? "" : ", and ") + "the module files are no kernel modules";
     return text;
 }
 

@@ -17,19 +17,27 @@ struct TInstallationKind {
     // The base image's volume holds a boot loader (SYSLINUX's LDLINUX.SYS,
     // the loader of FAT boot floppies of Linux) and a signed boot sector.
     bool BootLoader = false;
-    // Module files that are no kernel modules (no ELF object), by file name.
+    // Module files found to be no kernel modules (no ELF object), by file
+    // name: the first one met, as far as the scan looked.
     std::vector<std::string> StandInModules;
     bool Distributions() const { return BootLoader && StandInModules.empty(); }
 };
 
-// How far InstallationKindOf looks.
+// How far InstallationKindOf looks at the module files.
 enum class TKindScan {
-    Whole,      // every module file, so the stand-ins can be counted
-    ForTheNote  // only until DiskKindNote is decided: no boot loader, or one stand-in
+    // The first module file the data name: what start-up can afford
+    // whatever the size of the catalogue. Every module of one installation
+    // is of one kind, as the project's stand-ins and a distribution's own are.
+    FirstModule,
+    // Every module file up to the first stand-in, for the note after a build
+    // about the disk just made.
+    UntilAStandIn
 };
 
-// Looks at the installation data below appDir (a program path ending in a backslash).
-TInstallationKind InstallationKindOf(const std::string& appDir, TKindScan scan = TKindScan::Whole);
+// Looks at the installation data below appDir (a program path ending in a
+// backslash): the base image's boot sector and root folder, and its module
+// files as far as `scan` says.
+TInstallationKind InstallationKindOf(const std::string& appDir, TKindScan scan = TKindScan::FirstModule);
 
 // One line for the About box, the first page and --data: "the distribution's
 // own" or what makes them stand-ins.

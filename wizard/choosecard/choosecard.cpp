@@ -9,9 +9,11 @@
 #include "ui_choosecard.h"
 
 #include <QCollator>
+#include <QCollatorSortKey>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
+#include <QStringList>
 #include <QStyle>
 
 #include <algorithm>
@@ -48,9 +50,29 @@ int CompareCardDescriptions(const TCardInfo& a, const TCardInfo& b) {
     return CompareCardDescriptions(a, b, CardDescriptionCollator());
 }
 
+TCardOrder::TCardOrder(const TModuleConf& conf) : FCards(CardsOfAllSections(conf.CardLines())) {
+    // One sort key per card, compared as bytes, in place of a collation at
+    // every comparison: a catalogue of many thousand cards sorts in a blink.
+    const QCollator collator = CardDescriptionCollator();
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(FCards.size());
+    for (const TCardInfo& card : FCards) keys.push_back(collator.sortKey(Text(card.Description)));
+    std::vector<std::size_t> order(FCards.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
+    std::vector<TCardInfo> sorted;
+    sorted.reserve(FCards.size());
+    for (std::size_t i : order) sorted.push_back(std::move(FCards[i]));
+    FCards = std::move(sorted);
+}
+
 }  // namespace tamrix
 
 TfrmChooseCard::TfrmChooseCard(const tamrix::TModuleConf& conf, QWidget* parent)
+    : TfrmChooseCard(conf, tamrix::TCardOrder(conf), parent) {}
+
+TfrmChooseCard::TfrmChooseCard(const tamrix::TModuleConf& conf, const tamrix::TCardOrder& order, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmChooseCard>()), FConf(conf) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -63,7 +85,7 @@ TfrmChooseCard::TfrmChooseCard(const tamrix::TModuleConf& conf, QWidget* parent)
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TfrmChooseCard::BitBtn1Click);
     connect(ui->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
-    FormCreate();
+    FormCreate(order);
 
     // Centred on the screen, not on the main form; an explicit move keeps
     // Qt from placing it over the parent when it is shown.
@@ -76,21 +98,20 @@ TfrmChooseCard::TfrmChooseCard(const tamrix::TModuleConf& conf, QWidget* parent)
 
 TfrmChooseCard::~TfrmChooseCard() = default;
 
-void TfrmChooseCard::FormCreate() {
+void TfrmChooseCard::FormCreate(const tamrix::TCardOrder& order) {
+    // Each list is filled in one insertion: a row at a time, a large
+    // catalogue would keep the first showing waiting.
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(FConf.Modules().size()));
     // Row i of the driver list is catalogue index i.
-    for (const tamrix::TModuleInfo& module : FConf.Modules()) ui->lbAvailCards->addItem(tamrix::Text(module.Name));
+    for (const tamrix::TModuleInfo& module : FConf.Modules()) names.append(tamrix::Text(module.Name));
+    ui->lbAvailCards->addItems(names);
 
-    BuildCardList();
-    for (const tamrix::TCardInfo& card : FCardList) ui->lstFullDescList->addItem(tamrix::Text(card.Description));
-}
-
-void TfrmChooseCard::BuildCardList() {
-    using namespace tamrix;
-    FCardList = CardsOfAllSections(FConf.CardLines());
-    const QCollator collator = CardDescriptionCollator();
-    std::stable_sort(FCardList.begin(), FCardList.end(), [&](const TCardInfo& a, const TCardInfo& b) {
-        return CompareCardDescriptions(a, b, collator) < 0;
-    });
+    FCardList = order.Cards();
+    QStringList descriptions;
+    descriptions.reserve(static_cast<qsizetype>(FCardList.size()));
+    for (const tamrix::TCardInfo& card : FCardList) descriptions.append(tamrix::Text(card.Description));
+    ui->lstFullDescList->addItems(descriptions);
 }
 
 void TfrmChooseCard::lbAvailCardsClick() {

@@ -16,6 +16,7 @@ class QCollator;
 namespace tamrix {
 
 class TModuleConf;
+class TCardOrder;
 
 // Negative, zero or positive as a's description sorts before, equal to or
 // after b's, in the user's locale with letter case significant.
@@ -24,6 +25,18 @@ int CompareCardDescriptions(const TCardInfo& a, const TCardInfo& b);
 int CompareCardDescriptions(const TCardInfo& a, const TCardInfo& b, const QCollator& collator);
 // The collator CompareCardDescriptions uses: the user's locale, case-sensitive.
 QCollator CardDescriptionCollator();
+
+// The card models of one catalogue in the order of the chooser's "By Card
+// Name" list, sorted by CompareCardDescriptions once, when the catalogue is
+// loaded, so that a chooser made later only has to show them.
+class TCardOrder {
+public:
+    explicit TCardOrder(const TModuleConf& conf);
+    const std::vector<TCardInfo>& Cards() const { return FCards; }
+
+private:
+    std::vector<TCardInfo> FCards;
+};
 
 }  // namespace tamrix
 
@@ -37,6 +50,9 @@ class TfrmChooseCard : public QDialog {
     Q_OBJECT
 
 public:
+    // `order` is the catalogue's card order, made when it was loaded.
+    TfrmChooseCard(const tamrix::TModuleConf& conf, const tamrix::TCardOrder& order, QWidget* parent = nullptr);
+    // The same, sorting the card models itself.
     explicit TfrmChooseCard(const tamrix::TModuleConf& conf, QWidget* parent = nullptr);
     ~TfrmChooseCard() override;
 
@@ -52,8 +68,7 @@ public slots:
     void BitBtn1Click();
 
 private:
-    void FormCreate();
-    void BuildCardList();
+    void FormCreate(const tamrix::TCardOrder& order);
     void ShowSupportedCards(const std::string& driverName, const std::string& description);
 
     std::unique_ptr<Ui::TfrmChooseCard> ui;

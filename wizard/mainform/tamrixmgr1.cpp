@@ -34,6 +34,7 @@ static void InitWizardResources() { Q_INIT_RESOURCE(wizard); }
 
 TfrmTamrixWizard* frmTamrixWizard = nullptr;
 std::unique_ptr<tamrix::TModuleConf> ModuleConf;
+std::unique_ptr<tamrix::TCardOrder> CardOrder;
 TfrmChooseCard* frmChooseCard = nullptr;
 
 namespace {
@@ -285,6 +286,7 @@ void TfrmTamrixWizard::FormCreate() {
     delete frmChooseCard;
     frmChooseCard = nullptr;
     ModuleConf.reset();
+    CardOrder.reset();
     tamrix::TStartup startup;
     const auto refusal = tamrix::StartUp(tamrix::CurrentPlatform(), startup);
     // The folders are fixed as far as they were found, also when the start fails.
@@ -302,6 +304,8 @@ void TfrmTamrixWizard::FormCreate() {
 }
 
 void TfrmTamrixWizard::FillCardLists() {
+    // The chooser's card order too, once for the catalogue: its first showing only shows it.
+    CardOrder = std::make_unique<tamrix::TCardOrder>(*ModuleConf);
     QStringList names;
     for (const tamrix::TModuleInfo& module : ModuleConf->Modules()) names.append(tamrix::Text(module.Name));
     // Filled quietly: the floppy space line under them is worked out when

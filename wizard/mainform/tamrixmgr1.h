@@ -26,6 +26,7 @@ class TfrmTamrixWizardTestAccess;
 
 namespace tamrix {
 class TModuleConf;
+class TCardOrder;
 struct TAnswers;
 class TRunFolder;
 struct TBuildInput;
@@ -214,5 +215,7 @@ private:
 extern TfrmTamrixWizard* frmTamrixWizard;
 // The driver catalogue; created by the main form's start-up and kept until the program ends.
 extern std::unique_ptr<tamrix::TModuleConf> ModuleConf;
+// Its card models in the chooser's order, sorted with the card lists once the catalogue is loaded.
+extern std::unique_ptr<tamrix::TCardOrder> CardOrder;
 // The card chooser; created on first use and kept until the program ends.
 extern TfrmChooseCard* frmChooseCard;

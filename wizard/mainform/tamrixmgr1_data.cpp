@@ -51,6 +51,7 @@ void TfrmTamrixWizard::btnInstallationDataClick() {
     frmChooseCard = nullptr;
     FAppDir = startup.AppDir;
     ModuleConf = std::move(startup.Catalogue);
+    CardOrder = std::make_unique<tamrix::TCardOrder>(*ModuleConf);
     for (QComboBox* cards : {ui->cbCardType1, ui->cbCardType2}) {
         const QString typed = cards->currentText();
         cards->clear();

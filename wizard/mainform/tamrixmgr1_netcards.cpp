@@ -36,7 +36,9 @@ void TfrmTamrixWizard::btnSelectCard2Click() { SelectCard(ui->cbCardType2, FCard
 void TfrmTamrixWizard::SelectCard(QComboBox* cardType, std::int32_t& cardIndex) {
     if (!ModuleConf) return;
     // One chooser serves both cards and keeps its tab and selections between showings.
-    if (!frmChooseCard) frmChooseCard = new TfrmChooseCard(*ModuleConf, this);
+    if (!frmChooseCard)
+        frmChooseCard =
+            CardOrder ? new TfrmChooseCard(*ModuleConf, *CardOrder, this) : new TfrmChooseCard(*ModuleConf, this);
     if (frmChooseCard->exec() != QDialog::Accepted) return;
 
     cardIndex = frmChooseCard->Tag();
