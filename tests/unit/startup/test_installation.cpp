@@ -10,8 +10,8 @@
 
 #include "fake_platform.h"
 #include "paths.h"
-#include "startup/installation.h"
 #include "shell.h"
+#include "startup/installation.h"
 
 namespace tamrix::test {
 namespace {
