@@ -40,6 +40,11 @@ PACKAGES=(
   clang libclang-rt-14-dev libarchive-dev
   # booting the floppies as the router does: a PC, a kernel, a BusyBox initramfs packed with cpio
   qemu-system-x86 linux-image-amd64 busybox-static cpio
+  # the router system (router/build.sh): Debian's kernel source and the tools that build it,
+  # the boot loader, and the packers of the initramfs (musl:i386 and the source packages
+  # are fetched by the build itself, with apt)
+  linux-source-6.1 bc flex bison libelf-dev kmod rsync syslinux syslinux-common syslinux-utils
+  xz-utils cpio patch
 )
 
 SUDO=""

@@ -47,6 +47,11 @@ echo "== the tree: layers, format"
 scripts/check_layers.sh
 git ls-files '*.cpp' '*.h' '*.c' | grep -v '^tests/fuzz/corpus/' | xargs clang-format --dry-run --Werror
 
+echo "== the router system (router/build.sh, or its cache)"
+# The installation data that boot: the VM tests and the packages take them.
+TAMRIX_ROUTER_DATA=$(router/build.sh | tail -n1)
+export TAMRIX_ROUTER_DATA
+
 echo "== native build and tests"
 scripts/build.sh build -DTAMRIX_MKAUTH32=ON -DTAMRIX_WERROR=ON
 scripts/tidy.sh build

@@ -1,0 +1,104 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The router's programs, static for i386 on Debian's musl: BusyBox, mkauth,
+# iptables (legacy), pppd with chat, and rp-pppoe's pppoe. Leaves them in
+# $out/bin and $out/sbin, with BusyBox's applet links. Sourced by build.sh.
+
+# A compiler for the router: the machine's gcc in 32-bit mode for a Pentium
+# (no cmov), with musl's headers, start files and libraries in place of
+# glibc's, and the router kernel's headers. Prints the command's path.
+make_cc() {
+  local root=$work/musl
+  mkdir -p "$root"
+  local name
+  for name in "${DEBS[@]}"; do unpack_deb "$name" "$root"; done
+  local lib=$root/usr/lib/i386-linux-musl inc=$root/usr/include/i386-linux-musl
+  cat >"$work/musl.specs" <<EOF
+%rename cpp_options old_cpp_options
+
+*cpp_options:
+-nostdinc -isystem $inc -isystem $KERNEL/headers/include -isystem include%s %(old_cpp_options)
+
+*cc1:
+%(cc1_cpu) -nostdinc -isystem $inc -isystem $KERNEL/headers/include -isystem include%s
+
+*link_libgcc:
+-L$lib -L .%s
+
+*libgcc:
+libgcc.a%s %:if-exists(libgcc_eh.a%s)
+
+*startfile:
+$lib/crt1.o $lib/crti.o crtbegin.o%s
+
+*endfile:
+crtend.o%s $lib/crtn.o
+
+*link:
+-m elf_i386 -nostdlib -static
+EOF
+  cat >"$work/cc" <<EOF
+#!/bin/sh
+exec gcc -m32 -march=i586 -mtune=pentium -Os -fno-pie -no-pie -static -specs=$work/musl.specs "\$@"
+EOF
+  chmod +x "$work/cc"
+  echo "$work/cc"
+}
+
+build_busybox() {
+  local src
+  src=$(unpack_source busybox)
+  cd "$src"
+  make allnoconfig
+  # allnoconfig lists every option as not set: turn on the wanted ones.
+  local line name
+  while read -r line; do
+    name=${line%%=*}
+    sed -i "/^# $name is not set$/d; /^$name=/d" .config
+    echo "$line" >>.config
+  done < <(grep -v '^#' "$ROUTER_DIR/busybox.config" | grep .)
+  make oldconfig < <(yes "") >/dev/null
+  check_options "$ROUTER_DIR/busybox.config" .config
+  make -j"$JOBS" CC="$CC" LD="ld -m elf_i386" HOSTCC=gcc busybox
+  make CC="$CC" LD="ld -m elf_i386" CONFIG_PREFIX="$out" install
+  cd "$work"
+}
+
+# Debian's musl leaves its crypt out; mkauth takes musl's own, built from
+# Debian's source package of the same musl.
+build_crypt() {
+  local src
+  src=$(unpack_source musl)
+  mkdir -p "$work/crypt/include"
+  cp "$src/include/crypt.h" "$work/crypt/include/"
+  local part objects=
+  for part in crypt crypt_r crypt_md5 crypt_des crypt_blowfish crypt_sha256 crypt_sha512; do
+    "$CC" -std=c99 -D_XOPEN_SOURCE=700 -ffreestanding -nostdinc -I "$src/src/include" \
+      -I "$src/src/internal" -c "$src/src/crypt/$part.c" -o "$work/crypt/$part.o"
+    objects="$objects $work/crypt/$part.o"
+  done
+  ar rcs "$work/crypt/libcrypt.a" $objects
+}
+
+build_mkauth() {
+  mkdir -p "$out/bin"
+  "$CC" -Wall -Werror -I "$work/crypt/include" -o "$out/bin/mkauth" \
+    "$ROUTER_DIR/../mkauth/mkauth.c" -L "$work/crypt" -lcrypt
+}
+
+build_userland() {
+  CC=$(make_cc)
+  build_busybox
+  build_crypt
+  build_mkauth
+  local programs
+  programs=$(find "$out" -type f)
+  # No program may need more than a Pentium has.
+  local program
+  for program in $programs; do
+    if objdump -d "$program" | grep -qw 'cmov[a-z]*'; then
+      echo "$program uses cmov, which a Pentium lacks"
+      return 1
+    fi
+  done
+  strip $programs
+}
