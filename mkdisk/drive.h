@@ -9,19 +9,19 @@
 
 namespace tamrix::mkdisk {
 
-// Chooses drive A: as the window's chooser does, or gives the choice back to
-// the default without a drive; false with the refusal where drive A: is the
-// system's own.
-bool ChooseDriveA(const std::optional<std::string>& drive, std::string& refusal);
+// The drive value (platform/platform.h) the build goes to: --drive as the
+// window's chooser takes it, else the window's default; false with the
+// refusal where drive A: is the system's own.
+bool ChooseDriveA(const std::optional<std::string>& drive, std::string& chosen, std::string& refusal);
 
 // Prints the floppy drives the window's chooser lists, one a line (device,
 // vendor and model, size or "no disk"); false with the refusal where drive
 // A: is the system's own.
 bool ListDrives(std::FILE* out, std::FILE* err, std::string& refusal);
 
-// The image file that a build would create as drive A: because it is not
+// The image file that a build would create as `drive` because it is not
 // there yet, so that a run stopped half-way can take it away again; empty
-// when drive A: exists or is a device (always on Windows).
-std::string NewImageTarget();
+// when it exists or is a device (always on Windows).
+std::string NewImageTarget(const std::string& drive);
 
 }  // namespace tamrix::mkdisk

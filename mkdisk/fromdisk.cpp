@@ -9,10 +9,11 @@
 
 namespace tamrix::mkdisk {
 
-int PrintDiskAnswers(const std::string& path, const TModuleConf& catalogue, std::FILE* out, std::FILE* err) {
+int PrintDiskAnswers(const std::string& path, const std::string& drive, const TModuleConf& catalogue, std::FILE* out,
+                     std::FILE* err) {
     TDiskRead disk;
     if (path == "A:" || path == "a:") {
-        disk = ReadDriveAFiles();
+        disk = ReadDriveAFiles(drive);
     } else {
         const std::optional<std::string> programPath = ProgramFormOf(path);
         if (!programPath) {
@@ -21,10 +22,11 @@ int PrintDiskAnswers(const std::string& path, const TModuleConf& catalogue, std:
         }
         // An image file is read from its FAT volume; a drive as drive A:, through the disk's own file system.
         disk = ReadImageFiles(*programPath);
+        std::string named;
         std::string refusal;
         if (disk.Fault == TDiskFault::Unreadable && disk.Error == win::ERROR_CANT_ACCESS_FILE &&
-            ChooseDriveA(path, refusal))
-            disk = ReadDriveAFiles();
+            ChooseDriveA(path, named, refusal))
+            disk = ReadDriveAFiles(named);
     }
     TDiskAnswers answers;
     std::string message;

@@ -12,9 +12,10 @@ class TModuleConf;
 
 namespace tamrix::mkdisk {
 
-// Prints the answers file of the disk at `path` on `out`; returns the exit
-// status (the build's failure status when the disk cannot be opened, with
-// the reason on `err`).
-int PrintDiskAnswers(const std::string& path, const TModuleConf& catalogue, std::FILE* out, std::FILE* err);
+// Prints the answers file of the disk at `path` ("A:" for `drive`, the drive
+// value chosen) on `out`; returns the exit status (the build's failure
+// status when the disk cannot be opened, with the reason on `err`).
+int PrintDiskAnswers(const std::string& path, const std::string& drive, const TModuleConf& catalogue, std::FILE* out,
+                     std::FILE* err);
 
 }  // namespace tamrix::mkdisk

@@ -108,7 +108,8 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     if (options.ListDrives) return ListDrives(out, err, message) ? kBuilt : Usage(err, message);
     // From here on an interrupt stops the run where nothing is left behind.
     CatchInterrupts();
-    if (!ChooseDriveA(options.Drive, message)) return Usage(err, message);
+    std::string drive;
+    if (!ChooseDriveA(options.Drive, drive, message)) return Usage(err, message);
 
     if (options.FromDisk) {
         TStartup startup;
@@ -117,7 +118,7 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
             return kBuildFailed;
         }
         if (!TakeData(options, startup, err)) return kUsageOrAnswers;
-        return PrintDiskAnswers(*options.FromDisk, *startup.Catalogue, out, err);
+        return PrintDiskAnswers(*options.FromDisk, drive, *startup.Catalogue, out, err);
     }
 
     std::string reason;
@@ -179,10 +180,11 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     input.Card2Index = checked.Card2Index;
     input.AppDir = appDir;
     input.TempDir = tempDir;
+    input.Drive = drive;
     input.DryRun = options.DryRun;
 
     // A target that is not there yet is made by this run; an interrupted run takes it away again.
-    const std::string newTarget = options.DryRun ? std::string() : NewImageTarget();
+    const std::string newTarget = options.DryRun ? std::string() : NewImageTarget(drive);
 
     const std::optional<FileInfo> image = platform.FileLookup(appDir + kBaseImageFile);
     const bool progressLine = !options.Quiet && IsTerminal(out);

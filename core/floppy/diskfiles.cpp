@@ -21,9 +21,17 @@ const TFileOf kDiskFiles[] = {{kFloppyConfig, &TDiskFiles::Config},
 
 }  // namespace
 
-TDiskRead ReadDriveAFiles() {
+TDiskRead ReadDriveAFiles(const std::string& drive) {
     Platform& platform = CurrentPlatform();
     TDiskRead read;
+    DriveHoldRefusal refusal;
+    const std::unique_ptr<DriveHold> hold = platform.HoldDriveA(drive, refusal, DriveUse::Read);
+    if (!hold) {
+        read.Fault = TDiskFault::Unreadable;
+        read.Error = refusal.Code;
+        read.Reason = platform.LastErrorReason();
+        return read;
+    }
     for (const TFileOf& each : kDiskFiles) {
         TDiskFile& file = read.Files.*each.File;
         file.Present = ReadWholeFile(each.FloppyPath, file.Bytes, kLargestImage);

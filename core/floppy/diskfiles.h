@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/platform.h"
+
 namespace tamrix {
 
 struct TDiskFile {
@@ -35,9 +37,10 @@ struct TDiskRead {
     TDiskFiles Files;
 };
 
-// The files of the disk in drive A:, read through the platform from the
-// disk's file system, as the build copied them there.
-TDiskRead ReadDriveAFiles();
+// The files of the disk in `drive` (a drive value, platform/platform.h),
+// read through the platform from the disk's file system, as the build copied
+// them there.
+TDiskRead ReadDriveAFiles(const std::string& drive = kDriveA);
 
 // The files inside a floppy image file (a program path), read from its FAT
 // volume. An image that is not a regular file gives Unreadable with

@@ -54,7 +54,7 @@ bool WriteDiskImage(const std::string& imageFile, const std::string& drive, TDis
 }
 
 RawHandle OpenDriveDevice(const std::string& drive) {
-    return CurrentPlatform().CreateFileA("\\\\.\\" + drive, win::GENERIC_READ | win::GENERIC_WRITE,
+    return CurrentPlatform().CreateFileA(RawDriveName(drive), win::GENERIC_READ | win::GENERIC_WRITE,
                                          win::FILE_SHARE_READ | win::FILE_SHARE_WRITE, win::OPEN_EXISTING,
                                          win::FILE_FLAG_NO_BUFFERING | win::FILE_FLAG_WRITE_THROUGH);
 }

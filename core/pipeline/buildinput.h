@@ -8,6 +8,7 @@
 
 #include "config/configfile.h"
 #include "config/modulelist.h"
+#include "platform/platform.h"
 
 namespace tamrix {
 
@@ -24,6 +25,9 @@ struct TBuildInput {
     std::vector<std::string> Packages;  // the package list's names
     std::string AppDir;                 // installation folder, program path form, ending in a backslash
     std::string TempDir;                // temporary folder, likewise
+    // Where the disk goes: a drive value (platform/platform.h), the system's
+    // drive A: unless the user chose another target.
+    std::string Drive = kDriveA;
     // Produce the temporary files and stop before anything goes to drive A:.
     bool DryRun = false;
 };

@@ -206,7 +206,7 @@ std::optional<TBuildResult> TBuildPipeline::WriteAndVerifyImage() {
     FReason.clear();
     // A writer that raises has written no usable disk either.
     try {
-        done = WriteDiskImage(ImageFile(), "A:", progress, report);
+        done = WriteDiskImage(ImageFile(), FInput.Drive, progress, report);
     } catch (const std::exception& error) {
         FDetail = error.what();
     } catch (...) {
@@ -225,7 +225,7 @@ std::optional<TBuildResult> TBuildPipeline::WriteAndVerifyImage() {
 bool TBuildPipeline::HoldDrive() {
     FDetail.clear();
     DriveHoldRefusal refusal;
-    FDrive = CurrentPlatform().HoldDriveA(refusal);
+    FDrive = CurrentPlatform().HoldDriveA(FInput.Drive, refusal, DriveUse::Build);
     if (FDrive) return true;
     FReason = CurrentPlatform().LastErrorReason();
     // In the writer's own words, as when it is refused the drive itself.

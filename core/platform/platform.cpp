@@ -9,7 +9,8 @@ namespace {
 Platform* installed = nullptr;
 }
 
-std::unique_ptr<DriveHold> Platform::HoldDriveA(DriveHoldRefusal& refusal) {
+std::unique_ptr<DriveHold> Platform::HoldDriveA(const std::string& /*drive*/, DriveHoldRefusal& refusal,
+                                                DriveUse /*use*/) {
     refusal = DriveHoldRefusal{};
     return std::make_unique<DriveHold>();
 }

@@ -117,6 +117,23 @@ public:
     virtual bool Close() = 0;
 };
 
+// Drive A: as the program names it. kDriveA is the system's own drive A:
+// (on Windows "\\.\A:" and "a:\..."; on POSIX the file or device that
+// TAMRIX_DRIVE_A names, else /dev/fd0). Any other value is the target that
+// stands as drive A: where a user chose one: on POSIX a file or block device,
+// where Windows takes one, another drive ("B:") or an image file. The value
+// travels to where drive A: is used (the build's input, a probe of the
+// chooser); nothing in the program keeps a drive A: of its own.
+inline constexpr const char* kDriveA = "A:";
+// The raw device name the writer opens for a drive value ("\\.\A:").
+inline std::string RawDriveName(const std::string& drive) { return "\\\\.\\" + drive; }
+
+// What a hold of drive A: is for.
+enum class DriveUse {
+    Build,  // the image's raw write, the copies and their read-backs
+    Read,   // reading the floppy's files ("a:\..."), nothing written
+};
+
 // Drive A: kept for this program from a build's first write to its last
 // read-back, so nothing of another program's can land in between; released
 // when destroyed. While it lives, the drive A: calls of the platform (the
@@ -234,12 +251,13 @@ public:
     virtual std::string LastErrorReason() { return {}; }
 
     // --- drive A: for a whole build ---
-    // Opens, checks and claims drive A: once for all the calls that follow
-    // until the hold is destroyed; nothing, with `refusal` telling why, when
-    // it may not be used now. Where the system itself keeps a volume between
-    // the calls (Windows locks it for the raw write and mounts it for the
-    // copies), the hold has nothing to keep.
-    virtual std::unique_ptr<DriveHold> HoldDriveA(DriveHoldRefusal& refusal);
+    // Opens, checks and claims `drive` (a drive value, see kDriveA) once for
+    // all the calls that follow until the hold is destroyed: while it lives,
+    // "a:\..." and the raw name of `drive` reach that target. Nothing, with
+    // `refusal` telling why, when it may not be used now. Where the system
+    // itself keeps a volume between the calls (Windows locks it for the raw
+    // write and mounts it for the copies), the hold has nothing to keep.
+    virtual std::unique_ptr<DriveHold> HoldDriveA(const std::string& drive, DriveHoldRefusal& refusal, DriveUse use);
     // The whole volume of drive A: as its medium holds it, never what a cache
     // keeps of it, so that all the floppy's files can be read back at the
     // cost of one read of the disk.

@@ -8,10 +8,10 @@
 
 namespace tamrix::mkdisk {
 
-bool ChooseDriveA(const std::optional<std::string>& drive, std::string&) {
+bool ChooseDriveA(const std::optional<std::string>& drive, std::string& chosen, std::string&) {
     // Without --drive or TAMRIX_DRIVE_A, drive A: is the window's default.
-    const std::string chosen = drive ? *drive : DriveANamedInEnvironment();
-    SetDriveATarget(chosen.empty() ? DefaultDriveATarget("") : chosen);
+    chosen = drive ? *drive : DriveANamedInEnvironment();
+    if (chosen.empty()) chosen = DefaultDriveATarget("");
     return true;
 }
 
@@ -22,8 +22,8 @@ bool ListDrives(std::FILE* out, std::FILE* err, std::string&) {
     return true;
 }
 
-std::string NewImageTarget() {
-    const std::string target = DriveATarget();
+std::string NewImageTarget(const std::string& drive) {
+    const std::string target = DriveATargetOf(drive);
     return TargetMissing(target) && DriveATargetMayBeCreated(target) ? target : std::string();
 }
 

@@ -2,9 +2,12 @@
 // On Windows drive A: is the system's own floppy drive.
 #include "drive.h"
 
+#include "platform/platform.h"
+
 namespace tamrix::mkdisk {
 
-bool ChooseDriveA(const std::optional<std::string>& drive, std::string& refusal) {
+bool ChooseDriveA(const std::optional<std::string>& drive, std::string& chosen, std::string& refusal) {
+    chosen = kDriveA;
     if (!drive) return true;
     refusal = "--drive: on Windows drive A: is the system's own floppy drive";
     return false;
@@ -15,6 +18,6 @@ bool ListDrives(std::FILE*, std::FILE*, std::string& refusal) {
     return false;
 }
 
-std::string NewImageTarget() { return {}; }
+std::string NewImageTarget(const std::string&) { return {}; }
 
 }  // namespace tamrix::mkdisk

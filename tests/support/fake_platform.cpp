@@ -286,7 +286,7 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<DriveHold> FakePlatform::HoldDriveA(DriveHoldRefusal& refusal) {
+std::unique_ptr<DriveHold> FakePlatform::HoldDriveA(const std::string& /*drive*/, DriveHoldRefusal& refusal, DriveUse) {
     Record("HoldDriveA");
     refusal = DriveHoldRefusal{};
     if (holdRefusal_) {

@@ -138,7 +138,7 @@ public:
     std::uint32_t GetLastError() override;
     std::string LastErrorReason() override;
     // Records "HoldDriveA", and "ReleaseDriveA" when the hold goes.
-    std::unique_ptr<DriveHold> HoldDriveA(DriveHoldRefusal& refusal) override;
+    std::unique_ptr<DriveHold> HoldDriveA(const std::string& drive, DriveHoldRefusal& refusal, DriveUse use) override;
 
     // Used by the fake's file objects.
     void Record(std::string line) { calls_.push_back(std::move(line)); }

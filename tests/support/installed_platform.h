@@ -59,7 +59,9 @@ public:
     bool CloseHandle(RawHandle handle) override { return real().CloseHandle(handle); }
     std::uint32_t GetLastError() override { return real().GetLastError(); }
     std::string LastErrorReason() override { return real().LastErrorReason(); }
-    std::unique_ptr<DriveHold> HoldDriveA(DriveHoldRefusal& refusal) override { return real().HoldDriveA(refusal); }
+    std::unique_ptr<DriveHold> HoldDriveA(const std::string& drive, DriveHoldRefusal& refusal, DriveUse use) override {
+        return real().HoldDriveA(drive, refusal, use);
+    }
     VolumeRead ReadDriveAVolume(std::string& volume) override { return real().ReadDriveAVolume(volume); }
 
 private:

@@ -6,13 +6,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 
 namespace tamrix::test {
 
-// A drive A: target longer than the row, where the row names one.
-void ChooseLongestDriveTarget();
-// Drive A: back to its default.
-void ForgetDriveTarget();
+// A drive A: target longer than the row, where the row names one, as the
+// form's drive value `driveA`.
+void ChooseLongestDriveTarget(std::string& driveA);
 // Shows the drive A: chooser with a kernel floppy drive and a USB one and
 // hands it to `visit`; nothing where the window has no chooser.
 void WithDriveChooser(const std::function<void(QWidget*)>& visit);

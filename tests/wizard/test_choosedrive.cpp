@@ -61,7 +61,6 @@ protected:
     void TearDown() override {
         WizardTest::TearDown();
         ::unsetenv("TAMRIX_DRIVE_A");
-        SetDriveATarget("");
         ::setenv("HOME", realHome.c_str(), 1);
     }
     void Disk(const std::string& name, const std::string& number, const std::string& vendor) {
@@ -207,13 +206,12 @@ TEST_F(ChooseDriveTest, TheRowStartsNamesAndRemembersTheTarget) {
     // floppy in the documents folder, or in the home folder while there is none.
     const bool hasDrive = fs::exists("/dev/fd0");
     const std::string inHome = home + "/floppy.img";
-    EXPECT_EQ(DriveATarget(), hasDrive ? "/dev/fd0" : inHome);
+    EXPECT_EQ(Fields().DriveA(), hasDrive ? "/dev/fd0" : inHome);
     EXPECT_EQ(DriveRow()->toolTip().toStdString(), hasDrive ? "Drive A: /dev/fd0" : "Drive A: image file " + inHome);
     fs::create_directories(home + "/Documents");
     form.reset();
-    SetDriveATarget("");
     NewWindow();
-    EXPECT_EQ(DriveATarget(), hasDrive ? "/dev/fd0" : home + "/Documents/floppy.img");
+    EXPECT_EQ(Fields().DriveA(), hasDrive ? "/dev/fd0" : home + "/Documents/floppy.img");
 
     // A long path loses its beginning to fit its row; the tip holds all of it.
     const std::string image = root + std::string(80, 'x') + "/router.img";
@@ -223,7 +221,7 @@ TEST_F(ChooseDriveTest, TheRowStartsNamesAndRemembersTheTarget) {
         ChooseImageFileInTheWindow();
     }
     EXPECT_TRUE(boxes.boxes.empty());
-    EXPECT_EQ(DriveATarget(), image);
+    EXPECT_EQ(Fields().DriveA(), image);
     EXPECT_EQ(DriveRow()->toolTip().toStdString(), "Drive A: image file " + image);
     EXPECT_TRUE(DriveRow()->text().startsWith("Drive A: image file "));
     EXPECT_TRUE(DriveRow()->text().endsWith("/router.img"));
@@ -235,17 +233,16 @@ TEST_F(ChooseDriveTest, TheRowStartsNamesAndRemembersTheTarget) {
         ChooseImageFileInTheWindow();
     }
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(DriveATarget(), image);
+    EXPECT_EQ(Fields().DriveA(), image);
 
     // The next start takes the last choice, unless TAMRIX_DRIVE_A names another.
     form.reset();
-    SetDriveATarget("");
     NewWindow();
-    EXPECT_EQ(DriveATarget(), image);
+    EXPECT_EQ(Fields().DriveA(), image);
     form.reset();
     ::setenv("TAMRIX_DRIVE_A", "/srv/named.img", 1);
     NewWindow();
-    EXPECT_EQ(DriveATarget(), "/srv/named.img");
+    EXPECT_EQ(Fields().DriveA(), "/srv/named.img");
     EXPECT_EQ(DriveRow()->toolTip(), "Drive A: image file /srv/named.img");
 }
 

@@ -154,7 +154,6 @@ protected:
     void TearDown() override {
         WizardTest::TearDown();
         pointSize_.reset();
-        ForgetDriveTarget();
     }
     // Shows every page and sub-page in turn and hands it to `visit`.
     template <class Visit>
@@ -206,7 +205,7 @@ protected:
         Find<QLabel>("lblDiskKind")->show();
         Find<QLabel>("Label33")->hide();
         // The drive A: row with a target longer than the row.
-        ChooseLongestDriveTarget();
+        ChooseLongestDriveTarget(Fields().DriveA());
         Fields().ShowDriveTarget();
     }
 

@@ -148,6 +148,8 @@ private:
     void btnChangeDriveClick();
     // "drive A:" in a sentence, with the file or device it is where the user chose one.
     QString DriveAName() const;
+    // Where the disk goes: the drive value (platform/platform.h) the drive row chose.
+    std::string FDriveA = tamrix::kDriveA;
 
     // --- disk build (tamrixmgr1_build.cpp) ---
     void btnCreateDisk1Click();

@@ -91,6 +91,7 @@ tamrix::TBuildInput TfrmTamrixWizard::PagesInput() const {
     input.Packages = FPackages;
     input.AppDir = FAppDir;
     input.TempDir = FTempDir;
+    input.Drive = FDriveA;
     return input;
 }
 

@@ -21,7 +21,7 @@ void TfrmTamrixWizard::btnOpenDiskClick() {
     tamrix::TDiskRead disk;
     QString named;
     if (where == QMessageBox::Yes) {
-        disk = tamrix::ReadDriveAFiles();
+        disk = tamrix::ReadDriveAFiles(FDriveA);
         named = QStringLiteral("The disk in ") + DriveAName();
     } else if (where == QMessageBox::No) {
         const QString path = QDir::toNativeSeparators(

@@ -32,12 +32,12 @@ void TfrmTamrixWizard::PrepareDriveRow() {
     std::string target = tamrix::DriveANamedInEnvironment();
     if (target.empty()) target = tamrix::Bytes(DriveSettings().value(kDriveKey).toString());
     if (target.empty()) target = tamrix::DefaultDriveATarget(FAppDir + tamrix::kBaseImageFile);
-    tamrix::SetDriveATarget(target);
+    FDriveA = target;
     ShowDriveTarget();
 }
 
 void TfrmTamrixWizard::ShowDriveTarget() {
-    const std::string target = tamrix::DriveATarget();
+    const std::string& target = FDriveA;
     const QString caption = tamrix::Text(tamrix::DriveTargetCaption(target));
     // A long path keeps its file name in view; the whole of it is one hover away.
     const QString lead = caption.left(caption.size() - tamrix::Text(target).size());
@@ -47,14 +47,12 @@ void TfrmTamrixWizard::ShowDriveTarget() {
     ui->lblDriveA->setToolTip(caption);
 }
 
-QString TfrmTamrixWizard::DriveAName() const {
-    return QStringLiteral("drive A: (%1)").arg(tamrix::Text(tamrix::DriveATarget()));
-}
+QString TfrmTamrixWizard::DriveAName() const { return QStringLiteral("drive A: (%1)").arg(tamrix::Text(FDriveA)); }
 
 void TfrmTamrixWizard::btnChangeDriveClick() {
-    TfrmChooseDrive chooser(tamrix::DriveATarget(), FAppDir + tamrix::kBaseImageFile, "/", this);
+    TfrmChooseDrive chooser(FDriveA, FAppDir + tamrix::kBaseImageFile, "/", this);
     if (chooser.exec() != QDialog::Accepted || chooser.Chosen().empty()) return;
-    tamrix::SetDriveATarget(chooser.Chosen());
+    FDriveA = chooser.Chosen();
     QSettings settings = DriveSettings();
     settings.setValue(kDriveKey, tamrix::Text(chooser.Chosen()));
     ShowDriveTarget();

@@ -11,19 +11,6 @@
 namespace tamrix {
 namespace {
 
-// The probe runs against the candidate as drive A:, and the earlier choice
-// comes back whatever happens.
-class CandidateTarget {
-public:
-    explicit CandidateTarget(const std::string& path) : previous_(SetDriveATarget(path)) {}
-    ~CandidateTarget() { SetDriveATarget(previous_); }
-    CandidateTarget(const CandidateTarget&) = delete;
-    CandidateTarget& operator=(const CandidateTarget&) = delete;
-
-private:
-    std::string previous_;
-};
-
 // The writer's own message, then what it means here.
 std::string WithReason(const std::string& message, const std::string& reason) {
     return reason.empty() ? message : message + "\n\n" + reason;
@@ -79,7 +66,6 @@ std::string DriveTargetCaption(const std::string& path) {
 }
 
 std::optional<std::string> DriveTargetRefusal(const std::string& path, const std::string& imageFile) {
-    const CandidateTarget candidate(path);
     if (TargetMissing(path) && DriveATargetMayBeCreated(path)) {
         // The write creates the file; it needs a folder it may write in.
         const std::optional<DriveARefusal> refusal = NewTargetRefusal(path);
@@ -87,7 +73,8 @@ std::optional<std::string> DriveTargetRefusal(const std::string& path, const std
         return WithReason(EDriveRefused::OpenRefused(refusal->Code).what(), refusal->Reason);
     }
     try {
-        ProbeDrive("A:", imageFile);
+        // The candidate is probed as the value it is; drive A: stays as it was chosen.
+        ProbeDrive(path, imageFile);
     } catch (const EDriveRefused& refused) {
         return WithReason(refused.what(), refused.Reason());
     }

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
-#include <utility>
 
 #include "platform/posix/posix_ownfiles.h"
 #include "platform/posix/posix_platform.h"
@@ -16,23 +15,6 @@
 
 namespace tamrix {
 namespace {
-
-std::string& ChosenTarget() {
-    static std::string chosen;
-    return chosen;
-}
-
-// The file RecordCreatedDriveATarget noted, by name and by identity.
-struct CreatedTarget {
-    std::string path;
-    dev_t device = 0;
-    ino_t inode = 0;
-};
-
-std::optional<CreatedTarget>& Created() {
-    static std::optional<CreatedTarget> created;
-    return created;
-}
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -47,22 +29,24 @@ std::string DriveANamedInEnvironment() {
     return value != nullptr ? value : "";
 }
 
-std::string DriveATarget() {
-    if (!ChosenTarget().empty()) return ChosenTarget();
+std::string DriveATargetOf(const std::string& drive) {
+    if (drive != kDriveA && drive != "a:") return drive;
     const std::string named = DriveANamedInEnvironment();
     return !named.empty() ? named : kDefaultFloppyDevice;
 }
 
-std::string SetDriveATarget(const std::string& path) {
-    std::string previous = ChosenTarget();
-    ChosenTarget() = path;
-    return previous;
+std::optional<std::string> DriveATargetOfRawName(const std::string& name) {
+    const std::string prefix = RawDriveName("");
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    const std::string drive = name.substr(prefix.size());
+    if (drive == kDriveA || drive == "a:" || drive[0] == '/') return DriveATargetOf(drive);
+    // Windows' other drives and devices ("B:", "A:\x", "vwin32") are none of
+    // this system's; a relative native path is a target.
+    if (drive.find_first_of(":\\") != std::string::npos || drive == "vwin32") return std::nullopt;
+    return drive;
 }
 
-bool DriveATargetMayBeCreated(const std::string& path) {
-    const bool named = !ChosenTarget().empty() || std::getenv(kDriveAVariable) != nullptr;
-    return named && path.rfind("/dev/", 0) != 0;
-}
+bool DriveATargetMayBeCreated(const std::string& path) { return path.rfind("/dev/", 0) != 0; }
 
 bool IsDeviceTarget(const std::string& path) {
     struct stat st {};
@@ -80,20 +64,6 @@ std::optional<DriveARefusal> NewTargetRefusal(const std::string& path) {
     if (::access(FolderOf(path).c_str(), W_OK | X_OK) == 0) return std::nullopt;
     const int err = errno;
     return DriveARefusal{WindowsErrorFromErrno(err), posix::OpenReason(path, err)};
-}
-
-void RecordCreatedDriveATarget(int fd, const std::string& path) {
-    struct stat st {};
-    if (::fstat(fd, &st) == 0) Created() = CreatedTarget{path, st.st_dev, st.st_ino};
-}
-
-bool RemoveCreatedDriveATarget() {
-    const std::optional<CreatedTarget> created = std::exchange(Created(), std::nullopt);
-    if (!created) return false;
-    // Only the file made here goes: not one that took its name since.
-    struct stat st {};
-    return ::lstat(created->path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == created->device &&
-           st.st_ino == created->inode && ::unlink(created->path.c_str()) == 0;
 }
 
 }  // namespace tamrix

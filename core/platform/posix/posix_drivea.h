@@ -15,16 +15,17 @@ inline constexpr const char* kDefaultFloppyDevice = "/dev/fd0";
 // The environment variable that names drive A: for a whole session.
 inline constexpr const char* kDriveAVariable = "TAMRIX_DRIVE_A";
 
-// The drive A: target: the one chosen (in the window, or by tamrix-mkdisk
-// --drive), else TAMRIX_DRIVE_A, else /dev/fd0. Every use of drive A: asks here.
-std::string DriveATarget();
-// Chooses the drive A: target and returns the choice it replaces; an empty
-// path gives the choice back to TAMRIX_DRIVE_A and the default.
-std::string SetDriveATarget(const std::string& path);
 // TAMRIX_DRIVE_A, empty when it is unset or empty.
 std::string DriveANamedInEnvironment();
-// A missing default device means there is no drive; a missing file that the
-// user named (chosen, or in TAMRIX_DRIVE_A) becomes a fresh virtual floppy.
+// The file or device a drive value stands for (see kDriveA): kDriveA is
+// TAMRIX_DRIVE_A, else /dev/fd0; any other value is the target itself.
+std::string DriveATargetOf(const std::string& drive);
+// The target a raw device name ("\\.\A:", "\\.\/srv/floppy.img") opens;
+// nothing for a name that is no drive.
+std::optional<std::string> DriveATargetOfRawName(const std::string& name);
+// A missing target under /dev means there is no drive; a missing file that
+// the user named (chosen, or in TAMRIX_DRIVE_A: the default is a device)
+// becomes a fresh virtual floppy.
 bool DriveATargetMayBeCreated(const std::string& path);
 
 // True for a device node, or for a missing path under /dev.
@@ -42,13 +43,5 @@ struct DriveARefusal {
 std::optional<DriveARefusal> NewTargetRefusal(const std::string& path);
 // True when the native path names nothing at all.
 bool TargetMissing(const std::string& path);
-
-// A new virtual floppy that this program made as drive A: (open as `fd`
-// under `path`, its native name), so that a failed or interrupted build can
-// take it away again instead of leaving a half-written file.
-void RecordCreatedDriveATarget(int fd, const std::string& path);
-// Removes the file recorded, when its name still leads to that very file,
-// and forgets it; true when it was removed.
-bool RemoveCreatedDriveATarget();
 
 }  // namespace tamrix

@@ -36,9 +36,9 @@ std::uint32_t CopyRefusal(posix::CheckedVolume& volume, const std::string& volum
 
 posix::CheckedVolume* PosixPlatform::VolumeForCopy(std::unique_ptr<posix::CheckedVolume>& own) {
     std::uint32_t refusal = 0;
-    HeldTarget* held = HeldFor(DriveATarget());
+    HeldTarget* held = held_;
     if (held == nullptr) {
-        own = posix::CheckedVolume::Open(posix::CheckedVolume::Access::Write, refusal);
+        own = posix::CheckedVolume::Open(FloppyTarget(), posix::CheckedVolume::Access::Write, refusal);
         if (own && (refusal = own->Load(false)) == 0) return own.get();
     } else {
         if (!held->volume) {
@@ -79,7 +79,7 @@ bool PosixPlatform::CopyToFloppy(const std::string& source, const std::string& f
     posix::CheckedVolume* volume = VolumeForCopy(own);
     if (volume == nullptr) return false;
     // A copy that fails leaves the build's volume in doubt: the next one loads it again.
-    HeldTarget* held = HeldFor(DriveATarget());
+    HeldTarget* held = held_;
     auto fail = [&](std::uint32_t code, bool driveFault) {
         if (driveFault)
             SetDriveFault(code);

@@ -63,9 +63,9 @@ std::string ReadWhole(int fd) {
 
 std::unique_ptr<posix::CheckedVolume> PosixPlatform::VolumeFromMedium() {
     std::uint32_t refusal = 0;
-    HeldTarget* held = HeldFor(DriveATarget());
+    HeldTarget* held = held_;
     auto volume = held ? posix::CheckedVolume::OfHeld(held->fd, held->claim)
-                       : posix::CheckedVolume::Open(posix::CheckedVolume::Access::Read, refusal);
+                       : posix::CheckedVolume::Open(FloppyTarget(), posix::CheckedVolume::Access::Read, refusal);
     if (!volume || (refusal = volume->Load(true)) != 0) {
         SetDriveFault(refusal);
         return nullptr;
@@ -76,7 +76,7 @@ std::unique_ptr<posix::CheckedVolume> PosixPlatform::VolumeFromMedium() {
 VolumeRead PosixPlatform::ReadDriveAVolume(std::string& volume) {
     // The build's volume came from the medium; only what the copies wrote
     // since has to be read from the disk again.
-    if (HeldTarget* held = HeldFor(DriveATarget()); held != nullptr && held->volume) {
+    if (HeldTarget* held = held_; held != nullptr && held->volume) {
         std::uint32_t fault = 0;
         if (held->volume->ReadBackStored(volume, fault)) return VolumeRead::Read;
         if (fault != 0) {

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The platform as a Linux user runs it. Drive A: is the file or block device
-// chosen in the window or named by TAMRIX_DRIVE_A (default /dev/fd0); files on "a:\..." live in the
-// FAT volume of that target and are reached with mtools.
+// The platform as a Linux user runs it. Drive A: is a file or block device:
+// the one a drive value names (chosen in the window or by tamrix-mkdisk
+// --drive), else TAMRIX_DRIVE_A, else /dev/fd0. Files on "a:\..." live in
+// the FAT volume of the target held for a build (else of the system's drive
+// A:) and are reached with mtools.
 #pragma once
 
 #include <sys/types.h>
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -59,7 +62,7 @@ public:
     bool CloseHandle(RawHandle handle) override;
     std::uint32_t GetLastError() override;
     std::string LastErrorReason() override { return lastReason_; }
-    std::unique_ptr<DriveHold> HoldDriveA(DriveHoldRefusal& refusal) override;
+    std::unique_ptr<DriveHold> HoldDriveA(const std::string& drive, DriveHoldRefusal& refusal, DriveUse use) override;
     VolumeRead ReadDriveAVolume(std::string& volume) override;
 
     // The last error and its reason, set by every call of this class that fails.
@@ -125,6 +128,15 @@ private:
     int OpenDriveA(const std::string& path, bool& blockDevice, bool& created);
     // The build's hold when it is of this target.
     HeldTarget* HeldFor(const std::string& path);
+    // The target "a:\..." reaches: the held one, else the system's drive A:.
+    std::string FloppyTarget() const;
+    // A new virtual floppy that this platform made as drive A: (open as `fd`
+    // under `path`, its native name), so that a failed or interrupted build
+    // can take it away again instead of leaving a half-written file.
+    void RecordCreatedTarget(int fd, const std::string& path);
+    // Removes the file recorded, when its name still leads to that very
+    // file, and forgets it; true when it was removed.
+    bool RemoveCreatedTarget();
     // The claim the drive is held under, when it is.
     const posix::TargetClaim* ClaimOf(const Drive& drive) const;
     bool LockDrive(Drive& drive);
@@ -134,7 +146,7 @@ private:
     void SetWriteFault(Drive& drive, std::uint32_t code, int err);
     // Drive A: refused a copy or a read with `code`; a disk changed or
     // taken out, or a drive unplugged, gets its reason.
-    void SetDriveFault(std::uint32_t code);
+    void SetDriveFault(std::uint32_t code, const std::string& target = {});
     // A write of `count` bytes from `start` that failed with `err` after
     // `done` of them: sets the error, and for a bad sector how far it got.
     // True when the chunk went on after all, sector by sector.
@@ -146,6 +158,13 @@ private:
     std::uint32_t lastError_ = 0;
     std::string lastReason_;
     HeldTarget* held_ = nullptr;
+    // The file RecordCreatedTarget noted, by name and by identity.
+    struct CreatedTarget {
+        std::string path;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+    std::optional<CreatedTarget> created_;
     std::map<RawHandle, Drive> drives_;
     RawHandle nextHandle_ = 0x100;
 };

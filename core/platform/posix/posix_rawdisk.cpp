@@ -25,11 +25,6 @@
 namespace tamrix {
 namespace {
 
-bool NamesDriveA(const std::string& name) {
-    return name.size() == 6 && name.compare(0, 4, "\\\\.\\") == 0 && (name[4] == 'A' || name[4] == 'a') &&
-           name[5] == ':';
-}
-
 // Memory for unbuffered reads: aligned for any sector size up to a page.
 constexpr std::size_t kDirectBufferAlign = 4096;
 
@@ -89,7 +84,7 @@ int PosixPlatform::OpenDriveA(const std::string& path, bool& blockDevice, bool& 
         }
         fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         created = fd >= 0;
-        if (created) RecordCreatedDriveATarget(fd, path);
+        if (created) RecordCreatedTarget(fd, path);
     }
     if (fd < 0) {
         const int err = errno;
@@ -120,14 +115,31 @@ PosixPlatform::HeldTarget* PosixPlatform::HeldFor(const std::string& path) {
     return held_ != nullptr && held_->path == path ? held_ : nullptr;
 }
 
+std::string PosixPlatform::FloppyTarget() const { return held_ != nullptr ? held_->path : DriveATargetOf(kDriveA); }
+
+void PosixPlatform::RecordCreatedTarget(int fd, const std::string& path) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) created_ = CreatedTarget{path, st.st_dev, st.st_ino};
+}
+
+bool PosixPlatform::RemoveCreatedTarget() {
+    const std::optional<CreatedTarget> created = std::exchange(created_, std::nullopt);
+    if (!created) return false;
+    // Only the file made here goes: not one that took its name since.
+    struct stat st {};
+    return ::lstat(created->path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == created->device &&
+           st.st_ino == created->inode && ::unlink(created->path.c_str()) == 0;
+}
+
 RawHandle PosixPlatform::CreateFileA(const std::string& name, std::uint32_t, std::uint32_t, std::uint32_t,
                                      std::uint32_t flagsAndAttributes) {
-    if (!NamesDriveA(name)) {
+    const std::optional<std::string> target = DriveATargetOfRawName(name);
+    if (!target) {
         SetLastError(win::ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
     Drive drive;
-    drive.path = DriveATarget();
+    drive.path = *target;
     drive.writeThrough = (flagsAndAttributes & win::FILE_FLAG_WRITE_THROUGH) != 0;
     drive.noBuffering = (flagsAndAttributes & win::FILE_FLAG_NO_BUFFERING) != 0;
     if (HeldTarget* held = HeldFor(drive.path)) {
@@ -159,7 +171,9 @@ void PosixPlatform::SetWriteError(Drive& drive, int err) {
     SetWriteFault(drive, claim ? claim->FaultOf(err) : WindowsErrorFromErrno(err), err);
 }
 
-void PosixPlatform::SetDriveFault(std::uint32_t code) { SetLastError(code, posix::FaultReason(DriveATarget(), code)); }
+void PosixPlatform::SetDriveFault(std::uint32_t code, const std::string& target) {
+    SetLastError(code, posix::FaultReason(target.empty() ? FloppyTarget() : target, code));
+}
 
 void PosixPlatform::SetWriteFault(Drive& drive, std::uint32_t code, int err) {
     drive.failed = true;
@@ -409,13 +423,13 @@ bool PosixPlatform::CloseHandle(RawHandle handle) {
         if (flags >= 0) ::fcntl(found->second.fd, F_SETFL, flags & ~O_DIRECT);
         if (held_ != nullptr) held_->whole = !remove;
         drives_.erase(found);
-        if (remove) RemoveCreatedDriveATarget();
+        if (remove) RemoveCreatedTarget();
         return true;
     }
     const int rc = ::close(found->second.fd);
     const int err = errno;
     drives_.erase(found);
-    if (remove) RemoveCreatedDriveATarget();
+    if (remove) RemoveCreatedTarget();
     if (rc != 0) {
         SetLastErrorFromErrno(err);
         return false;
@@ -434,7 +448,7 @@ public:
         target_.claim.Release();
         ::close(target_.fd);
         // A file made for this build that never took the image whole is no floppy anyone can use.
-        if (target_.created && !target_.whole) RemoveCreatedDriveATarget();
+        if (target_.created && !target_.whole) platform_.RemoveCreatedTarget();
     }
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
@@ -444,18 +458,30 @@ private:
     HeldTarget target_;
 };
 
-std::unique_ptr<DriveHold> PosixPlatform::HoldDriveA(DriveHoldRefusal& refusal) {
+std::unique_ptr<DriveHold> PosixPlatform::HoldDriveA(const std::string& drive, DriveHoldRefusal& refusal,
+                                                     DriveUse use) {
     refusal = DriveHoldRefusal{};
     HeldTarget target;
-    target.path = DriveATarget();
-    target.fd = OpenDriveA(target.path, target.blockDevice, target.created);
+    target.path = DriveATargetOf(drive);
+    if (use == DriveUse::Read) {
+        // As a read of the floppy's files opens it by itself: nothing made, nothing written.
+        target.fd = posix::OpenTargetByName(target.path, O_RDONLY);
+        if (target.fd < 0)
+            SetDriveFault(errno == ENOENT ? win::ERROR_NOT_READY : WindowsErrorFromErrno(errno), target.path);
+    } else {
+        target.fd = OpenDriveA(target.path, target.blockDevice, target.created);
+    }
     if (target.fd < 0) {
         refusal.Code = lastError_;
         return nullptr;
     }
     refusal.Opened = true;
-    if (std::uint32_t code = target.claim.Take(target.fd, posix::TargetUse::RawWrite)) {
-        SetLastError(code, posix::ClaimReason(target.path, target.fd, code));
+    const posix::TargetUse claimed = use == DriveUse::Read ? posix::TargetUse::VolumeRead : posix::TargetUse::RawWrite;
+    if (std::uint32_t code = target.claim.Take(target.fd, claimed)) {
+        if (use == DriveUse::Read)
+            SetDriveFault(code, target.path);
+        else
+            SetLastError(code, posix::ClaimReason(target.path, target.fd, code));
         ::close(target.fd);
         refusal.Code = code;
         return nullptr;

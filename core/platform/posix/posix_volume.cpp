@@ -74,8 +74,7 @@ std::string VolumePath(const std::string& floppyPath) {
     return path;
 }
 
-std::unique_ptr<CheckedVolume> CheckedVolume::Open(Access access, std::uint32_t& error) {
-    const std::string target = DriveATarget();
+std::unique_ptr<CheckedVolume> CheckedVolume::Open(const std::string& target, Access access, std::uint32_t& error) {
     const int mode = access == Access::Read ? O_RDONLY : O_RDWR;
     const int fd = OpenTargetByName(target, mode);
     if (fd < 0) {

@@ -32,7 +32,7 @@ public:
     // Opens the drive A: target once, by its name exactly as given, and
     // checks and claims it; nothing, with the Windows error in `error`, when
     // it is missing or may not be used now.
-    static std::unique_ptr<CheckedVolume> Open(Access access, std::uint32_t& error);
+    static std::unique_ptr<CheckedVolume> Open(const std::string& target, Access access, std::uint32_t& error);
     // The volume of a target this program holds already as `fd` under
     // `claim` (both stay the holder's).
     static std::unique_ptr<CheckedVolume> OfHeld(int fd, const TargetClaim& claim);

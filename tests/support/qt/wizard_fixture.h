@@ -51,6 +51,7 @@ public:
     const std::string& DhcpEndIP() const { return f.FDhcpEndIP; }
     const std::vector<std::string>& Packages() const { return f.FPackages; }
     void ShowDriveTarget() { f.ShowDriveTarget(); }
+    std::string& DriveA() { return f.FDriveA; }
 
 private:
     TfrmTamrixWizard& f;

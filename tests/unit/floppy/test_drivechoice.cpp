@@ -62,7 +62,7 @@ TEST(DriveChoice, StartsWithTheEnvironmentThenTheLastChoiceThenTheDriveThenAVirt
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(DriveATarget(), "/dev/fd0");
+    EXPECT_EQ(DriveATargetOf(kDriveA), "/dev/fd0");
     EXPECT_FALSE(fs::exists(documents + "/floppy.img"));
 }
 
@@ -94,15 +94,24 @@ TEST(DriveChoice, CaptionTellsADeviceFromAnImageFile) {
     EXPECT_EQ(DriveTargetCaption("/home/u/floppy.img"), "Drive A: image file /home/u/floppy.img");
 }
 
-TEST(DriveChoice, SetterNamesTheTargetAndGivesTheEarlierChoiceBack) {
+TEST(DriveChoice, ADriveValueNamesItsTargetAndTheSystemsDriveAIsTheSessions) {
     ::unsetenv("TAMRIX_DRIVE_A");
-    EXPECT_EQ(SetDriveATarget("/srv/one.img"), "");
-    EXPECT_EQ(DriveATarget(), "/srv/one.img");
+    EXPECT_EQ(DriveATargetOf("/srv/one.img"), "/srv/one.img");
+    EXPECT_EQ(DriveATargetOf(kDriveA), "/dev/fd0");
     EXPECT_TRUE(DriveATargetMayBeCreated("/srv/one.img"));
     EXPECT_FALSE(DriveATargetMayBeCreated("/dev/fd7"));
-    EXPECT_EQ(SetDriveATarget(""), "/srv/one.img");
-    EXPECT_EQ(DriveATarget(), "/dev/fd0");
-    EXPECT_FALSE(DriveATargetMayBeCreated("/srv/one.img"));
+    // Nothing chosen and nothing named: the floppy drive, which is never made.
+    EXPECT_FALSE(DriveATargetMayBeCreated(DriveATargetOf(kDriveA)));
+    ::setenv("TAMRIX_DRIVE_A", "/srv/named.img", 1);
+    EXPECT_EQ(DriveATargetOf(kDriveA), "/srv/named.img");
+    EXPECT_EQ(DriveATargetOf("/srv/one.img"), "/srv/one.img");
+    ::unsetenv("TAMRIX_DRIVE_A");
+    // The raw name of a value opens that value; Windows' other names open nothing.
+    EXPECT_EQ(DriveATargetOfRawName(RawDriveName("/srv/one.img")), "/srv/one.img");
+    EXPECT_EQ(DriveATargetOfRawName(RawDriveName("floppy.img")), "floppy.img");
+    EXPECT_EQ(DriveATargetOfRawName(RawDriveName(kDriveA)), "/dev/fd0");
+    for (const char* name : {"\\\\.\\B:", "\\\\.\\vwin32", "\\\\.\\A:\\x", "\\\\.\\", "A:"})
+        EXPECT_EQ(DriveATargetOfRawName(name), std::nullopt) << name;
 }
 
 class DriveRefusalTest : public ::testing::Test {
@@ -111,11 +120,9 @@ protected:
         dir = test::MakeScratchDir("drivechoice_" +
                                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         ::unsetenv("TAMRIX_DRIVE_A");
-        SetDriveATarget("/srv/earlier.img");
         test::WriteAll(dir + "base.img", std::string(kFloppyBytes, 'B'));
         baseImage = test::ProgramPath(dir + "base.img");
     }
-    void TearDown() override { SetDriveATarget(""); }
 
     std::string File(const std::string& name, std::uintmax_t size) {
         const std::string path = dir + name;
@@ -159,7 +166,7 @@ TEST_F(DriveRefusalTest, TakesANewAnEmptyOrAFloppySizedFileWithoutCreatingOne) {
     EXPECT_EQ(Refusal(File("empty.img", 0)), std::nullopt);
     EXPECT_EQ(Refusal(dir + "new.img"), std::nullopt);
     EXPECT_FALSE(fs::exists(dir + "new.img"));
-    EXPECT_EQ(DriveATarget(), "/srv/earlier.img");
+    EXPECT_EQ(DriveATargetOf(kDriveA), "/dev/fd0");
 }
 
 // The writer's own message, then why, as the target stands at the moment
@@ -228,7 +235,7 @@ TEST_F(DriveRefusalTest, RefusesWithTheWritersMessageAndTheReason) {
     };
     for (const auto& c : cases) EXPECT_EQ(Refusal(c.target), c.refusal) << c.target;
     EXPECT_FALSE(fs::exists(dir + "missing"));
-    EXPECT_EQ(DriveATarget(), "/srv/earlier.img");
+    EXPECT_EQ(DriveATargetOf(kDriveA), "/dev/fd0");
 
     ::close(other);
     EXPECT_EQ(Refusal(locked), std::nullopt);

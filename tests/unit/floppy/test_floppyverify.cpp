@@ -189,7 +189,7 @@ TEST_F(PosixFloppyVerify, UnderAHoldTheCopiesAreReadBackFromTheSectorsTheyWrote)
     std::string volume;
     {
         DriveHoldRefusal refusal;
-        const auto hold = platform.HoldDriveA(refusal);
+        const auto hold = platform.HoldDriveA(kDriveA, refusal, DriveUse::Build);
         ASSERT_TRUE(hold) << refusal.Code;
         NoProgress progress;
         ASSERT_TRUE(WriteDiskImage(ProgramPath(image), "A:", progress));

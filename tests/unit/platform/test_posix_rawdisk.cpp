@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 constexpr std::uint32_t kFloppyBytes = 1474560;
 constexpr std::uint32_t kChunk = 10240;
-const std::string kDriveA = "\\\\.\\A:";
+const std::string kRawDriveA = "\\\\.\\A:";
 
 using test::ReadAll;
 using test::Shell;
@@ -64,7 +64,7 @@ protected:
     }
 
     RawHandle OpenAndLock() {
-        RawHandle handle = platform.CreateFileA(kDriveA, win::GENERIC_READ | win::GENERIC_WRITE,
+        RawHandle handle = platform.CreateFileA(kRawDriveA, win::GENERIC_READ | win::GENERIC_WRITE,
                                                 win::FILE_SHARE_READ | win::FILE_SHARE_WRITE, win::OPEN_EXISTING, 0);
         EXPECT_NE(handle, INVALID_HANDLE_VALUE) << platform.GetLastError();
         std::uint32_t returned = 0;
@@ -134,8 +134,8 @@ TEST_F(RawDiskTest, OnlyDriveAOpensAndOnlyALockedDriveIsWritten) {
 TEST_F(RawDiskTest, MissingDefaultDeviceIsNoDriveAndIsNeverCreated) {
     ::unsetenv("TAMRIX_DRIVE_A");
     if (fs::exists("/dev/fd0")) GTEST_SKIP() << "this machine has a floppy drive";
-    EXPECT_EQ(DriveATarget(), "/dev/fd0");
-    EXPECT_EQ(platform.CreateFileA(kDriveA, 0, 0, win::OPEN_EXISTING, 0), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(DriveATargetOf(kDriveA), "/dev/fd0");
+    EXPECT_EQ(platform.CreateFileA(kRawDriveA, 0, 0, win::OPEN_EXISTING, 0), INVALID_HANDLE_VALUE);
     EXPECT_EQ(platform.GetLastError(), win::ERROR_FILE_NOT_FOUND);
     EXPECT_FALSE(fs::exists("/dev/fd0"));
 }
@@ -162,7 +162,7 @@ TEST_F(RawDiskTest, LockRefusesATargetLargerThanAFloppyOrHeldByAnother) {
             ASSERT_EQ(::flock(other, LOCK_EX), 0);
         }
 
-        const RawHandle handle = platform.CreateFileA(kDriveA, 0, 0, win::OPEN_EXISTING, 0);
+        const RawHandle handle = platform.CreateFileA(kRawDriveA, 0, 0, win::OPEN_EXISTING, 0);
         ASSERT_NE(handle, INVALID_HANDLE_VALUE);
         EXPECT_EQ(Lock(handle), c.refusal == 0) << c.size;
         if (c.refusal != 0) {
@@ -171,7 +171,7 @@ TEST_F(RawDiskTest, LockRefusesATargetLargerThanAFloppyOrHeldByAnother) {
             EXPECT_FALSE(platform.WriteFile(handle, "x", 1, &written));
         } else {
             // While we hold it, a second opener is refused in turn.
-            const RawHandle second = platform.CreateFileA(kDriveA, 0, 0, win::OPEN_EXISTING, 0);
+            const RawHandle second = platform.CreateFileA(kRawDriveA, 0, 0, win::OPEN_EXISTING, 0);
             EXPECT_FALSE(Lock(second));
             EXPECT_EQ(platform.GetLastError(), win::ERROR_LOCK_VIOLATION);
             EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
@@ -307,7 +307,7 @@ TEST_F(RawDiskTest, CopiesUnderAHoldShareTheVolumeAndAFailedOneLeavesNoTrace) {
     std::string volume;
     {
         DriveHoldRefusal refusal;
-        const auto hold = platform.HoldDriveA(refusal);
+        const auto hold = platform.HoldDriveA(kDriveA, refusal, DriveUse::Build);
         ASSERT_TRUE(hold) << refusal.Code;
         ASSERT_TRUE(platform.CopyFile(Prog(cfg), "a:\\config\\tamrix.cfg", false)) << platform.GetLastError();
         // mcopy fills the volume's free clusters before it finds the disk full.

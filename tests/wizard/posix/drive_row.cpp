@@ -8,15 +8,14 @@
 #include <string>
 #include <tuple>
 
-#include "platform/posix/posix_drivea.h"
 #include "posix/choosedrive.h"
 #include "qt/wizard_fixture.h"
 
 namespace tamrix::test {
 
-void ChooseLongestDriveTarget() { SetDriveATarget("/home/someone/Documents/" + std::string(60, 'x') + "/floppy.img"); }
-
-void ForgetDriveTarget() { SetDriveATarget(""); }
+void ChooseLongestDriveTarget(std::string& driveA) {
+    driveA = "/home/someone/Documents/" + std::string(60, 'x') + "/floppy.img";
+}
 
 void WithDriveChooser(const std::function<void(QWidget*)>& visit) {
     const std::string root = MakeScratchDir("drive_chooser");

@@ -5,8 +5,7 @@
 
 namespace tamrix::test {
 
-void ChooseLongestDriveTarget() {}
-void ForgetDriveTarget() {}
+void ChooseLongestDriveTarget(std::string&) {}
 void WithDriveChooser(const std::function<void(QWidget*)>&) {}
 
 }  // namespace tamrix::test
