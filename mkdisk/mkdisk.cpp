@@ -191,7 +191,8 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     TConsoleObserver observer(out, err, progressLine, image ? image->Length : 0);
     TBuildResult result;
     try {
-        TBuildPipeline pipeline(input, observer);
+        // --keep-temp's folder keeps its files; the run's own folder removes what the build made.
+        TBuildPipeline pipeline(input, observer, startup.RunFolder ? &startup.RunFolder->TempFiles() : nullptr);
         result = pipeline.Run();
     } catch (const std::exception& failure) {
         Say(err, failure.what());

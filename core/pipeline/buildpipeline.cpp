@@ -73,8 +73,8 @@ const char* StageName(TBuildStage stage) {
     return "unknown";
 }
 
-TBuildPipeline::TBuildPipeline(TBuildInput input, TBuildObserver& observer)
-    : FInput(std::move(input)), FObserver(observer) {}
+TBuildPipeline::TBuildPipeline(TBuildInput input, TBuildObserver& observer, TTempFiles* made)
+    : FInput(std::move(input)), FObserver(observer), FMade(made) {}
 
 bool TBuildPipeline::RunStage(TBuildStage stage, bool (TBuildPipeline::*work)(), std::uint32_t pause) {
     // A stage not begun is the safest place to stop; Fail then tells the stop.
@@ -237,12 +237,12 @@ bool TBuildPipeline::HoldDrive() {
 bool TBuildPipeline::WriteModuleList() {
     const std::vector<std::string> required = LoadLines(FInput.AppDir + kRequiredModulesFile);
     const std::vector<std::string> lines = ModuleListLines(required, FInput.Modules);
-    return Save(Temp(kModuleListFile), lines);
+    return Save(kModuleListFile, lines);
 }
 
 bool TBuildPipeline::WriteManifest() {
     const std::vector<std::string> base = LoadLines(FInput.AppDir + kBaseManifestFile);
-    return Save(Temp(kManifestFile), ManifestLines(base, FInput.Modules, FInput.TempDir));
+    return Save(kManifestFile, ManifestLines(base, FInput.Modules, FInput.TempDir));
 }
 
 bool TBuildPipeline::PackArchive() {
@@ -250,6 +250,7 @@ bool TBuildPipeline::PackArchive() {
     std::string refusal;
     {
         TTarFile tar(Temp(kTarFile));
+        Made(kTarFile);
         const bool added = tar.AddManifest(FInput.AppDir, Temp(kManifestFile));
         // Data that never reached the file spoils the archive as much as a missing entry.
         const bool closed = tar.Close();
@@ -259,6 +260,7 @@ bool TBuildPipeline::PackArchive() {
     // A cut-off archive reads as a valid, shorter one; leave none behind.
     if (!packed) {
         CurrentPlatform().DeleteFile(Temp(kTarFile));
+        Deleted(kTarFile);
         FDetail = "the archive could not be finished: " + refusal;
     }
     return packed;
@@ -271,17 +273,30 @@ bool TBuildPipeline::CompressArchive() {
     const int status = gzmain(source.c_str(), target.c_str());
     FDetail = "gzmain status " + std::to_string(status);
     platform.DeleteFile(Temp(kTarFile));
+    Deleted(kTarFile);
+    if (status == 0) Made(kArchiveFile);
     return status == 0;
 }
 
-bool TBuildPipeline::WriteConfig() { return Save(Temp(kConfigFile), ConfigLines(FInput.Config)); }
-bool TBuildPipeline::WritePackages() { return Save(Temp(kPackagesFile), FInput.Packages); }
+bool TBuildPipeline::WriteConfig() { return Save(kConfigFile, ConfigLines(FInput.Config)); }
+bool TBuildPipeline::WritePackages() { return Save(kPackagesFile, FInput.Packages); }
 
-bool TBuildPipeline::Save(const std::string& fileName, const std::vector<std::string>& lines) {
+bool TBuildPipeline::Save(const char* name, const std::vector<std::string>& lines) {
     std::uint32_t error = 0;
-    if (SaveLines(fileName, lines, error)) return true;
-    FDetail = SaveErrorText(fileName, error);
+    if (SaveLines(Temp(name), lines, error)) {
+        Made(name);
+        return true;
+    }
+    FDetail = SaveErrorText(Temp(name), error);
     return false;
+}
+
+void TBuildPipeline::Made(const char* name) {
+    if (FMade) FMade->Made(name);
+}
+
+void TBuildPipeline::Deleted(const char* name) {
+    if (FMade) FMade->Deleted(name);
 }
 
 bool TBuildPipeline::NothingToDo() {

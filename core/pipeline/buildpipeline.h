@@ -15,6 +15,7 @@
 #include "pipeline/buildtexts.h"
 #include "platform/platform.h"
 #include "startup/folderfiles.h"
+#include "startup/tempfiles.h"
 
 namespace tamrix {
 
@@ -87,7 +88,10 @@ struct TBuildResult {
 
 class TBuildPipeline {
 public:
-    TBuildPipeline(TBuildInput input, TBuildObserver& observer);
+    // `made` is the record of the temporary folder's owner (its run folder),
+    // in which the run notes every temporary file it makes and deletes; none
+    // where the folder keeps its files.
+    TBuildPipeline(TBuildInput input, TBuildObserver& observer, TTempFiles* made = nullptr);
 
     // Runs the stages once.
     TBuildResult Run();
@@ -120,7 +124,9 @@ private:
     bool CopyPackages();
     bool VerifyFiles();
     bool NothingToDo();
-    bool Save(const std::string& fileName, const std::vector<std::string>& lines);
+    bool Save(const char* name, const std::vector<std::string>& lines);
+    void Made(const char* name);
+    void Deleted(const char* name);
     bool Copy(const std::string& source, const char* target);
 
     std::string Temp(const char* name) const { return FInput.TempDir + name; }
@@ -129,6 +135,7 @@ private:
 
     TBuildInput FInput;
     TBuildObserver& FObserver;
+    TTempFiles* FMade;
     std::optional<TBuildSpace> FSpace;
     TBuildLog FLog;
     std::string FDetail;          // what became of the running stage, for the log

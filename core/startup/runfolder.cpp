@@ -32,9 +32,12 @@ std::unique_ptr<TRunFolder> TRunFolder::Make(Platform& platform, const std::stri
 
 TRunFolder::~TRunFolder() { Remove(); }
 
+void TRunFolder::RemoveTempFiles() { FTempFiles.RemoveFrom(CurrentPlatform(), FPath); }
+
 void TRunFolder::Remove() {
     if (FRemoved) return;
     FRemoved = true;
+    RemoveTempFiles();
     RemoveProgramFiles(CurrentPlatform(), FPath);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "startup/tempfiles.h"
 
 namespace tamrix {
 
@@ -24,6 +25,11 @@ public:
 
     // The folder, a program path ending in a backslash.
     const std::string& Path() const { return FPath; }
+    // What the builds of this run made in it and left there.
+    TTempFiles& TempFiles() { return FTempFiles; }
+    const TTempFiles& TempFiles() const { return FTempFiles; }
+    // Deletes the files the builds made, leaving the folder for the next one.
+    void RemoveTempFiles();
     // Deletes the program's own files in it, then the folder; once, through
     // the platform in use then.
     void Remove();
@@ -31,6 +37,7 @@ public:
 private:
     explicit TRunFolder(std::string path) : FPath(std::move(path)) {}
     std::string FPath;
+    TTempFiles FTempFiles;
     bool FRemoved = false;
 };
 

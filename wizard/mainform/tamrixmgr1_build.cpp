@@ -18,6 +18,7 @@
 #include "pipeline/progresstext.h"
 #include "platform/platform.h"
 #include "qt/qttext.h"
+#include "startup/runfolder.h"
 
 namespace {
 
@@ -251,7 +252,7 @@ bool TfrmTamrixWizard::BuildDisk() {
 
     const tamrix::TBuildInput input = BuildInput();
     TBuildView view(*this, input);
-    tamrix::TBuildPipeline pipeline(input, view);
+    tamrix::TBuildPipeline pipeline(input, view, FRunFolder ? &FRunFolder->TempFiles() : nullptr);
     view.Watch(pipeline);
     return pipeline.Run().Succeeded;
 }

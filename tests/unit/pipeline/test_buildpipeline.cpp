@@ -144,6 +144,29 @@ TEST_F(BuildPipelineTest, ADryRunLeavesTheFloppyAlone) {
     EXPECT_FALSE(fs::exists(temp + kTarFile));
 }
 
+// The folder's owner learns from the run which files it made, and removes
+// those alone: a file of the same name that the run did not make stays.
+TEST_F(BuildPipelineTest, TheRecordHoldsTheFilesTheRunMadeAndTheirRemovalSparesTheRest) {
+    TTempFiles made;
+    {
+        TBuildPipeline pipeline(input, observer, &made);
+        ASSERT_TRUE(pipeline.Run().Succeeded);
+    }
+    for (const char* name : {kModuleListFile, kManifestFile, kArchiveFile, kConfigFile}) {
+        EXPECT_TRUE(made.Holds(name)) << name;
+        EXPECT_TRUE(fs::exists(temp + name)) << name;
+    }
+    // The uncompressed archive went with the compression; an Ethernet disk has no package list.
+    EXPECT_FALSE(made.Holds(kTarFile));
+    EXPECT_FALSE(made.Holds(kPackagesFile));
+    WriteAll(temp + kPackagesFile, "someone else's\n");
+    made.RemoveFrom(platform, input.TempDir);
+    for (const char* name : {kModuleListFile, kManifestFile, kArchiveFile, kConfigFile})
+        EXPECT_FALSE(fs::exists(temp + name)) << name;
+    EXPECT_TRUE(fs::exists(temp + kPackagesFile));
+    EXPECT_FALSE(made.Holds(kConfigFile));
+}
+
 TEST_F(BuildPipelineTest, AFailedStageEndsTheRunWithItsMessage) {
     platform.FailCopyTo(kFloppyArchive, win::ERROR_WRITE_PROTECT);
     platform.SetFailureReason("/srv/floppy.img is write-protected.");
