@@ -73,6 +73,7 @@ add_custom_command(OUTPUT ${staged}/changelog.gz
   DEPENDS ${desktop}/changelog)
 add_custom_target(tamrix_package_files ALL DEPENDS ${compressed} ${staged}/changelog.gz)
 install(FILES ${staged}/changelog.gz ${desktop}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${TAMRIX_PACKAGE})
+install(FILES ${desktop}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${TAMRIX_PACKAGE})
 # What a user reads first, and an answers file to start from (the man pages point here).
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/examples/router.ini
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${TAMRIX_PACKAGE})
@@ -101,4 +102,5 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # mtools copies the files onto the floppy; the platform plugins show the window on a desktop.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "mtools, qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/install/deb_finish.cmake)
 include(CPack)

@@ -72,7 +72,7 @@ std::optional<TAnswersFile> ReadAnswersFile(const std::string& path, std::string
         if (refusal == TSmallFileRefusal::TooLarge) reason = "too large for an answers file";
         return std::nullopt;
     }
-    return TAnswersFile{std::move(read->Text), read->ReadableByOthers};
+    return TAnswersFile{std::move(read->Text), read->ReadableByOthers, read->OwnedByUser};
 }
 
 TPasswordRead ReadAdminPassword(TTypedPassword& typed, std::string& refusal) {

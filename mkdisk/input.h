@@ -11,6 +11,7 @@ namespace tamrix::mkdisk {
 struct TAnswersFile {
     std::string Text;
     bool ReadableByOthers = false;  // group or others may read it
+    bool OwnedByUser = true;        // so the user may change who reads it
 };
 
 // Nothing, with the system's reason, when the file cannot be read as an answers file.

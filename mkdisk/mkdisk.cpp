@@ -55,6 +55,17 @@ int Interrupted(std::FILE* err, bool driveATouched, const std::string& createdTa
     return kInterruptedBase + number;
 }
 
+// A file name as a shell takes it back in a command to copy and paste.
+std::string ShellWord(const std::string& name) {
+    if (!name.empty() &&
+        name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+,:@") ==
+            std::string::npos)
+        return name;
+    std::string word = "'";
+    for (const char c : name) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
 int Usage(std::FILE* err, const std::string& message) {
     Say(err, message);
     std::fprintf(err, "Try 'tamrix-mkdisk --help'.\n");
@@ -134,10 +145,11 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         return kUsageOrAnswers;
     }
     if (HoldsISPPassword(answers) && file->ReadableByOthers)
-        Say(err, "warning: " + options.Answers +
-                     " holds an ISP password and can be read by group or others; "
-                     "chmod 600 " +
-                     options.Answers);
+        Say(err, "warning: " + options.Answers + " holds an ISP password and can be read by group or others; " +
+                     (file->OwnedByUser ? "chmod 600 " + ShellWord(options.Answers)
+                                        : "it is not yours to change, so copy it to a file of your own first: "
+                                          "install -m 600 " +
+                                              ShellWord(options.Answers) + " router.ini"));
 
     Platform& platform = CurrentPlatform();
     // The run's own folder, removed with its files however the command ends;

@@ -1,25 +1,37 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs every Debian package the project needs to build, run and test.
-# This is the one list: a new machine and CI both run it.
+# Installs the Debian packages the project needs. One file, two lists:
+#   scripts/deps.sh run    what building and running the programs needs
+#                          (scripts/run.sh): the window, tamrix-mkdisk, mkauth;
+#   scripts/deps.sh        that and everything the tests, the checks, the
+#                          Windows build, the package and the VMs need (CI).
 set -euo pipefail
 
-PACKAGES=(
+RUN_PACKAGES=(
   # toolchain and build
-  build-essential cmake ninja-build pkg-config git
-  # the tree's format and static checks
-  clang-format clang-tidy
+  build-essential cmake ninja-build pkg-config
   # the window toolkit (uic/moc come with qt6-base-dev-tools; qpa plugins for a real desktop)
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  # the font the layout checks measure with, and a real X server to check the window in
-  fonts-dejavu-core fontconfig xvfb xauth
-  # tests
-  googletest libgtest-dev libgmock-dev
-  # libraries the program and mkauth link against (libdeflate's source package also
-  # builds gzip.dll: scripts/libdeflate-mingw.sh)
-  zlib1g-dev libdeflate-dev libcrypt-dev libssl-dev
+  # a font for the window's text on a machine that has none yet
+  fonts-dejavu-core fontconfig
+  # the libraries the programs link against: libdeflate (gzip library), crypt (mkauth)
+  libdeflate-dev libcrypt-dev
+  # the base floppy image is made, and the files go onto the floppy, with mtools
+  mtools gzip
+)
+
+TEST_PACKAGES=(
+  # the tree itself
+  git
+  # the tree's format and static checks
+  clang-format clang-tidy
+  # a real X server to check the window in (the layout checks measure with the font above)
+  xvfb xauth
+  # tests, and the libraries they check against (zlib, OpenSSL; libdeflate's source
+  # package also builds gzip.dll: scripts/libdeflate-mingw.sh)
+  googletest libgtest-dev libgmock-dev zlib1g-dev libssl-dev
   # floppy images and FAT volumes, archive and gzip oracles
-  mtools dosfstools gzip tar libarchive-tools openssl
+  dosfstools tar libarchive-tools openssl
   # the archive race's second reference (libdeflate-gzip)
   libdeflate-tools
   # the man pages are checked with groff; script(1) gives tamrix-mkdisk a terminal in its tests
@@ -47,11 +59,21 @@ PACKAGES=(
   xz-utils cpio patch
 )
 
+PACKAGES=("${RUN_PACKAGES[@]}")
+case "${1:-all}" in
+  run) ;;
+  all) PACKAGES+=("${TEST_PACKAGES[@]}") ;;
+  *) echo "usage: scripts/deps.sh [run|all]" >&2; exit 2 ;;
+esac
+
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
+# Only the tests' 32-bit packages need the i386 architecture.
 need_i386=0
-dpkg --print-foreign-architectures | grep -qx i386 || need_i386=1
+if printf '%s\n' "${PACKAGES[@]}" | grep -q ':i386$'; then
+  dpkg --print-foreign-architectures | grep -qx i386 || need_i386=1
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of the desktop program and checks it with lintian:
 #   scripts/package.sh [build-dir]     (build/ by default)
-# The package's path is the last line printed.
+# Errors and warnings fail it; the informational tags are shown too. The
+# package's path is the last line printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -11,6 +12,5 @@ scripts/build.sh "$build"
 rm -f "$build"/tamrix-disk-creator_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/tamrix-disk-creator_*.deb)
-# Errors fail the package; warnings are shown for a person to read.
-lintian --fail-on error --no-tag-display-limit "$deb" >&2
+lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" >&2
 echo "$(cd "$(dirname "$deb")" && pwd)/$(basename "$deb")"

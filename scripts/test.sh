@@ -53,7 +53,7 @@ TAMRIX_ROUTER_DATA=$(router/build.sh | tail -n1)
 export TAMRIX_ROUTER_DATA
 
 echo "== native build and tests"
-scripts/build.sh build -DTAMRIX_MKAUTH32=ON -DTAMRIX_WERROR=ON
+scripts/build.sh build -DTAMRIX_TESTS=ON -DTAMRIX_MKAUTH32=ON -DTAMRIX_WERROR=ON
 scripts/tidy.sh build
 run_tests build
 

@@ -3,7 +3,8 @@
 # Builds the Debian package, installs it on this machine, proves that the
 # installed program works, and removes the package again:
 #   scripts/test_package.sh [build-dir]      (build/ by default; needs its tests built)
-#   1. scripts/package.sh builds the package and runs lintian;
+#   1. scripts/package.sh builds the package and runs lintian, failing on
+#      warnings; the binaries are hardened (PIE, BIND_NOW, RELRO, checked calls);
 #   2. apt-get installs it;
 #   3. the menu entry and the metainfo validate as installed;
 #   4. the whole-build tests run on the installed folder, found through the
@@ -24,6 +25,23 @@ flock 9
 
 deb=$(scripts/package.sh "$build" | tail -n 1)
 echo "package: $deb"
+# lintian again on its own, so a warning fails the test whatever package.sh does.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb"
+
+# The hardening as the package carries it: every ELF file position-independent,
+# its relocations bound at start and then read-only; the checked calls of
+# _FORTIFY_SOURCE in the command that has calls to check.
+unpacked=$(mktemp -d)
+dpkg-deb -x "$deb" "$unpacked"
+while IFS= read -r -d '' binary; do
+  head -c 4 "$binary" | grep -q $'\x7fELF' || continue
+  readelf -h "$binary" | grep -q 'Type:.*DYN' || { echo "$binary is not position-independent" >&2; exit 1; }
+  readelf -d "$binary" | grep -q 'BIND_NOW' || { echo "$binary is not bound at start (-z now)" >&2; exit 1; }
+  readelf -lW "$binary" | grep -q 'GNU_RELRO' || { echo "$binary has no read-only relocations (-z relro)" >&2; exit 1; }
+done < <(find "$unpacked" -type f -print0)
+readelf --dyn-syms "$unpacked$folder/tamrix-mkdisk" | grep -q '__[a-z]*_chk' ||
+  { echo "tamrix-mkdisk calls no checked function: built without _FORTIFY_SOURCE" >&2; exit 1; }
+rm -rf "$unpacked"
 
 apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -y -q "$@"; }
 remove() { apt_get purge "$package" >/dev/null; }
@@ -61,6 +79,15 @@ if [ -x /usr/bin/tamrix-mkdisk ]; then
   grep -q "is one of this program's own files" "$scratch/own.log" && test "$status" = 2 ||
     { cat "$scratch/own.log" >&2; echo "the installed base image was taken as drive A:" >&2; exit 1; }
   test "$(md5sum <"$folder/images/tamrix.img")" = "$sum"
+  # Another user trying the installed example (it holds an ISP password and
+  # every user may read it) is told to copy it, not to chmod a file that is
+  # not theirs.
+  chmod 1777 "$scratch"
+  setpriv --reuid=65534 --regid=65534 --clear-groups env TEMP="$scratch" HOME="$scratch" \
+    /usr/bin/tamrix-mkdisk --answers "/usr/share/doc/$package/router.ini" --dry-run --quiet >"$scratch/other.log" 2>&1 || true
+  grep -q "so copy it to a file of your own first: install -m 600 /usr/share/doc/$package/router.ini router.ini" \
+    "$scratch/other.log" && ! grep -q 'chmod 600 /usr/share' "$scratch/other.log" ||
+    { cat "$scratch/other.log" >&2; echo "the installed example's warning asks for a chmod" >&2; exit 1; }
 fi
 rm -rf "$scratch"
 

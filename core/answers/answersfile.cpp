@@ -298,11 +298,13 @@ bool CheckAnswers(const TAnswers& answers, const TModuleConf& catalogue, TChecke
     }
     c.AdminPassword.clear();
 
-    TPageCheck refusal;
-    if (type == TInetType::PPPoE)
+    // In the pages' order: the log server, then the Internet page's own checks and its names.
+    TPageCheck refusal = CheckSyslogServer(in.SyslogServer);
+    if (!refusal && type == TInetType::PPPoE)
         refusal = CheckPPPoEBoxes({in.PPPoE.UserName, in.PPPoE.Password, in.PPPoE.Password, in.PPPoE.PrimaryDNS});
-    else if (type == TInetType::Dialup)
+    else if (!refusal && type == TInetType::Dialup)
         refusal = CheckDialupBoxes({in.Dialup.UserName, in.Dialup.Password, in.Dialup.Password, in.Dialup.DeviceName});
+    if (!refusal) refusal = CheckInternetNames(in);
     if (refusal) {
         error = RefusalAt(*refusal, type);
         return false;

@@ -68,7 +68,7 @@ bool AnswersOfDisk(const TDiskRead& disk, const TModuleConf& catalogue, TDiskAns
             return Refuse(message, disk.Damaged + " on it cannot be read whole; the disk may be damaged.");
     }
     const TDiskFiles& files = disk.Files;
-    if (!files.Config.Present) return Refuse(message, "It holds no " + std::string(kFloppyConfig) + kNotOurs);
+    if (!files.Config.Present) return Refuse(message, "It holds no " + DiskFileShown(kFloppyConfig) + kNotOurs);
 
     TDiskAnswers read;
     read.Typed = DefaultAnswers();
@@ -77,23 +77,23 @@ bool AnswersOfDisk(const TDiskRead& disk, const TModuleConf& catalogue, TDiskAns
     std::string problem;
     if (!ReadConfigLines(configLines, config, problem))
         return Refuse(message,
-                      "Its " + std::string(kFloppyConfig) + " was not written by this program (" + problem + ").");
+                      "Its " + DiskFileShown(kFloppyConfig) + " was not written by this program (" + problem + ").");
     if (!AuthHash("$1$$" + config.AdminAuth))
-        return Refuse(message, "Its " + std::string(kFloppyConfig) + " holds no admin password hash" + kNotOurs);
+        return Refuse(message, "Its " + DiskFileShown(kFloppyConfig) + " holds no admin password hash" + kNotOurs);
     if (config.DHCPServer) {
         const std::optional<std::string> size = PoolSize(config);
         if (!size)
-            return Refuse(
-                message, "Its " + std::string(kFloppyConfig) + " holds no DHCP pool this program works out" + kNotOurs);
+            return Refuse(message, "Its " + DiskFileShown(kFloppyConfig) +
+                                       " holds no DHCP pool this program works out" + kNotOurs);
         read.Typed.DhcpPoolSize = *size;
     }
 
     if (!files.Archive.Present)
-        return Refuse(message, "It holds no driver archive " + std::string(kFloppyArchive) +
+        return Refuse(message, "It holds no driver archive " + DiskFileShown(kFloppyArchive) +
                                    ", so its network cards are not known.");
     const std::optional<std::string> list = TarFileOf(files.Archive.Bytes, kArchivedModuleList);
     if (!list)
-        return Refuse(message, "Its driver archive " + std::string(kFloppyArchive) +
+        return Refuse(message, "Its driver archive " + DiskFileShown(kFloppyArchive) +
                                    " cannot be read, or holds no module list (" + kArchivedModuleList + ").");
     TModuleAnswers modules;
     modules.Dialup = config.InetType == TInetType::Dialup;
@@ -105,8 +105,9 @@ bool AnswersOfDisk(const TDiskRead& disk, const TModuleConf& catalogue, TDiskAns
         // Without the installation's list, the end of the disk's own tells the cards.
     }
     if (!ReadModuleListCards(SplitLines(*list), required, catalogue, modules, problem))
-        return Refuse(message, "Its module list (" + std::string(kArchivedModuleList) + " in " + kFloppyArchive +
-                                   ") was not written by this program: " + problem + ".");
+        return Refuse(message, "Its module list (" + std::string(kArchivedModuleList) + " in " +
+                                   DiskFileShown(kFloppyArchive) + ") was not written by this program: " + problem +
+                                   ".");
     read.Typed.Card1 = modules.Card1;
     read.Typed.Card2 = modules.Card2;
 
@@ -116,7 +117,7 @@ bool AnswersOfDisk(const TDiskRead& disk, const TModuleConf& catalogue, TDiskAns
     // The figures the pages work out must be the disk's own; a pool worked
     // out another way is worked out again, as the DHCP page shows it.
     if (WithoutPool(ConfigLines(read.Checked.Config)) != WithoutPool(configLines))
-        return Refuse(message, "Its " + std::string(kFloppyConfig) +
+        return Refuse(message, "Its " + DiskFileShown(kFloppyConfig) +
                                    " holds figures the wizard does not work out from its "
                                    "addresses" +
                                    kNotOurs);

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "config/pagechecks.h"
 
+#include <initializer_list>
+
 #include "config/modulelist.h"
 
 #include "catalogue/netmods.h"
 #include "net/ipcalcs.h"
+#include "net/netnames.h"
 #include "text/parse.h"
 
 namespace tamrix {
@@ -39,6 +42,58 @@ bool AllOf(const std::string& text, std::size_t from, Pred pred) {
 }
 
 std::string CardBox(const char* prefix, int cardNumber) { return prefix + std::to_string(cardNumber); }
+
+// What a box of names or addresses must hold, with the label it stands
+// beside on its page and an example of the right form.
+enum class TNameForm { Address, Name, AddressOrName };
+struct TNameBox {
+    const char* Box;
+    const char* Label;
+    TNameForm Form;
+    const char* Example;
+    const std::string* Text;
+};
+
+std::string FormMessage(const TNameBox& box, const std::string& value) {
+    const std::string quoted = std::string("The ") + box.Label + " \"" + value + "\" ";
+    switch (box.Form) {
+        case TNameForm::Address:
+            return quoted + "is not an IP address. Enter four numbers from 0 to 255 with dots between them, such as " +
+                   box.Example + ".";
+        case TNameForm::Name:
+            return quoted +
+                   "is not a valid name. Use letters, digits and hyphens, with dots between the parts, such as " +
+                   box.Example + ".";
+        case TNameForm::AddressOrName:
+            return quoted + "is neither an IP address nor a host name. Enter the log server's address, such as " +
+                   box.Example + ", or its name, such as loghost.example.org.";
+    }
+    return quoted;
+}
+
+bool HasForm(TNameForm form, const std::string& value) {
+    switch (form) {
+        case TNameForm::Address: return IsIPv4Address(value);
+        case TNameForm::Name: return IsDnsName(value);
+        case TNameForm::AddressOrName: return IsIPv4Address(value) || IsDnsName(value);
+    }
+    return false;
+}
+
+TPageCheck CheckNameBoxes(const char* caption, std::initializer_list<TNameBox> boxes) {
+    for (const TNameBox& box : boxes) {
+        const std::string value = Trim(*box.Text);
+        if (!value.empty() && !HasForm(box.Form, value))
+            return TPageRefusal{FormMessage(box, value), caption, box.Box, {}};
+    }
+    return std::nullopt;
+}
+
+constexpr TNameForm kAddress = TNameForm::Address;
+constexpr TNameForm kName = TNameForm::Name;
+const char kServerExample[] = "192.0.2.53";
+const char kHostExample[] = "tamrix";
+const char kDomainExample[] = "example.org";
 
 }  // namespace
 
@@ -80,6 +135,46 @@ TPageCheck CheckDialupBoxes(const TDialupBoxes& b) {
                        "You must supply a device name for the modem.  If unsure, select a COM port from the drop "
                        "down list and the appropriate device name will be entered for you.",
                        "cbPPPModemPort");
+    return std::nullopt;
+}
+
+TPageCheck CheckSyslogServer(const std::string& server) {
+    return CheckNameBoxes(kProgramCaption, {{"edtSyslogServer", "Syslog Server Address", TNameForm::AddressOrName,
+                                             "192.168.0.2", &server}});
+}
+
+TPageCheck CheckInternetNames(const TConfigAnswers& a) {
+    switch (a.InetType) {
+        case TInetType::Dhcp:
+            if (!a.Dhcp.NeedHostname) return std::nullopt;
+            return CheckNameBoxes(kProgramCaption,
+                                  {{"edtDHCPHostName", "Hostname", kName, kHostExample, &a.Dhcp.HostName}});
+        case TInetType::Static: {
+            const auto& s = a.Static;
+            return CheckNameBoxes(kProgramCaption,
+                                  {{"edtGateway", "Gateway", kAddress, "192.0.2.1", &s.Gateway},
+                                   {"edtStaticPrimaryDNS", "Nameserver 1", kAddress, kServerExample, &s.PrimaryDNS},
+                                   {"edtStaticSecondaryDNS", "Nameserver 2", kAddress, kServerExample, &s.SecondaryDNS},
+                                   {"edtStaticHostname", "Hostname", kName, kHostExample, &s.HostName},
+                                   {"edtStaticDomainName", "Domain", kName, kDomainExample, &s.DomainName}});
+        }
+        case TInetType::PPPoE: {
+            const auto& p = a.PPPoE;
+            return CheckNameBoxes(kPPPoECaption,
+                                  {{"edtPPPoEPrimaryDNS", "Nameserver 1", kAddress, kServerExample, &p.PrimaryDNS},
+                                   {"edtPPPoESecondaryDNS", "Nameserver 2", kAddress, kServerExample, &p.SecondaryDNS},
+                                   {"edtPPPoEHostname", "Hostname", kName, kHostExample, &p.HostName},
+                                   {"edtPPPoEDomainName", "Domain", kName, kDomainExample, &p.DomainName}});
+        }
+        case TInetType::Dialup: {
+            const auto& p = a.Dialup;
+            return CheckNameBoxes(kPPPCaption,
+                                  {{"edtPPPPrimaryDNS", "Nameserver 1", kAddress, kServerExample, &p.PrimaryDNS},
+                                   {"edtPPPSecondaryDNS", "Nameserver 2", kAddress, kServerExample, &p.SecondaryDNS},
+                                   {"edtPPPHostName", "Hostname", kName, kHostExample, &p.HostName},
+                                   {"edtPPPDomainName", "Domain", kName, kDomainExample, &p.DomainName}});
+        }
+    }
     return std::nullopt;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "config/configfile.h"
 #include "net/lanfigures.h"
 
 namespace tamrix {
@@ -47,6 +48,18 @@ struct TDialupBoxes {
     std::string UserName, Password, Confirm, DeviceName;
 };
 TPageCheck CheckDialupBoxes(const TDialupBoxes& boxes);
+
+// The log server on the Logging page: an IP address or a host name, or
+// nothing (an empty box sends no logs).
+TPageCheck CheckSyslogServer(const std::string& server);
+
+// The addresses and names on the page of the chosen Internet type, trimmed
+// as the configuration file takes them, in the page's order: a gateway or
+// name server must be an IP address, a host or domain name a valid DNS name.
+// An empty box is not checked (the router then goes without it), and the
+// DHCP host name only when the page asks for it. Runs after the page's own
+// checks (CheckPPPoEBoxes, CheckDialupBoxes), whose messages come first.
+TPageCheck CheckInternetNames(const TConfigAnswers& answers);
 
 // The device name that a choice of the modem port list (0 for COM1) puts in the device box.
 std::string ModemDeviceName(int portIndex);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pipeline/buildtexts.h"
 
+#include "floppy/diskplaces.h"
+
 namespace tamrix::buildtext {
 
 std::string NoSpaceText(std::uint64_t neededKB, std::uint64_t freeKB) {
@@ -15,7 +17,7 @@ std::string SectorDiffersText(std::uint32_t sector) {
 }
 
 std::string FileDiffersText(const std::string& floppyPath) {
-    return "Verification failed: " + floppyPath +
+    return "Verification failed: " + DiskFileShown(floppyPath) +
            " on the floppy differs from what was written. The disk may be damaged; try another floppy disk.";
 }
 

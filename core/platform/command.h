@@ -38,6 +38,7 @@ const char* InterruptName(int number);
 struct TSmallFile {
     std::string Text;
     bool ReadableByOthers = false;  // by the group or others (POSIX permissions)
+    bool OwnedByUser = true;        // this user may change its permissions (POSIX owner)
 };
 enum class TSmallFileRefusal { System, NotRegular, TooLarge };
 // A file read whole, which is no more than `largest` bytes; never waits on

@@ -83,7 +83,7 @@ const std::string kPPPoEAnswers =
     "[admin]\nauth = " +
     kAuth +
     "\n"
-    "[internet]\ntype = pppoe\nusername = Joe@ISP\npassword = pw\ndns1 = NS.ISP.Example\n"
+    "[internet]\ntype = pppoe\nusername = Joe@ISP\npassword = pw\ndns1 = 192.0.2.53\n"
     "[dhcp]\nserver = yes\n"
     "[cards]\nlocal_driver = ne2k-pci\ninternet_driver = E100\ninternet_io = 300\n";
 
@@ -279,6 +279,17 @@ TEST_F(MkdiskTest, DryRunShowsTheFilesWithoutTheISPPassword) {
     ASSERT_EQ(outcome.status, 0) << outcome.output;
     // Readable by others while it holds an ISP password: a warning, as ssh gives for keys.
     EXPECT_NE(outcome.output.find("warning: " + scratch + "router.ini holds an ISP password"), std::string::npos);
+    EXPECT_NE(outcome.output.find("; chmod 600 " + scratch + "router.ini\n"), std::string::npos) << outcome.output;
+    // Someone else's file, as the installed example is: copy it first, since its permissions are not the user's.
+    ASSERT_EQ(::chown((scratch + "router.ini").c_str(), 65534, 65534), 0);
+    const Outcome foreign = Run("--answers " + scratch + "router.ini --dry-run --quiet");
+    EXPECT_NE(
+        foreign.output.find("holds an ISP password and can be read by group or others; it is not yours to change, "
+                            "so copy it to a file of your own first: install -m 600 " +
+                            scratch + "router.ini router.ini\n"),
+        std::string::npos)
+        << foreign.output;
+    EXPECT_EQ(foreign.output.find("chmod"), std::string::npos) << foreign.output;
     for (const char* shown :
          {"LOCAL_IPADDR=10.0.5.1", "PPPOE_PASSWORD=********", "DHCPD_START_IP=10.0.5.65", "== modules\n",
           "e100 io=0x300", "lib/modules/ne2k-pci.o", "etc/modules", "== space\n", " KB needed of ", " KB free\n"})
@@ -289,7 +300,7 @@ TEST_F(MkdiskTest, DryRunShowsTheFilesWithoutTheISPPassword) {
 TEST_F(MkdiskTest, WholeBuildIntoAVirtualFloppyWithThePasswordFromStandardInput) {
     WriteFile(scratch + "router.ini",
               "[admin]\n[internet]\ntype = static\nip = 203.0.113.57\nnetmask = 255.255.255.0\n"
-              "gateway = 203.0.113.1\ndns1 = NS1.Example\n[cards]\nlocal_driver = e100\ninternet_driver = e100\n"
+              "gateway = 203.0.113.1\ndns1 = 192.0.2.53\n[cards]\nlocal_driver = e100\ninternet_driver = e100\n"
               "internet_irq = 11\n");
     const std::string floppy = scratch + "floppy.img";
     const Outcome outcome = Shell("printf ' pass word\\n' | " + Mkdisk() + " --answers " + scratch +
@@ -308,7 +319,7 @@ TEST_F(MkdiskTest, WholeBuildIntoAVirtualFloppyWithThePasswordFromStandardInput)
         SplitLines(config.output),
         (Lines{"USE_DNS_CACHE=YES", "LOCAL_IPADDR=192.168.0.1", "LOCAL_NETMASK=255.255.255.0",
                "LOCAL_BROADCAST=192.168.0.255", "LOCAL_NETWORK=192.168.0.0", "ADMIN_AUTH=" + MD5Crypt(" pass word"),
-               "INETTYPE=ETHERNET_STATIC", "IPADDR=203.0.113.57", "NETMASK=255.255.255.0", "DNS1=ns1.example",
+               "INETTYPE=ETHERNET_STATIC", "IPADDR=203.0.113.57", "NETMASK=255.255.255.0", "DNS1=192.0.2.53",
                "DNS2=", "DOMAINNAME=localdomain", "HOSTNAME=tamrix", "GATEWAY=203.0.113.1", "DHCPSERVER=NO"}));
     const Outcome copied = Shell(Mtools("mcopy", floppy) + " ::/modules.tgz " + Quote(scratch + "modules.tgz"));
     ASSERT_EQ(copied.status, 0) << copied.output;
@@ -486,7 +497,7 @@ TEST_F(SavedAnswersTest, CommandRebuildsTheDiskTheWindowBuilt) {
     port->setCurrentIndex(2);
     emit port->activated(2);
     Find<QCheckBox>("cbPPPDialOnDemand")->click();
-    Type("edtPPPPrimaryDNS", "NS1.Example");
+    Type("edtPPPPrimaryDNS", "192.0.2.53");
     Next("btnInetTypeNext", 5);
     Find<QCheckBox>("cbDHCPServer")->click();
     Type("edtDHCPPoolSize", "40");

@@ -192,12 +192,13 @@ TEST_F(OpenDiskTest, ADiskAnotherProgramMadeOrNoneAtAllIsRefusedWithItsReason) {
     ASSERT_EQ(Shell(Mtools("mdel", scratch + "made.img") + " ::/modules.tgz").first, 0);
 
     const std::pair<std::string, std::string> cases[] = {
-        {blank, "It holds no a:\\config\\tamrix.cfg, so it was not made by this program."},
-        {foreign, "Its a:\\config\\tamrix.cfg was not written by this program (the file has no LOCAL_IPADDR line)."},
+        // The disk's files by their Linux names, from the volume's root.
+        {blank, "It holds no /config/tamrix.cfg, so it was not made by this program."},
+        {foreign, "Its /config/tamrix.cfg was not written by this program (the file has no LOCAL_IPADDR line)."},
         {scratch + "random.img", "It holds no FAT file system, so it was not made by this program."},
         {scratch + "large.img", "It is larger than any floppy, so it is no floppy image."},
         {scratch + "none.img", "It does not exist."},
-        {scratch + "made.img", "It holds no driver archive a:\\modules.tgz, so its network cards are not known."},
+        {scratch + "made.img", "It holds no driver archive /modules.tgz, so its network cards are not known."},
     };
     for (const auto& [disk, said] : cases) {
         const auto outcome = Shell(Quote(AppDir() + "tamrix-mkdisk") + " --from-disk " + Quote(disk));

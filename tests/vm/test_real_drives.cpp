@@ -26,7 +26,7 @@ const std::string kAnswers =
     "[admin]\nauth = $1$$" +
     MD5Crypt("secret") +
     "\n"
-    "[internet]\ntype = pppoe\nusername = Joe@ISP\npassword = pw\ndns1 = NS.ISP.Example\n"
+    "[internet]\ntype = pppoe\nusername = Joe@ISP\npassword = pw\ndns1 = 192.0.2.53\n"
     "[dhcp]\nserver = yes\n"
     "[cards]\nlocal_driver = ne2k-pci\ninternet_driver = E100\n";
 const char* const kAnswersInGuest = "/etc/tamrix/router.ini";

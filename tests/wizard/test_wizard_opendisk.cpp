@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files.h"
+#include "floppy/diskplaces.h"
 #include "gzmain.h"
 #include "paths.h"
 #include "tarread.h"
@@ -60,14 +61,14 @@ TEST_F(OpenDiskTest, AWrittenDiskComesBackAndIsWrittenAgainTheSame) {
     Find<QCheckBox>("cbLocalConfig")->click();
     Box("edtLocalIP")->setText("172.16.9.1");
     Box("edtLocalNetmask")->setText("255.255.255.0");
-    Box("edtSyslogServer")->setText("Log Host");
+    Box("edtSyslogServer")->setText("Log-Host.Example");
     Find<QCheckBox>("cbDHCPServer")->click();
     Box("edtDHCPPoolSize")->setText("40");
     FocusBox(Box("edtDHCPPoolSize"));
     FocusBox(Box("edtSyslogServer"));
     Box("edtCardAddr1")->setText("300");
     Box("edtCardIRQ2")->setText("9");
-    Box("edtPPPoEPrimaryDNS")->setText("NS.Example");
+    Box("edtPPPoEPrimaryDNS")->setText("192.0.2.53");
     Answer(Connection::PPPoE, "ne2k-pci", "ne2k-pci");
     CreateDisk();
     ASSERT_EQ(OnlyBox(QMessageBox::Information), kSucceeded);
@@ -80,7 +81,7 @@ TEST_F(OpenDiskTest, AWrittenDiskComesBackAndIsWrittenAgainTheSame) {
     EXPECT_EQ(boxes.boxes[0].Icon, QMessageBox::Question);
     EXPECT_EQ(boxes.boxes[1].Icon, QMessageBox::Information) << boxes.boxes[1].Text.toStdString();
     EXPECT_EQ(Box("edtLocalIP")->text(), "172.16.9.1");
-    EXPECT_EQ(Box("edtSyslogServer")->text(), "Log Host");
+    EXPECT_EQ(Box("edtSyslogServer")->text(), "Log-Host.Example");
     EXPECT_TRUE(Find<QRadioButton>("rbUsePPPoEIP")->isChecked());
     EXPECT_EQ(Box("edtPPPoEPasswd1")->text(), "pw");
     EXPECT_EQ(Box("edtPPPoEPasswd2")->text(), "pw");
@@ -117,7 +118,8 @@ TEST_F(OpenDiskTest, ADiskAnotherProgramMadeOrOneThatCannotBeReadChangesNothing)
     };
     const Case cases[] = {
         {"an empty configuration", [&] { platform.SetFloppyFile("a:\\config\\tamrix.cfg", ""); },
-         "Its a:\\config\\tamrix.cfg was not written by this program (the file has no LOCAL_IPADDR line)."},
+         QString::fromStdString("Its " + DiskFileShown("a:\\config\\tamrix.cfg") +
+                                " was not written by this program (the file has no LOCAL_IPADDR line).")},
         {"another program's configuration",
          [&] { platform.SetFloppyFile("a:\\config\\tamrix.cfg", "HOSTNAME=gateway\nIPADDR=10.0.0.1\n"); },
          "was not written by this program"},
@@ -133,7 +135,7 @@ TEST_F(OpenDiskTest, ADiskAnotherProgramMadeOrOneThatCannotBeReadChangesNothing)
              platform.SetFloppyFile("a:\\config\\tamrix.cfg", config);
              platform.SetFloppyFile("a:\\modules.tgz", "not gzip");
          },
-         "Its driver archive a:\\modules.tgz cannot be read"},
+         QString::fromStdString("Its driver archive " + DiskFileShown("a:\\modules.tgz") + " cannot be read")},
     };
     for (const Case& c : cases) {
         c.disk();

@@ -124,6 +124,7 @@ std::optional<TSmallFile> ReadSmallFile(const std::string& path, std::size_t lar
     if (static_cast<std::uint64_t>(info.st_size) > largest) return fail(TSmallFileRefusal::TooLarge);
     TSmallFile file;
     file.ReadableByOthers = (info.st_mode & (S_IRGRP | S_IROTH)) != 0;
+    file.OwnedByUser = info.st_uid == ::geteuid();
     char buffer[4096];
     for (;;) {
         const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);

@@ -2,9 +2,11 @@
 #include "platform/posix/posix_reasons.h"
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <optional>
 
@@ -35,6 +37,23 @@ std::string FloppySizesText() {
         text += Grouped(kFloppySizes[i]);
     }
     return text;
+}
+
+// Why a block device is no floppy drive, told from what sysfs shows every
+// user (its size, whether it is a partition); empty when it may be one.
+// Known before the device is opened, so a hard disk that the user may not
+// open is refused as what it is, never with advice to get the rights to it.
+std::string NoFloppyDriveReason(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) return {};
+    const std::string sysfs =
+        "/sys/dev/block/" + std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev)) + "/";
+    if (std::ifstream(sysfs + "partition").good()) return path + " is a partition of a disk, not a floppy drive.";
+    std::uint64_t sectors = 0;
+    if (!(std::ifstream(sysfs + "size") >> sectors)) return {};
+    const std::uint64_t bytes = sectors * 512;
+    if (bytes <= kFloppySizes[std::size(kFloppySizes) - 1]) return {};
+    return path + " is larger than a floppy disk (" + Grouped(bytes) + " bytes): it is no floppy drive.";
 }
 
 // The loop device bound to the file or device, when there is one.
@@ -109,6 +128,7 @@ std::string OpenReason(const std::string& path, int err) {
         case ENOTDIR: return "A part of " + path + " is a file, not a folder.";
         case EACCES:
         case EPERM:
+            if (const std::string notFloppy = NoFloppyDriveReason(path); !notFloppy.empty()) return notFloppy;
             if (device)
                 return "You may not write to " + path +
                        ": add your user to the 'floppy' or 'disk' group, or choose an image file.";

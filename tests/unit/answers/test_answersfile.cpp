@@ -209,6 +209,8 @@ TEST_F(AnswersFileTest, WrittenFileReadsBackToTheSameAnswers) {
     EXPECT_EQ(back.Config.SyslogServer, "\"quoted\"");
     EXPECT_EQ(back.DhcpPoolSize, "50");
     EXPECT_EQ(back.Card1.IOAddress, "0x300");
+    // A name in quotes is no host name, which the checks refuse; they compare with a real one.
+    a.Config.SyslogServer = back.Config.SyslogServer = "loghost";
     TCheckedAnswers first, second;
     ASSERT_TRUE(CheckAnswers(a, catalogue, first, error)) << AnswersErrorText(error);
     ASSERT_TRUE(CheckAnswers(back, catalogue, second, error)) << AnswersErrorText(error);
