@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "pipeline/diskmade.h"
+
 namespace tamrix::mkdisk {
 
 // The drive value (platform/platform.h) the build goes to: --drive as the
@@ -18,6 +20,9 @@ bool ChooseDriveA(const std::optional<std::string>& drive, std::string& chosen, 
 // vendor and model, size or "no disk"); false with the refusal where drive
 // A: is the system's own.
 bool ListDrives(std::FILE* out, std::FILE* err, std::string& refusal);
+
+// Drive A: as the user knows it: the device or file of the drive value, and which of the two.
+TWrittenDisk DriveADisk(const std::string& drive);
 
 // The image file that a build would create as `drive` because it is not
 // there yet, so that a run stopped half-way can take it away again; empty

@@ -8,6 +8,7 @@
 
 #include "answers/answersfile.h"
 #include "catalogue/netmods.h"
+#include "config/configfile.h"
 #include "config/pagechecks.h"
 #include "console.h"
 #include "drive.h"
@@ -17,6 +18,8 @@
 #include "keeptemp.h"
 #include "options.h"
 #include "pipeline/buildpipeline.h"
+#include "pipeline/diskmade.h"
+#include "pipeline/foreignfiles.h"
 #include "platform/command.h"
 #include "platform/platform.h"
 #include "report.h"
@@ -53,17 +56,6 @@ int Interrupted(std::FILE* err, bool driveATouched, const std::string& createdTa
                                 : "nothing was written to drive A:") +
                  ".");
     return kInterruptedBase + number;
-}
-
-// A file name as a shell takes it back in a command to copy and paste.
-std::string ShellWord(const std::string& name) {
-    if (!name.empty() &&
-        name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+,:@") ==
-            std::string::npos)
-        return name;
-    std::string word = "'";
-    for (const char c : name) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return word + "'";
 }
 
 int Usage(std::FILE* err, const std::string& message) {
@@ -146,10 +138,10 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     }
     if (HoldsISPPassword(answers) && file->ReadableByOthers)
         Say(err, "warning: " + options.Answers + " holds an ISP password and can be read by group or others; " +
-                     (file->OwnedByUser ? "chmod 600 " + ShellWord(options.Answers)
+                     (file->OwnedByUser ? "chmod 600 " + ShellValue(options.Answers)
                                         : "it is not yours to change, so copy it to a file of your own first: "
                                           "install -m 600 " +
-                                              ShellWord(options.Answers) + " router.ini"));
+                                              ShellValue(options.Answers) + " router.ini"));
 
     Platform& platform = CurrentPlatform();
     // The run's own folder, removed with its files however the command ends;
@@ -195,6 +187,16 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     input.Drive = drive;
     input.DryRun = options.DryRun;
 
+    // A disk with someone's files on it is not erased unasked.
+    if (!options.DryRun && !options.Overwrite) {
+        if (const std::vector<std::string> foreign = ForeignFilesOnDriveA(drive, appDir + kBaseImageFile);
+            !foreign.empty()) {
+            Say(err, ForeignFilesText(DriveADisk(drive).Name, foreign) +
+                         " Give --overwrite to write over the disk, or choose another one.");
+            return kBuildFailed;
+        }
+    }
+
     // A target that is not there yet is made by this run; an interrupted run takes it away again.
     const std::string newTarget = options.DryRun ? std::string() : NewImageTarget(drive);
 
@@ -213,10 +215,13 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     if (result.Stopped) return Interrupted(err, result.DriveATouched, newTarget);
     if (options.DryRun && result.Succeeded) PrintDryRun(out, input, result);
     if (result.Succeeded) {
-        // Say plainly what kind of disk this is when it is not one that boots into a working router.
-        if (const std::string note = DiskKindNote(InstallationKindOf(appDir, TKindScan::UntilAStandIn));
-            !note.empty() && !options.DryRun)
-            std::fprintf(out, "%s\n", note.c_str());
+        if (!options.DryRun) {
+            // Where the disk went and what to do with it; and plainly what kind of disk
+            // it is when it is not one that boots into a working router.
+            const std::string note = DiskKindNote(InstallationKindOf(appDir, TKindScan::UntilAStandIn));
+            std::fprintf(out, "%s\n", DiskMadeText(DriveADisk(drive), input.Config.LocalIP, note.empty()).c_str());
+            if (!note.empty()) std::fprintf(out, "%s\n", note.c_str());
+        }
         return kBuilt;
     }
     return result.VerificationFailed() ? kVerifyFailed : kBuildFailed;

@@ -60,6 +60,8 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::
             if (!flag(options.DryRun)) return false;
         } else if (arg == "--quiet" || arg == "-q") {
             if (!flag(options.Quiet)) return false;
+        } else if (arg == "--overwrite") {
+            if (!flag(options.Overwrite)) return false;
         } else if (arg == "--admin-password-stdin") {
             if (!flag(options.AdminPasswordStdin)) return false;
         } else if (arg == "--help" || arg == "-h") {
@@ -90,6 +92,7 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::
 std::string HelpText() {
     return "Usage: tamrix-mkdisk --answers FILE [--drive PATH] [--dry-run] [--quiet]\n"
            "                     [--admin-password-stdin] [--keep-temp DIR] [--data DIR]\n"
+           "                     [--overwrite]\n"
            "       tamrix-mkdisk --from-disk PATH [--data DIR]\n"
            "       tamrix-mkdisk --list-drives | --help | --version\n"
            "\n"
@@ -105,6 +108,8 @@ std::string HelpText() {
            "                          archive's contents and the space budget; write\n"
            "                          nothing to drive A:\n"
            "  --quiet                 one line per stage, no progress line\n"
+           "  --overwrite             write over a disk that holds files this program did\n"
+           "                          not write (without it, such a disk is refused)\n"
            "  --admin-password-stdin  read the admin password from standard input (asked\n"
            "                          twice on a terminal) instead of [admin] auth\n"
            "  --keep-temp DIR         keep the temporary files in DIR (made mode 0700), or\n"

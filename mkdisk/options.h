@@ -26,6 +26,7 @@ struct TOptions {
     bool DryRun = false;
     bool Quiet = false;
     bool AdminPasswordStdin = false;
+    bool Overwrite = false;  // write over a disk that holds files this program did not write
     bool Help = false;
     bool Version = false;
     bool ListDrives = false;

@@ -34,12 +34,14 @@ lintian --fail-on error,warning --tag-display-limit 0 "$deb"
 unpacked=$(mktemp -d)
 dpkg-deb -x "$deb" "$unpacked"
 while IFS= read -r -d '' binary; do
-  head -c 4 "$binary" | grep -q $'\x7fELF' || continue
-  readelf -h "$binary" | grep -q 'Type:.*DYN' || { echo "$binary is not position-independent" >&2; exit 1; }
-  readelf -d "$binary" | grep -q 'BIND_NOW' || { echo "$binary is not bound at start (-z now)" >&2; exit 1; }
-  readelf -lW "$binary" | grep -q 'GNU_RELRO' || { echo "$binary has no read-only relocations (-z relro)" >&2; exit 1; }
+  [ "$(head -c 4 "$binary" | od -An -tx1 | tr -d ' ')" = 7f454c46 ] || continue
+  headers=$(readelf -W -h -d -l "$binary")
+  grep -q 'Type:.*DYN' <<<"$headers" || { echo "$binary is not position-independent" >&2; exit 1; }
+  grep -q 'BIND_NOW' <<<"$headers" || { echo "$binary is not bound at start (-z now)" >&2; exit 1; }
+  grep -q 'GNU_RELRO' <<<"$headers" || { echo "$binary has no read-only relocations (-z relro)" >&2; exit 1; }
 done < <(find "$unpacked" -type f -print0)
-readelf --dyn-syms "$unpacked$folder/tamrix-mkdisk" | grep -q '__[a-z]*_chk' ||
+symbols=$(readelf -W --dyn-syms "$unpacked$folder/tamrix-mkdisk")
+grep -q '__[a-z]*_chk@' <<<"$symbols" ||
   { echo "tamrix-mkdisk calls no checked function: built without _FORTIFY_SOURCE" >&2; exit 1; }
 rm -rf "$unpacked"
 

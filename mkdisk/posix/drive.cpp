@@ -2,6 +2,9 @@
 // On POSIX drive A: is a file or device the user chooses.
 #include "drive.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "floppy/floppydrives.h"
 #include "floppy/posix/drivechoice.h"
 #include "platform/posix/posix_drivea.h"
@@ -20,6 +23,15 @@ bool ListDrives(std::FILE* out, std::FILE* err, std::string&) {
     for (const TFloppyDrive& drive : drives) std::fprintf(out, "%s\n", FloppyDriveDescription(drive).c_str());
     if (drives.empty()) std::fprintf(err, "tamrix-mkdisk: no floppy drive found\n");
     return true;
+}
+
+TWrittenDisk DriveADisk(const std::string& drive) {
+    const std::string target = DriveATargetOf(drive);
+    if (IsDeviceTarget(target)) return {target, TDiskTargetKind::FloppyDrive};
+    // The whole name, so the file is found again from any folder.
+    std::error_code failed;
+    const std::filesystem::path whole = std::filesystem::absolute(target, failed);
+    return {failed ? target : whole.string(), TDiskTargetKind::ImageFile};
 }
 
 std::string NewImageTarget(const std::string& drive) {

@@ -18,6 +18,8 @@ bool ListDrives(std::FILE*, std::FILE*, std::string& refusal) {
     return false;
 }
 
+TWrittenDisk DriveADisk(const std::string&) { return {"drive A:", TDiskTargetKind::FloppyDrive}; }
+
 std::string NewImageTarget(const std::string&) { return {}; }
 
 }  // namespace tamrix::mkdisk

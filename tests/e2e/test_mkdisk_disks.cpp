@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What tamrix-mkdisk says of the disk it wrote and of the disk it finds: the
+// file or device named whole with the next step, a disk holding someone's
+// files refused unless --overwrite, a device that is no floppy drive refused
+// as such, and every value the router cannot use refused by its key.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "hash/md5crypt.h"
+#include "kernel_fixtures.h"
+#include "qt/wizard_window.h"
+
+namespace tamrix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+struct Outcome {
+    int status = -1;
+    std::string output;  // standard output and error together
+};
+
+Outcome Shell(const std::string& command) {
+    Outcome outcome;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return outcome;
+    std::array<char, 4096> chunk{};
+    std::size_t got = 0;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) outcome.output.append(chunk.data(), got);
+    const int status = ::pclose(pipe);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+    ::chmod(path.c_str(), 0600);
+}
+
+std::string Mtools(const std::string& tool, const std::string& floppy) {
+    return "MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null " + tool + " -i " + Quote(floppy);
+}
+
+const std::string kAnswers = "[admin]\nauth = $1$$" + MD5Crypt("secret") +
+                             "\n[internet]\ntype = dhcp\n[cards]\nlocal_driver = e100\ninternet_driver = e100\n";
+
+class MkdiskDiskTest : public ScratchTest {
+protected:
+    void SetUp() override {
+        UseScratch("mkdisk_disks_");
+        ::unsetenv("TAMRIX_DRIVE_A");
+        WriteFile(scratch + "router.ini", kAnswers);
+    }
+    Outcome Mkdisk(const std::string& args, const std::string& folder = "") {
+        return Shell((folder.empty() ? "" : "cd " + Quote(folder) + " && ") + Quote(AppDir() + "tamrix-mkdisk") +
+                     " --answers " + Quote(scratch + "router.ini") + " " + args + " </dev/null");
+    }
+    // A 1.44 MB FAT volume as another program leaves it, with the files named.
+    std::string ForeignDisk(const std::string& name, const std::vector<std::string>& files) {
+        const std::string disk = scratch + name;
+        EXPECT_EQ(Shell(Mtools("mformat", disk) + " -C -f 1440 ::").status, 0);
+        for (const std::string& file : files) {
+            WriteFile(scratch + "file", "someone's " + file);
+            if (file.find('/') != std::string::npos) {
+                EXPECT_EQ(Shell(Mtools("mmd", disk) + " ::/" + file.substr(0, file.find('/'))).status, 0);
+            }
+            EXPECT_EQ(Shell(Mtools("mcopy", disk) + " " + Quote(scratch + "file") + " " + Quote("::/" + file)).status,
+                      0);
+        }
+        return disk;
+    }
+};
+
+// The whole name of the file written, also when --drive gave a relative one;
+// the stand-in data make no disk that boots, so no next step for one is offered.
+TEST_F(MkdiskDiskTest, NamesTheImageFileWrittenWhole) {
+    fs::create_directories(scratch + "work");
+    const Outcome outcome = Mkdisk("--drive floppy.img --quiet", scratch + "work");
+    ASSERT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_NE(outcome.output.find("\nWritten to the image file " + scratch + "work/floppy.img.\n"), std::string::npos)
+        << outcome.output;
+    EXPECT_NE(outcome.output.find("but it will not boot"), std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.output.find("Next:"), std::string::npos) << outcome.output;
+}
+
+// A disk holding files this program did not write is refused before anything
+// is written, naming a few; --overwrite writes over it. An empty, blank or
+// unformatted disk, and one this program made, need no --overwrite.
+TEST_F(MkdiskDiskTest, ADiskWithSomeonesFilesIsWrittenOnlyWithOverwrite) {
+    const std::string notes = ForeignDisk("notes.img", {"NOTES.TXT"});
+    const std::string many =
+        ForeignDisk("many.img", {"Shopping list.txt", "B.TXT", "photos/cat.jpg", "d.txt", "e.txt"});
+    const std::string before = ReadFile(notes);
+    const std::string manyBefore = ReadFile(many);
+    struct Case {
+        std::string disk;
+        std::string said;
+    };
+    const Case refused[] = {
+        {notes, notes + " holds a file that this program did not write: /NOTES.TXT. Writing the disk erases it. "
+                        "Give --overwrite to write over the disk, or choose another one.\n"},
+        {many,
+         many + " holds files that this program did not write: /Shopping list.txt, /B.TXT, /D.TXT and 2 more. Writing "
+                "the disk erases them."},
+    };
+    for (const Case& c : refused) {
+        const Outcome outcome = Mkdisk("--drive " + Quote(c.disk) + " --quiet");
+        EXPECT_EQ(outcome.status, 2) << outcome.output;
+        EXPECT_NE(outcome.output.find("tamrix-mkdisk: " + c.said), std::string::npos) << outcome.output;
+        EXPECT_EQ(outcome.output.find("image: "), std::string::npos) << outcome.output;
+    }
+    EXPECT_EQ(ReadFile(notes), before);
+    EXPECT_EQ(ReadFile(many), manyBefore);
+
+    const Outcome overwritten = Mkdisk("--drive " + Quote(notes) + " --overwrite --quiet");
+    ASSERT_EQ(overwritten.status, 0) << overwritten.output;
+    EXPECT_NE(Shell(Mtools("mtype", notes) + " ::/config/tamrix.cfg").output.find("INETTYPE=ETHERNET_DHCP"),
+              std::string::npos);
+
+    // The disk it made is written again without a question, as are disks with nothing of anyone's on them.
+    WriteFile(scratch + "blank.img", std::string(1474560, '\0'));
+    std::string random(1474560, '\0');
+    for (std::size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 2654435761u) >> 13);
+    WriteFile(scratch + "random.img", random);
+    const std::string empty = ForeignDisk("empty.img", {});
+    for (const std::string& disk : {notes, scratch + "blank.img", scratch + "random.img", empty, scratch + "new.img"}) {
+        const Outcome outcome = Mkdisk("--drive " + Quote(disk) + " --quiet");
+        EXPECT_EQ(outcome.status, 0) << disk << "\n" << outcome.output;
+    }
+}
+
+// A hard disk is no floppy drive, whoever asks: the user who may not open it
+// is told so, never to join a group that would open every disk to them.
+TEST_F(MkdiskDiskTest, ADeviceThatIsNoFloppyDriveIsRefusedAsSuch) {
+    WriteFile(scratch + "disk.raw", std::string(8 << 20, '\0'));
+    LoopDevice disk(scratch + "disk.raw");
+    ::chmod(disk.Path().c_str(), 0600);
+    ::chmod(scratch.c_str(), 0755);
+    ::chmod((scratch + "router.ini").c_str(), 0644);
+    ::chmod(temp.c_str(), 01777);
+    const std::string said = disk.Path() + " is larger than a floppy disk (8,388,608 bytes): it is no floppy drive.";
+    for (const std::string& as : {std::string(), std::string("setpriv --reuid=65534 --regid=65534 --clear-groups ")}) {
+        const Outcome outcome =
+            Shell(as + Quote(AppDir() + "tamrix-mkdisk") + " --answers " + Quote(scratch + "router.ini") + " --drive " +
+                  disk.Path() + " --quiet </dev/null");
+        EXPECT_EQ(outcome.status, 2) << as << outcome.output;
+        EXPECT_NE(outcome.output.find(said), std::string::npos) << as << outcome.output;
+        EXPECT_EQ(outcome.output.find("group"), std::string::npos) << as << outcome.output;
+    }
+}
+
+}  // namespace
+}  // namespace tamrix::test
