@@ -55,7 +55,7 @@ struct TNameBox {
 };
 
 std::string FormMessage(const TNameBox& box, const std::string& value) {
-    const std::string quoted = std::string("The ") + box.Label + " \"" + value + "\" ";
+    std::string quoted = std::string("The ") + box.Label + " \"" + value + "\" ";
     switch (box.Form) {
         case TNameForm::Address:
             return quoted + "is not an IP address. Enter four numbers from 0 to 255 with dots between them, such as " +

@@ -128,7 +128,7 @@ std::string OpenReason(const std::string& path, int err) {
         case ENOTDIR: return "A part of " + path + " is a file, not a folder.";
         case EACCES:
         case EPERM:
-            if (const std::string notFloppy = NoFloppyDriveReason(path); !notFloppy.empty()) return notFloppy;
+            if (std::string notFloppy = NoFloppyDriveReason(path); !notFloppy.empty()) return notFloppy;
             if (device)
                 return "You may not write to " + path +
                        ": add your user to the 'floppy' or 'disk' group, or choose an image file.";
