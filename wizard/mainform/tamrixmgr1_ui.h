@@ -6,14 +6,14 @@
 // then their pointers are null.
 #pragma once
 
-#include "ui_createdisk.h"
-#include "ui_dhcpd.h"
-#include "ui_finished.h"
-#include "ui_inettype.h"
-#include "ui_localconfig.h"
-#include "ui_logging.h"
-#include "ui_netcards.h"
-#include "ui_rootpass.h"
+#include "ui_creatediskpage.h"
+#include "ui_dhcpdpage.h"
+#include "ui_finishedpage.h"
+#include "ui_inettypepage.h"
+#include "ui_localconfigpage.h"
+#include "ui_loggingpage.h"
+#include "ui_netcardspage.h"
+#include "ui_rootpasspage.h"
 #include "ui_tamrixmgr1.h"
 
 struct TfrmTamrixWizardUi : Ui::TfrmTamrixWizard,
