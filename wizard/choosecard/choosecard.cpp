@@ -69,6 +69,8 @@ TCardOrder::TCardOrder(const TModuleConf& conf) : FCards(CardsOfAllSections(conf
 
 }  // namespace tamrix
 
+TfrmChooseCard* frmChooseCard = nullptr;
+
 TfrmChooseCard::TfrmChooseCard(const tamrix::TModuleConf& conf, QWidget* parent)
     : TfrmChooseCard(conf, tamrix::TCardOrder(conf), parent) {}
 

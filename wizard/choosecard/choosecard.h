@@ -76,3 +76,6 @@ private:
     std::vector<tamrix::TCardInfo> FCardList;
     int FTag = -1;
 };
+
+// The card chooser; created on first use and kept until the program ends.
+extern TfrmChooseCard* frmChooseCard;

@@ -7,12 +7,14 @@
 #include "mainform/tamrixmgr1.h"
 
 #include "choosecard/choosecard.h"
-#include "mainform/tamrixmgr1_ui.h"
+#include "pages/finishedpage.h"
+#include "pages/netcardspage.h"
 #include "platform/command.h"
 #include "qt/qtfiledialog.h"
 #include "qt/qtmessagebox.h"
 #include "qt/qttext.h"
 #include "startup/installation.h"
+#include "ui_tamrixmgr1.h"
 
 #include <QDir>
 
@@ -21,14 +23,7 @@ void TfrmTamrixWizard::ShowInstallationKind() {
     ui->lblInstallationKind->setText(QStringLiteral("Installation data: ") +
                                      tamrix::Text(tamrix::InstallationKindText(kind)) + QStringLiteral("."));
     FDiskKindNote = tamrix::DiskKindNote(kind);
-    if (ui->Finished) ShowDiskKindNote();
-}
-
-void TfrmTamrixWizard::ShowDiskKindNote() {
-    // A disk that will not boot is no "ready-to-use" disk, and the page says so in place of that sentence.
-    ui->lblDiskKind->setText(tamrix::Text(FDiskKindNote));
-    ui->lblDiskKind->setVisible(!FDiskKindNote.empty());
-    ui->Label33->setVisible(FDiskKindNote.empty());
+    if (FFinished) FFinished->ShowDiskKindNote(FDiskKindNote);
 }
 
 void TfrmTamrixWizard::btnInstallationDataClick() {
@@ -51,14 +46,7 @@ void TfrmTamrixWizard::btnInstallationDataClick() {
     frmChooseCard = nullptr;
     FAppDir = startup.AppDir;
     ModuleConf = std::move(startup.Catalogue);
-    CardOrder = std::make_unique<tamrix::TCardOrder>(*ModuleConf);
-    for (QComboBox* cards : {ui->cbCardType1, ui->cbCardType2}) {
-        const QString typed = cards->currentText();
-        cards->clear();
-        for (const tamrix::TModuleInfo& module : ModuleConf->Modules()) cards->addItem(tamrix::Text(module.Name));
-        cards->setCurrentIndex(-1);
-        cards->setEditText(typed);
-    }
+    FNetCards->ReplaceCardLists();
     ShowInstallationKind();
     MessageBox(QStringLiteral("Disks are made from the installation data in \"%1\" now. %2")
                    .arg(folder, ui->lblInstallationKind->text()),

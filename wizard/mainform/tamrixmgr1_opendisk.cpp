@@ -6,6 +6,7 @@
 #include "mainform/tamrixmgr1.h"
 
 #include "answers/diskanswers.h"
+#include "pages/creatediskpage.h"
 #include "platform/command.h"
 #include "platform/platform.h"
 #include "qt/qtfiledialog.h"
@@ -15,14 +16,15 @@
 #include <QDir>
 
 void TfrmTamrixWizard::btnOpenDiskClick() {
-    const int where = MessageBox(
-        QStringLiteral("Open the disk in %1? Choose No to open a floppy image file instead.").arg(DriveAName()),
-        tamrix::ProgramCaption(), QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const int where = MessageBox(QStringLiteral("Open the disk in %1? Choose No to open a floppy image file instead.")
+                                     .arg(FCreateDisk->DriveAName()),
+                                 tamrix::ProgramCaption(), QMessageBox::Question,
+                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     tamrix::TDiskRead disk;
     QString named;
     if (where == QMessageBox::Yes) {
-        disk = tamrix::ReadDriveAFiles(FDriveA);
-        named = QStringLiteral("The disk in ") + DriveAName();
+        disk = tamrix::ReadDriveAFiles(FCreateDisk->DriveA());
+        named = QStringLiteral("The disk in ") + FCreateDisk->DriveAName();
     } else if (where == QMessageBox::No) {
         const QString path = QDir::toNativeSeparators(
             tamrix::AskOpenFileName(this, {QStringLiteral("Open Disk"), tamrix::DocumentsFolder(),

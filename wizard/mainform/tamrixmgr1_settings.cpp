@@ -20,7 +20,7 @@ const QString kSuggestedName = QStringLiteral("router.ini");
 
 }  // namespace
 
-void TfrmTamrixWizard::btnSaveSettingsClick() {
+void TfrmTamrixWizard::SaveSettings() {
     // Only what loads again is saved, so a saved file always rebuilds its disk.
     const tamrix::TAnswers answers = PagesAnswers();
     tamrix::TCheckedAnswers checked;
@@ -46,7 +46,7 @@ void TfrmTamrixWizard::btnSaveSettingsClick() {
                tamrix::ProgramCaption(), QMessageBox::Information);
 }
 
-void TfrmTamrixWizard::btnLoadSettingsClick() {
+void TfrmTamrixWizard::LoadSettings() {
     const QString path =
         tamrix::AskOpenFileName(this, {QStringLiteral("Load Settings"), tamrix::DocumentsFolder(), kAnswersFilter});
     if (path.isEmpty()) return;

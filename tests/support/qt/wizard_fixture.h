@@ -5,9 +5,13 @@
 // the form's fields.
 #pragma once
 
+#include "choosecard/choosecard.h"
 #include "fake_platform.h"
 #include "files.h"
 #include "mainform/tamrixmgr1.h"
+#include "pages/creatediskpage.h"
+#include "pages/dhcpdpage.h"
+#include "pages/netcardspage.h"
 #include "paths.h"
 #include "qt/qt_environment.h"
 #include "qt/qtapplication.h"
@@ -32,7 +36,7 @@
 // Readable failure messages for texts of the forms.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
-// The form's fields, for the tests only.
+// The fields of the form and of its pages, for the tests only.
 class TfrmTamrixWizardTestAccess {
 public:
     explicit TfrmTamrixWizardTestAccess(TfrmTamrixWizard& form) : f(form) {}
@@ -44,16 +48,18 @@ public:
     bool& NeedPPP() { return f.FNeedPPP; }
     const std::string& AppDir() const { return f.FAppDir; }
     const std::string& TempDir() const { return f.FTempDir; }
-    std::int32_t Card1Index() const { return f.FCard1Index; }
-    std::int32_t Card2Index() const { return f.FCard2Index; }
-    std::int32_t DhcpPoolSize() const { return f.FDhcpPoolSize; }
-    const std::string& DhcpStartIP() const { return f.FDhcpStartIP; }
-    const std::string& DhcpEndIP() const { return f.FDhcpEndIP; }
+    std::int32_t Card1Index() const { return f.FNetCards->FCard1Index; }
+    std::int32_t Card2Index() const { return f.FNetCards->FCard2Index; }
+    std::int32_t DhcpPoolSize() const { return Dhcp().FDhcpPoolSize; }
+    const std::string& DhcpStartIP() const { return Dhcp().FDhcpStartIP; }
+    const std::string& DhcpEndIP() const { return Dhcp().FDhcpEndIP; }
     const std::vector<std::string>& Packages() const { return f.FPackages; }
-    void ShowDriveTarget() { f.ShowDriveTarget(); }
-    std::string& DriveA() { return f.FDriveA; }
+    void ShowDriveTarget() { f.FCreateDisk->ShowDriveTarget(); }
+    std::string& DriveA() { return f.FCreateDisk->FDriveA; }
 
 private:
+    const TDHCPdPage& Dhcp() const { return *f.findChild<TDHCPdPage*>(); }
+
     TfrmTamrixWizard& f;
 };
 

@@ -2,15 +2,14 @@
 // The drive A: row of the CreateDisk page where drive A: is a file or
 // device of the system's own: it names the target the disk is written to
 // and lets the user choose another.
-#include "mainform/tamrixmgr1.h"
-
-#include "mainform/tamrixmgr1_ui.h"
+#include "pages/creatediskpage.h"
 
 #include "floppy/posix/drivechoice.h"
 #include "posix/choosedrive.h"
 #include "qt/qtfiledialog.h"
 #include "qt/qttext.h"
 #include "startup/folderfiles.h"
+#include "ui_creatediskpage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,16 +26,16 @@ const QString kDriveKey = QStringLiteral("driveA");
 
 }  // namespace
 
-void TfrmTamrixWizard::PrepareDriveRow() {
+void TCreateDiskPage::PrepareDriveRow() {
     // A choice (TAMRIX_DRIVE_A, else the one remembered) comes first; else the default both faces share.
     std::string target = tamrix::DriveANamedInEnvironment();
     if (target.empty()) target = tamrix::Bytes(DriveSettings().value(kDriveKey).toString());
-    if (target.empty()) target = tamrix::DefaultDriveATarget(FAppDir + tamrix::kBaseImageFile);
+    if (target.empty()) target = tamrix::DefaultDriveATarget(Frame().AppDir() + tamrix::kBaseImageFile);
     FDriveA = target;
     ShowDriveTarget();
 }
 
-void TfrmTamrixWizard::ShowDriveTarget() {
+void TCreateDiskPage::ShowDriveTarget() {
     const std::string& target = FDriveA;
     const QString caption = tamrix::Text(tamrix::DriveTargetCaption(target));
     // A long path keeps its file name in view; the whole of it is one hover away.
@@ -47,10 +46,10 @@ void TfrmTamrixWizard::ShowDriveTarget() {
     ui->lblDriveA->setToolTip(caption);
 }
 
-QString TfrmTamrixWizard::DriveAName() const { return QStringLiteral("drive A: (%1)").arg(tamrix::Text(FDriveA)); }
+QString TCreateDiskPage::DriveAName() const { return QStringLiteral("drive A: (%1)").arg(tamrix::Text(FDriveA)); }
 
-void TfrmTamrixWizard::btnChangeDriveClick() {
-    TfrmChooseDrive chooser(FDriveA, FAppDir + tamrix::kBaseImageFile, "/", this);
+void TCreateDiskPage::btnChangeDriveClick() {
+    TfrmChooseDrive chooser(FDriveA, Frame().AppDir() + tamrix::kBaseImageFile, "/", this);
     if (chooser.exec() != QDialog::Accepted || chooser.Chosen().empty()) return;
     FDriveA = chooser.Chosen();
     QSettings settings = DriveSettings();

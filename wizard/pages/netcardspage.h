@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The router's network cards: each card's driver must be in the catalogue;
+// the Select buttons let the user pick one in the card chooser, and the line
+// under the cards tells how full the floppy would be with the drivers chosen
+// so far.
+#pragma once
+
+#include "floppy/fatvolume.h"
+#include "pages/wizardpage.h"
+#include "platform/platform.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QComboBox;
+class QLineEdit;
+class TInetTypePage;
+
+namespace tamrix {
+class TCardOrder;
+struct TModuleAnswers;
+}  // namespace tamrix
+
+namespace Ui {
+class NetCardsPage;
+}
+
+class TNetCardsPage final : public TWizardPage {
+    Q_OBJECT
+
+public:
+    TNetCardsPage(TWizardFrame& frame, QWidget* book, const TInetTypePage& inetType);
+    ~TNetCardsPage() override;
+
+    void ReadAnswers(tamrix::TAnswers& answers) const override;
+    void ShowAnswers(const tamrix::TAnswers& typed, const tamrix::TCheckedAnswers& checked) override;
+    // The base image is read for the space line when the line is first seen.
+    void Shown() override;
+
+    // The catalogue indexes of the two drivers as the page's Next button left them, -1 for none.
+    std::int32_t Card1Index() const { return FCard1Index; }
+    std::int32_t Card2Index() const { return FCard2Index; }
+    // The card lists offer the catalogue's drivers: at first, quietly and
+    // empty; after another catalogue, with what the boxes hold.
+    void FillCardLists();
+    void ReplaceCardLists();
+    // The boxes keep the card values the module list filled in: `typed` as
+    // the build was given them, `written` as they went into the file.
+    void ShowFilledCards(const tamrix::TModuleAnswers& typed, const tamrix::TModuleAnswers& written);
+    // The floppy space line under the cards.
+    void UpdateFloppySpace();
+
+private:
+    friend class TfrmTamrixWizardTestAccess;
+
+    void btnStep6BackClick();
+    void btnStep6NextClick();
+    bool AcceptCard(QComboBox* cardType, QLineEdit* cardAddr, std::int32_t& cardIndex, int cardNumber);
+    void btnSelectCard1Click();
+    void btnSelectCard2Click();
+    void SelectCard(QComboBox* cardType, std::int32_t& cardIndex);
+
+    std::unique_ptr<Ui::NetCardsPage> ui;
+    const TInetTypePage& FInetType;
+    std::int32_t FCard1Index = 0;
+    std::int32_t FCard2Index = 0;
+    // The base image's FAT volume for the space line, and the image it was read from.
+    std::optional<tamrix::TFatVolume> FBaseVolume;
+    std::optional<tamrix::FileInfo> FBaseImageRead;
+    // The catalogue's card models in the chooser's order, sorted with the card lists.
+    std::unique_ptr<tamrix::TCardOrder> FCardOrder;
+};

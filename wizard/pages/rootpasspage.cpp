@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pages/rootpasspage.h"
+
+#include "answers/answersfile.h"
+#include "config/pagechecks.h"
+#include "qt/qttext.h"
+#include "ui_rootpasspage.h"
+
+TRootPassPage::TRootPassPage(TWizardFrame& frame, QWidget* book)
+    : TWizardPage(frame, book), ui(std::make_unique<Ui::RootPassPage>()) {
+    ui->setupUi(this);
+    FilterBoxes();
+    OnClick(ui->btnStep2Back, [this] { btnStep2BackClick(); });
+    OnClick(ui->btnStep2Next, [this] { btnStep2NextClick(); });
+}
+
+TRootPassPage::~TRootPassPage() = default;
+
+void TRootPassPage::ReadAnswers(tamrix::TAnswers& answers) const {
+    answers.Config.AdminPassword = tamrix::Bytes(ui->edtRootPass1->text());
+    // Empty password boxes keep the hash of loaded settings or an opened disk.
+    answers.Config.AdminAuth = answers.Config.AdminPassword.empty() ? FAdminAuth : std::string();
+}
+
+void TRootPassPage::ShowAnswers(const tamrix::TAnswers&, const tamrix::TCheckedAnswers& checked) {
+    // The password itself never comes back, only its hash, which the page keeps until a new one is typed.
+    FAdminAuth = checked.Config.AdminAuth;
+    ui->edtRootPass1->clear();
+    ui->edtRootPass2->clear();
+    ui->lblAdminKept->setVisible(!FAdminAuth.empty());
+}
+
+void TRootPassPage::btnStep2BackClick() { Frame().PreviousPage(); }
+
+void TRootPassPage::btnStep2NextClick() {
+    if (const tamrix::TPageCheck refusal = tamrix::CheckAdminPassword(
+            tamrix::Bytes(ui->edtRootPass1->text()), tamrix::Bytes(ui->edtRootPass2->text()), !FAdminAuth.empty())) {
+        ShowRefusal(*refusal);
+        return;
+    }
+    Frame().NextPage();
+}
