@@ -2,6 +2,7 @@
 #include "console.h"
 
 #include "platform/command.h"
+#include "text/printable.h"
 
 namespace tamrix::mkdisk {
 
@@ -52,10 +53,11 @@ void TConsoleObserver::Message(TBuildMessageKind kind, const std::string& text, 
     }
     std::fflush(FOut);
     if (kind == TBuildMessageKind::Information) {
-        std::fprintf(FOut, "%s\n", text.c_str());
+        std::fprintf(FOut, "%s\n", Printable(text).c_str());
     } else {
-        std::fprintf(FErr, "tamrix-mkdisk: %s\n", text.c_str());
-        if (!reason.empty()) std::fprintf(FErr, "tamrix-mkdisk: %s\n", reason.c_str());
+        // A reason can quote a file or device name of someone else's making.
+        std::fprintf(FErr, "tamrix-mkdisk: %s\n", Printable(text).c_str());
+        if (!reason.empty()) std::fprintf(FErr, "tamrix-mkdisk: %s\n", Printable(reason).c_str());
     }
     std::fflush(FErr);
 }

@@ -6,6 +6,7 @@
 #include "options.h"
 #include "platform/command.h"
 #include "platform/platform.h"
+#include "text/printable.h"
 
 namespace tamrix::mkdisk {
 
@@ -17,7 +18,8 @@ int PrintDiskAnswers(const std::string& path, const std::string& drive, const TM
     } else {
         const std::optional<std::string> programPath = ProgramFormOf(path);
         if (!programPath) {
-            std::fprintf(err, "tamrix-mkdisk: %s: a name holding a backslash cannot be read\n", path.c_str());
+            std::fprintf(err, "tamrix-mkdisk: %s: a name holding a backslash cannot be read\n",
+                         Printable(path).c_str());
             return kUsageOrAnswers;
         }
         // An image file is read from its FAT volume; a drive as drive A:, through the disk's own file system.
@@ -31,7 +33,8 @@ int PrintDiskAnswers(const std::string& path, const std::string& drive, const TM
     TDiskAnswers answers;
     std::string message;
     if (!AnswersOfDisk(disk, catalogue, answers, message)) {
-        std::fprintf(err, "tamrix-mkdisk: %s: %s\n", path.c_str(), message.c_str());
+        // The message can quote a line of the disk's own.
+        std::fprintf(err, "tamrix-mkdisk: %s: %s\n", Printable(path).c_str(), Printable(message).c_str());
         return kBuildFailed;
     }
     std::string text = AnswersFileText(answers.Typed);
@@ -41,7 +44,7 @@ int PrintDiskAnswers(const std::string& path, const std::string& drive, const TM
         for (const std::string& name : answers.Packages) text += " " + name;
         text += "\n";
     }
-    std::fputs(text.c_str(), out);
+    std::fputs(Printable(text, true).c_str(), out);
     return kBuilt;
 }
 

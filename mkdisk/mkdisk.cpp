@@ -26,11 +26,13 @@
 #include "startup/installation.h"
 #include "startup/programinfo.h"
 #include "startup/workingfolders.h"
+#include "text/printable.h"
 
 namespace tamrix::mkdisk {
 namespace {
 
-void Say(std::FILE* err, const std::string& text) { std::fprintf(err, "tamrix-mkdisk: %s\n", text.c_str()); }
+// What the command says can quote a file or a disk; nothing of them may steer the terminal.
+void Say(std::FILE* err, const std::string& text) { std::fprintf(err, "tamrix-mkdisk: %s\n", Printable(text).c_str()); }
 
 // The program keeps Windows-form paths inside; a native name that form
 // cannot carry is refused.

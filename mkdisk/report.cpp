@@ -6,6 +6,7 @@
 
 #include "archive/tarreader.h"
 #include "platform/platform.h"
+#include "text/printable.h"
 #include "text/textlines.h"
 
 namespace tamrix::mkdisk {
@@ -29,7 +30,8 @@ void PrintFile(std::FILE* out, const char* title, const std::string& path, bool 
         std::fprintf(out, "(not written)\n");
         return;
     }
-    for (const std::string& line : SplitLines(bytes)) std::fprintf(out, "%s\n", (mask ? Masked(line) : line).c_str());
+    for (const std::string& line : SplitLines(bytes))
+        std::fprintf(out, "%s\n", Printable(mask ? Masked(line) : line).c_str());
 }
 
 }  // namespace
@@ -46,7 +48,7 @@ void PrintDryRun(std::FILE* out, const TBuildInput& input, const TBuildResult& r
         for (const TTarEntry& entry : *entries) {
             const char* kind = entry.Type == '5' ? "dir " : entry.Type == '2' ? "link" : "file";
             std::fprintf(out, "%s %s %10llu %s\n", kind, entry.Mode.c_str(),
-                         static_cast<unsigned long long>(entry.Size), entry.Name.c_str());
+                         static_cast<unsigned long long>(entry.Size), Printable(entry.Name).c_str());
         }
     } else {
         std::fprintf(out, "(cannot be read)\n");

@@ -49,7 +49,7 @@ std::vector<ManifestSection> ParseManifest(const std::string& text) {
 
 std::optional<std::vector<ManifestSection>> ReadManifest(const std::string& path) {
     std::string text;
-    if (!ReadWholeFile(path, text)) return std::nullopt;
+    if (!ReadWholeFile(path, text, kLargestDataFile)) return std::nullopt;
     return ParseManifest(text);
 }
 

@@ -14,9 +14,9 @@ TModuleConf::TModuleConf(const std::string& appDir) : FAppDir(appDir) {
 
 bool TModuleConf::Load() {
     std::string bytes;
-    if (!ReadWholeFile(FAppDir + kNetmodsFile, bytes)) return false;
+    if (!ReadWholeFile(FAppDir + kNetmodsFile, bytes, kLargestDataFile)) return false;
     const std::vector<std::string> lines = SplitLines(bytes);
-    if (!ReadWholeFile(FAppDir + kNetcardsFile, bytes)) return false;
+    if (!ReadWholeFile(FAppDir + kNetcardsFile, bytes, kLargestDataFile)) return false;
     std::vector<std::string> cardLines = SplitLines(bytes);
 
     // The first line is a header; without it there is not even an empty catalogue.

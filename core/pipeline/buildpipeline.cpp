@@ -153,7 +153,9 @@ TBuildResult TBuildPipeline::Run() {
     // so a failure there or a disk too small for it leaves the floppy alone.
     // Both lists are always attempted, so each flag tells its own file.
     const bool listed = RunStage(S::ModuleList, &TBuildPipeline::WriteModuleList);
+    const std::string listDetail = FDetail;  // the failure told is the module list's, when it failed
     const bool manifested = RunStage(S::Manifest, &TBuildPipeline::WriteManifest);
+    if (!listed) FDetail = listDetail;
     if (!listed || !manifested) return Fail(listed ? S::Manifest : S::ModuleList, buildtext::kTempFilesFailed);
     // A disk without its drivers cannot reach the network: a failed archive
     // ends the build instead of leaving an old or no archive on the floppy.

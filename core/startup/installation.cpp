@@ -10,6 +10,7 @@
 #include "floppy/floppyio.h"
 #include "platform/platform.h"
 #include "startup/folderfiles.h"
+#include "startup/installationcheck.h"
 #include "text/textlines.h"
 
 namespace tamrix {
@@ -84,7 +85,7 @@ std::string FirstModuleName(const std::string& appDir) {
 std::vector<std::string> ModuleNames(const std::string& appDir) {
     std::set<std::string> names(PPPModuleNames().begin(), PPPModuleNames().end());
     std::string bytes;
-    if (ReadWholeFile(appDir + kRequiredModulesFile, bytes))
+    if (ReadWholeFile(appDir + kRequiredModulesFile, bytes, kLargestDataFile))
         for (const std::string& line : SplitLines(bytes))
             if (const std::string name = line.substr(0, line.find(' ')); !name.empty()) names.insert(name);
     try {
@@ -161,9 +162,18 @@ std::vector<std::string> MissingInstallationFiles(const std::string& appDir) {
     return missing;
 }
 
+std::vector<std::string> InstallationModuleFiles(const std::string& appDir) {
+    std::vector<std::string> files;
+    for (const std::string& name : ModuleNames(appDir)) files.push_back(std::string(kModuleFolder) + name + ".o");
+    return files;
+}
+
 std::optional<std::string> UseInstallationData(Platform& platform, TStartup& startup, const std::string& dataDir) {
+    // The data files' lengths before anything of them is read.
+    if (std::optional<std::string> refusal = DataFileSizeRefusal(platform, dataDir)) return refusal;
     const std::vector<std::string> missing = MissingInstallationFiles(dataDir);
     if (!missing.empty()) return MissingFilesText(platform.NativePath(dataDir), missing);
+    if (std::optional<std::string> refusal = InstallationDataRefusal(platform, dataDir)) return refusal;
     std::unique_ptr<TModuleConf> catalogue;
     try {
         catalogue = std::make_unique<TModuleConf>(dataDir);

@@ -53,6 +53,10 @@ std::string DiskKindNote(const TInstallationKind& kind);
 // Empty when nothing is missing.
 std::vector<std::string> MissingInstallationFiles(const std::string& appDir);
 
+// The module files a build may pack, by their names below the folder
+// ("files\modules\e100.o"): those of every module the data or a PPP disk name.
+std::vector<std::string> InstallationModuleFiles(const std::string& appDir);
+
 // "The installation data in \"DIR\" lack images\tamrix.img and 3 more files."
 std::string MissingFilesText(const std::string& nativeFolder, const std::vector<std::string>& missing);
 
@@ -60,7 +64,9 @@ std::string MissingFilesText(const std::string& nativeFolder, const std::vector<
 // backslash) for the run in place of the program's own: checked for every
 // file a build reads, kept off drive A: as the own ones are, and its
 // catalogue read. Nothing when they are taken, else the sentence that says
-// what is missing; `startup` then stays as it was.
+// what is missing or, for data that someone else may have made, which file
+// breaks which rule (startup/installationcheck.h); `startup` then stays as
+// it was.
 std::optional<std::string> UseInstallationData(Platform& platform, TStartup& startup, const std::string& dataDir);
 
 }  // namespace tamrix

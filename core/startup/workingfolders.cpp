@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "startup/workingfolders.h"
 
+#include "startup/installationcheck.h"
+
 namespace tamrix {
 
 std::string ProgramFolderOf(const std::string& executable) {
@@ -55,6 +57,8 @@ std::optional<std::string> StartUp(Platform& platform, TStartup& startup, bool r
                    std::to_string(platform.GetLastError()) + ").";
         startup.TempDir = startup.RunFolder->Path();
     }
+    // A data file too large to be one is named, not read.
+    if (auto refusal = DataFileSizeRefusal(platform, startup.AppDir)) return refusal;
     try {
         startup.Catalogue = std::make_unique<TModuleConf>(startup.AppDir);
     } catch (...) {

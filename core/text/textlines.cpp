@@ -31,6 +31,9 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::uint64_t largest) {
     bytes.clear();
+    if (largest != std::numeric_limits<std::uint64_t>::max())
+        if (const std::optional<FileInfo> info = CurrentPlatform().FileLookup(path); info && info->Length > largest)
+            return false;
     auto file = CurrentPlatform().OpenRead(path);
     if (!file) return false;
 
@@ -61,9 +64,20 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::uint64_t la
 
 std::vector<std::string> LoadLines(const std::string& path) {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (!ReadWholeFile(path, bytes, kLargestDataFile)) {
+        if (std::string tooLarge = TooLargeText(path, kLargestDataFile); !tooLarge.empty())
+            throw std::runtime_error(tooLarge);
         throw std::runtime_error("Cannot open file \"" + CurrentPlatform().NativePath(path) + "\"");
+    }
     return SplitLines(bytes);
+}
+
+std::string TooLargeText(const std::string& path, std::uint64_t largest) {
+    Platform& platform = CurrentPlatform();
+    const std::optional<FileInfo> info = platform.FileLookup(path);
+    if (!info || info->Length <= largest) return "";
+    return "The file \"" + platform.NativePath(path) + "\" holds " + std::to_string(info->Length) +
+           " bytes, more than the " + std::to_string(largest) + " bytes it may hold.";
 }
 
 }  // namespace tamrix

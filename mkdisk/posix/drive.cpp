@@ -8,6 +8,7 @@
 #include "floppy/floppydrives.h"
 #include "floppy/posix/drivechoice.h"
 #include "platform/posix/posix_drivea.h"
+#include "text/printable.h"
 
 namespace tamrix::mkdisk {
 
@@ -20,7 +21,8 @@ bool ChooseDriveA(const std::optional<std::string>& drive, std::string& chosen, 
 
 bool ListDrives(std::FILE* out, std::FILE* err, std::string&) {
     const std::vector<TFloppyDrive> drives = ListFloppyDrives();
-    for (const TFloppyDrive& drive : drives) std::fprintf(out, "%s\n", FloppyDriveDescription(drive).c_str());
+    for (const TFloppyDrive& drive : drives)
+        std::fprintf(out, "%s\n", Printable(FloppyDriveDescription(drive)).c_str());
     if (drives.empty()) std::fprintf(err, "tamrix-mkdisk: no floppy drive found\n");
     return true;
 }

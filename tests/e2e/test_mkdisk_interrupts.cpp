@@ -303,7 +303,9 @@ TEST_F(MkdiskInterruptTest, TempIsTakenAbsoluteOrRefusedByName) {
     const Case cases[] = {
         {".", 0, "== tamrix.cfg"},
         {"tmp", 0, "== tamrix.cfg"},
-        {lineFeed, 2, "The temporary folder \"" + lineFeed + "\" has a line break or another control character"},
+        // The name is shown with its line break as \x0A: nothing printed can steer the terminal.
+        {lineFeed, 2,
+         "The temporary folder \"" + scratch + "line\\x0Afeed\" has a line break or another control character"},
         {scratch + "plainfile", 2,
          "The temporary folder \"" + scratch +
              "plainfile\" cannot hold this program's files. Set TEMP to a folder "

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a disk gives back when it is opened, fed any bytes: as a floppy
-// image its files are found or not without reading past it; as a driver
+// image its files are found or not without reading past it, in work bounded
+// by its size (the seeds crafted-* are the crafted volumes of
+// tests/support/craftedvolumes.h, on 128 sectors); as a driver
 // archive it unpacks or is refused; as a configuration file it is refused,
 // or read into answers that the writer turns into the same lines again.
 #include <cstdint>
@@ -21,9 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const char* path : {kFloppyConfig, kFloppyArchive, kFloppyPackages}) {
         std::string file;
-        const TFatLookup found = ReadFatFile(bytes, path, file);
+        TFatReadNote note;
+        const TFatLookup found = ReadFatFile(bytes, path, file, note);
         FUZZ_CHECK(found == TFatLookup::Found || file.empty(), path);
         FUZZ_CHECK(file.size() <= bytes.size(), path);
+        // A step for each 32-byte entry and each cluster at most.
+        FUZZ_CHECK(note.Steps <= bytes.size() / 16 + 1, path);
     }
 
     if (const auto entries = ReadTarEntries(bytes))

@@ -186,6 +186,13 @@ std::string FaultReason(const std::string& path, std::uint32_t code) {
         case win::ERROR_MEDIA_CHANGED: return "The disk in " + path + " was changed during the build.";
         case win::ERROR_NOT_READY: return IsDeviceTarget(path) ? "There is no disk in " + path + "." : std::string();
         case win::ERROR_DEVICE_NOT_CONNECTED: return path + " was disconnected during the build.";
+        case win::ERROR_NOT_SUPPORTED: {
+            // Opened, and then found to be no file or drive a floppy can be.
+            struct stat st {};
+            if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
+                return KindReason(path, st.st_mode);
+            return {};
+        }
         default: return {};
     }
 }

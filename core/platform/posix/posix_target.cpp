@@ -259,7 +259,9 @@ void TargetClaim::Release() {
 
 int OpenTargetByName(const std::string& path, int accessMode) {
     struct stat st {};
-    const bool file = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    // Only a floppy device opens as it always has; a FIFO would hold the
+    // open until someone writes to it, and is refused once open.
+    const bool file = ::stat(path.c_str(), &st) == 0 && !S_ISBLK(st.st_mode);
     const int fd = OpenTarget(path, accessMode | (file ? O_NONBLOCK : 0) | O_CLOEXEC | O_NOCTTY);
     if (fd >= 0 && file) {
         const int flags = ::fcntl(fd, F_GETFL);

@@ -273,14 +273,21 @@ TEST_F(TarFileTest, DriveLetterSourceIsUsedWithoutTheBaseFolder) {
     const std::string manifest = dir_ + "m.inf";
     WriteAll(manifest, "[a]\ndestination=lib/\nfilename=x.o\nsource=C:\\mods\\\ntype=file\n");
     TTarFile tar(archive_);
+    // The lookups of the source; the manifest's own length is looked up too.
+    auto sourceLookups = [this] {
+        std::vector<std::string> calls;
+        for (const std::string& call : fake_.CallsOf({"FileLookup"}))
+            if (call.find("m.inf") == std::string::npos) calls.push_back(call);
+        return calls;
+    };
     // Outside the base folder and the manifest's folder: refused before any look.
     EXPECT_FALSE(tar.AddManifest(dir_, manifest));
     EXPECT_EQ(tar.LastRefusal(), TTarRefusal::SourceOutsideFolders);
-    EXPECT_EQ(fake_.CallsOf({"FileLookup"}), std::vector<std::string>{});
+    EXPECT_EQ(sourceLookups(), std::vector<std::string>{});
     // Allowed, it is looked up as it stands (a drive letter in any case).
     EXPECT_FALSE(tar.AddManifest(dir_, manifest, {"c:\\MODS\\"}));  // no such file here
     EXPECT_EQ(tar.LastRefusal(), TTarRefusal::SourceUnreadable);
-    EXPECT_EQ(fake_.CallsOf({"FileLookup"}), std::vector<std::string>{"FileLookup C:\\mods\\x.o"});
+    EXPECT_EQ(sourceLookups(), std::vector<std::string>{"FileLookup C:\\mods\\x.o"});
 }
 
 TEST_F(TarFileTest, ManifestOfOnlySkippedSectionsGivesAnEmptyArchive) {
