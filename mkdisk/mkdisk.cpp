@@ -13,7 +13,6 @@
 #include "console.h"
 #include "drive.h"
 #include "fromdisk.h"
-#include "hash/md5crypt.h"
 #include "input.h"
 #include "keeptemp.h"
 #include "options.h"
@@ -66,7 +65,7 @@ int Usage(std::FILE* err, const std::string& message) {
     return kUsageOrAnswers;
 }
 
-// Reads the admin password and keeps only its hash.
+// Reads the admin password into the answers, in place of a hash they hold.
 TPasswordRead TakeAdminPassword(TAnswers& answers, std::FILE* err) {
     TTypedPassword typed;
     std::string refusal;
@@ -75,7 +74,11 @@ TPasswordRead TakeAdminPassword(TAnswers& answers, std::FILE* err) {
     if (read == TPasswordRead::Refused) Say(err, "--admin-password-stdin: " + refusal);
     if (read != TPasswordRead::Read) return read;
     const TPageCheck check = CheckAdminPassword(typed.Password, typed.Confirm);
-    if (!check) answers.Config.AdminAuth = MD5Crypt(typed.Password);
+    // The typed password takes the place of a hash the file may hold; the road hashes it.
+    if (!check) {
+        answers.Config.AdminPassword = typed.Password;
+        answers.Config.AdminAuth.clear();
+    }
     Wipe(typed.Password);
     Wipe(typed.Confirm);
     if (check) {
@@ -163,7 +166,9 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         if (read != TPasswordRead::Read) return kUsageOrAnswers;
     }
     TCheckedAnswers checked;
-    if (!CheckAnswers(answers, catalogue, checked, error)) {
+    const bool checkedOut = CheckAnswers(answers, catalogue, checked, error);
+    Wipe(answers.Config.AdminPassword);
+    if (!checkedOut) {
         Say(err, options.Answers + ": " + AnswersErrorText(error));
         return kUsageOrAnswers;
     }
@@ -179,14 +184,7 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         tempDir = kept->Program;
     }
 
-    TBuildInput input;
-    input.Config = checked.Config;
-    input.Modules = checked.Modules;
-    input.Card1Index = checked.Card1Index;
-    input.Card2Index = checked.Card2Index;
-    input.AppDir = appDir;
-    input.TempDir = tempDir;
-    input.Drive = drive;
+    TBuildInput input = BuildInputOf(checked, {appDir, tempDir, drive});
     input.DryRun = options.DryRun;
 
     // A disk with someone's files on it is not erased unasked.

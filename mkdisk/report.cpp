@@ -56,8 +56,8 @@ void PrintDryRun(std::FILE* out, const TBuildInput& input, const TBuildResult& r
 
     std::fprintf(out, "== space\n");
     if (result.Space) {
-        std::fprintf(out, "%llu KB needed of %llu KB free\n", static_cast<unsigned long long>(result.Space->NeededKB),
-                     static_cast<unsigned long long>(result.Space->FreeKB));
+        const TBuildSpace& space = *result.Space;
+        std::fprintf(out, "%s\n", buildtext::FloppySpaceText(space.UsedKB, space.TotalKB, false).c_str());
     } else {
         std::fprintf(out, "(not checked)\n");
     }

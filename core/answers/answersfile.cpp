@@ -8,7 +8,6 @@
 #include "answers/answerskeys.h"
 #include "catalogue/netmods.h"
 #include "config/pagechecks.h"
-#include "hash/md5crypt.h"
 #include "net/ipcalcs.h"
 #include "net/lanfigures.h"
 #include "text/parse.h"
@@ -292,10 +291,13 @@ bool CheckAnswers(const TAnswers& answers, const TModuleConf& catalogue, TChecke
     c.LocalBroadcast = page.Broadcast;
     c.LocalNetwork = page.Network;
 
-    if (in.AdminAuth.empty()) {
+    if (in.AdminAuth.empty() && in.AdminPassword.empty()) {
         error = Fault("admin", "auth", "You must supply a password.");
         return false;
     }
+    // From here on the password is its hash alone; the copy of the typed one goes.
+    c.AdminAuth = AdminAuthOf(in);
+    std::fill(c.AdminPassword.begin(), c.AdminPassword.end(), '\0');
     c.AdminPassword.clear();
 
     // In the pages' order: the log server, then the Internet page's own checks and its names.
@@ -343,8 +345,7 @@ bool CheckAnswers(const TAnswers& answers, const TModuleConf& catalogue, TChecke
         *outs[n - 1] = TCardAnswers{card.Driver, card.IOAddress, irq};
         *indexes[n - 1] = card.Index;
     }
-    m.Card1Depends = catalogue.DependsOf(checked.Card1Index);
-    if (!m.Dialup) m.Card2Depends = catalogue.DependsOf(checked.Card2Index);
+    LookUpDependencies(m, catalogue);
     return true;
 }
 
@@ -378,8 +379,7 @@ TAnswers AnswersOfBuild(const TConfigAnswers& config, const TModuleAnswers& modu
     TAnswers a;
     a.Config = config;
     // No password typed and none kept: the file says so by leaving auth out.
-    if (a.Config.AdminAuth.empty() && !config.AdminPassword.empty())
-        a.Config.AdminAuth = MD5Crypt(config.AdminPassword);
+    if (!config.AdminPassword.empty() || !config.AdminAuth.empty()) a.Config.AdminAuth = AdminAuthOf(config);
     a.Config.AdminPassword.clear();
     // The derived figures and the pool are worked out again from the boxes.
     a.Config.LocalBroadcast.clear();

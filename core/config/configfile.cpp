@@ -53,6 +53,12 @@ std::string SingleQuoteBody(std::string_view value) {
 
 }  // namespace
 
+std::string AdminAuthOf(const TConfigAnswers& answers) {
+    // Blanks around a typed password are part of it.
+    if (!answers.AdminPassword.empty() || answers.AdminAuth.empty()) return MD5Crypt(answers.AdminPassword);
+    return answers.AdminAuth;
+}
+
 std::string ShellValue(std::string_view value) {
     if (std::all_of(value.begin(), value.end(), IsLiteralForShell)) return std::string(value);
     return "'" + SingleQuoteBody(value) + "'";
@@ -73,8 +79,7 @@ void AddHead(const TConfigAnswers& a, std::vector<std::string>& lines) {
     lines.push_back(Line("LOCAL_BROADCAST", Trim(a.LocalBroadcast)));
     lines.push_back(Line("LOCAL_NETWORK", Trim(a.LocalNetwork)));
     // Blanks around the password are part of it.
-    const std::string hash = a.AdminAuth.empty() ? MD5Crypt(a.AdminPassword) : a.AdminAuth;
-    lines.push_back(Line("ADMIN_AUTH", Trim(hash)));
+    lines.push_back(Line("ADMIN_AUTH", Trim(AdminAuthOf(a))));
     if (const std::string host = Trim(a.SyslogServer); !host.empty()) lines.push_back(Line("LOGGING_HOST", host));
 }
 

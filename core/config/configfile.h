@@ -19,9 +19,11 @@ struct TConfigAnswers {
     std::string LocalNetmask;
     std::string LocalBroadcast;
     std::string LocalNetwork;
-    std::string AdminPassword;  // hashed, never written as it stands
-    // The 22 characters of the password's hash when only the hash is known
-    // (an answers file); used in place of AdminPassword when set.
+    // The admin password is one value: as typed (AdminPassword, never
+    // written as it stands), or, where only its hash is known (an answers
+    // file, loaded settings, an opened disk), the 22 characters of the hash
+    // (AdminAuth). A typed password replaces a kept hash; AdminAuthOf tells.
+    std::string AdminPassword;
     std::string AdminAuth;
     std::string SyslogServer;
 
@@ -48,6 +50,11 @@ struct TConfigAnswers {
     std::string DhcpStartIP;
     std::string DhcpEndIP;
 };
+
+// The 22 characters of the admin password's hash that the router checks:
+// the typed password's, else the hash kept. The one place the program
+// hashes the admin password.
+std::string AdminAuthOf(const TConfigAnswers& answers);
 
 // PPPoE and dial-up disks carry the package list.
 bool NeedsPPP(TInetType type);

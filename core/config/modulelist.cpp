@@ -99,6 +99,11 @@ std::vector<std::string> ModuleListLines(const std::vector<std::string>& require
     return lines;
 }
 
+void LookUpDependencies(TModuleAnswers& cards, const TModuleConf& catalogue) {
+    cards.Card1Depends = catalogue.DependsOf(catalogue.IndexOf(cards.Card1.Driver));
+    cards.Card2Depends = cards.Dialup ? std::string() : catalogue.DependsOf(catalogue.IndexOf(cards.Card2.Driver));
+}
+
 namespace {
 
 // One driver line, "ne2k-pci io=0x300,0x0 irq=10,0x0": the driver, then the
@@ -144,8 +149,7 @@ std::optional<TDriverLine> ReadDriverLine(const std::string& line) {
 // modules (all of it), or makes its end.
 bool WritesList(const std::vector<std::string>& lines, const std::vector<std::string>& required, TModuleAnswers cards,
                 const TModuleConf& catalogue, bool whole) {
-    cards.Card1Depends = catalogue.DependsOf(catalogue.IndexOf(cards.Card1.Driver));
-    cards.Card2Depends = cards.Dialup ? std::string() : catalogue.DependsOf(catalogue.IndexOf(cards.Card2.Driver));
+    LookUpDependencies(cards, catalogue);
     std::vector<std::string> written;
     try {
         written = ModuleListLines(whole ? required : std::vector<std::string>{}, cards);
@@ -192,9 +196,7 @@ bool ReadModuleListCards(const std::vector<std::string>& lines, const std::vecto
         if (!WritesList(lines, requiredModules, reading, catalogue, whole)) continue;
         answers.Card1 = reading.Card1;
         answers.Card2 = reading.Card2;
-        answers.Card1Depends = catalogue.DependsOf(catalogue.IndexOf(reading.Card1.Driver));
-        answers.Card2Depends =
-            answers.Dialup ? std::string() : catalogue.DependsOf(catalogue.IndexOf(reading.Card2.Driver));
+        LookUpDependencies(answers, catalogue);
         problem.clear();
         return true;
     }

@@ -37,6 +37,11 @@ struct TModuleAnswers {
     std::string Card2Depends;
 };
 
+// Each card's dependency (Card1Depends, Card2Depends) as the catalogue
+// names it for its driver; none for a driver it does not know, nor for the
+// second card of a dial-up disk. The one place a dependency is looked up.
+void LookUpDependencies(TModuleAnswers& cards, const TModuleConf& catalogue);
+
 // The modules a PPPoE or dial-up disk adds to the archive.
 const std::vector<std::string>& PPPModuleNames();
 

@@ -5,6 +5,11 @@
 
 namespace tamrix::buildtext {
 
+std::string FloppySpaceText(std::uint64_t usedKB, std::uint64_t totalKB, bool estimate) {
+    return std::string("Floppy space: ") + (estimate ? "about " : "") + std::to_string(usedKB) + " KB of " +
+           std::to_string(totalKB) + " KB used";
+}
+
 std::string NoSpaceText(std::uint64_t neededKB, std::uint64_t freeKB) {
     return "The chosen drivers and settings need " + std::to_string(neededKB) + " KB, but the disk image has only " +
            std::to_string(freeKB) + " KB free. Choose fewer network drivers and try again.";

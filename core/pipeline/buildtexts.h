@@ -24,6 +24,10 @@ inline const std::string kPackagesCopyFailed =
     "Failed to write package definition file to floppy, make sure it is not in use and try again";
 inline const std::string kSucceeded = "Tamrix boot disk successfully created.";
 
+// How full the disk is with the build's files: "Floppy space: about 12 KB of
+// 1423 KB used" while it is an estimate (before a build), "Floppy space: 3 KB
+// of 1423 KB used" once a build measured it.
+std::string FloppySpaceText(std::uint64_t usedKB, std::uint64_t totalKB, bool estimate);
 // The disk's contents do not fit the base image's free space.
 std::string NoSpaceText(std::uint64_t neededKB, std::uint64_t freeKB);
 // The raw read-back found a sector (1-based) that differs from the image.

@@ -49,27 +49,25 @@ std::uint64_t ArchiveEstimate(const TBuildInput& input) {
 
 TBuildSpace MeasureFloppySpace(const TFatVolume& volume, const std::vector<TFloppyFile>& files) {
     const TFloppyBudget budget = FloppyBudget(volume, files);
+    const std::uint64_t total = std::uint64_t(volume.ClusterCount) * volume.ClusterBytes();
+    // What is taken now, less what the replaced files give back, plus what the new ones take.
+    const std::uint64_t used = (total > budget.FreeBytes ? total - budget.FreeBytes : 0) + budget.NeededBytes;
     TBuildSpace space;
     space.NeededBytes = budget.NeededBytes;
     space.FreeBytes = budget.FreeBytes;
     space.NeededKB = budget.NeededKB;
     space.FreeKB = budget.FreeKB;
+    space.UsedKB = (used + kKB - 1) / kKB;
+    space.TotalKB = total / kKB;
     space.Fits = budget.Fits;
     return space;
 }
 
-TFloppyUse EstimateFloppyUse(const TBuildInput& input, const TFatVolume& volume) {
+TBuildSpace EstimateFloppySpace(const TBuildInput& input, const TFatVolume& volume) {
     // The configuration file is a few hundred bytes, the package list empty.
-    std::vector<TFloppyFile> files{{kFloppyArchive, ArchiveEstimate(input)}, {kFloppyConfig, 1024}};
+    std::vector<TFloppyFile> files{{kFloppyArchive, ArchiveEstimate(input)}, {kFloppyConfig, kKB}};
     if (NeedsPPP(input.Config.InetType)) files.push_back({kFloppyPackages, 0});
-    const TFloppyBudget budget = FloppyBudget(volume, files);
-    const std::uint64_t total = std::uint64_t(volume.ClusterCount) * volume.ClusterBytes();
-    // What is taken now, less what the replaced files give back, plus what the new ones take.
-    const std::uint64_t used = total > budget.FreeBytes ? total - budget.FreeBytes : 0;
-    TFloppyUse use;
-    use.TotalKB = total / kKB;
-    use.UsedKB = (used + budget.NeededBytes + kKB - 1) / kKB;
-    return use;
+    return MeasureFloppySpace(volume, files);
 }
 
 }  // namespace tamrix

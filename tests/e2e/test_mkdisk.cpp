@@ -292,7 +292,7 @@ TEST_F(MkdiskTest, DryRunShowsTheFilesWithoutTheISPPassword) {
     EXPECT_EQ(foreign.output.find("chmod"), std::string::npos) << foreign.output;
     for (const char* shown :
          {"LOCAL_IPADDR=10.0.5.1", "PPPOE_PASSWORD=********", "DHCPD_START_IP=10.0.5.65", "== modules\n",
-          "e100 io=0x300", "lib/modules/ne2k-pci.o", "etc/modules", "== space\n", " KB needed of ", " KB free\n"})
+          "e100 io=0x300", "lib/modules/ne2k-pci.o", "etc/modules", "== space\nFloppy space: ", " KB used\n"})
         EXPECT_NE(outcome.output.find(shown), std::string::npos) << shown << "\n" << outcome.output;
     EXPECT_EQ(outcome.output.find("PPPOE_PASSWORD=pw"), std::string::npos);
 }

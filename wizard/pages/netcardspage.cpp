@@ -7,6 +7,7 @@
 #include "config/pagechecks.h"
 #include "pages/inettypepage.h"
 #include "pipeline/buildinput.h"
+#include "pipeline/buildtexts.h"
 #include "pipeline/floppyspace.h"
 #include "qt/qtlineedits.h"
 #include "qt/qttext.h"
@@ -165,11 +166,9 @@ void TNetCardsPage::UpdateFloppySpace() {
     const tamrix::TModuleConf* catalogue = Frame().Catalogue();
     // The boxes hold what is typed, as the page's Next button will read it;
     // a name the catalogue does not know has no dependency.
-    for (auto [card, depends] : {std::pair{&input.Modules.Card1, &input.Modules.Card1Depends},
-                                 std::pair{&input.Modules.Card2, &input.Modules.Card2Depends}}) {
+    for (tamrix::TCardAnswers* card : {&input.Modules.Card1, &input.Modules.Card2})
         card->Driver = tamrix::LowerCase(tamrix::Trim(card->Driver));
-        *depends = catalogue ? catalogue->DependsOf(catalogue->IndexOf(card->Driver)) : std::string();
-    }
+    if (catalogue) tamrix::LookUpDependencies(input.Modules, *catalogue);
 
     // The volume is read once, and again only when the base image has been replaced.
     const std::string& appDir = Frame().AppDir();
@@ -186,7 +185,6 @@ void TNetCardsPage::UpdateFloppySpace() {
         ui->lblFloppySpace->clear();
         return;
     }
-    const tamrix::TFloppyUse use = tamrix::EstimateFloppyUse(input, *FBaseVolume);
-    ui->lblFloppySpace->setText(
-        QStringLiteral("Floppy space: about %1 KB of %2 KB used").arg(use.UsedKB).arg(use.TotalKB));
+    const tamrix::TBuildSpace space = tamrix::EstimateFloppySpace(input, *FBaseVolume);
+    ui->lblFloppySpace->setText(tamrix::Text(tamrix::buildtext::FloppySpaceText(space.UsedKB, space.TotalKB, true)));
 }

@@ -156,6 +156,41 @@ TEST_F(AnswersFileTest, ClearTextAdminPasswordIsRefusedWithTheWayToDoIt) {
     EXPECT_NE(Fault(Minimal(), true).find("also given on standard input"), std::string::npos);
 }
 
+// The admin password reaches the road as typed (the window, standard input)
+// or as the hash an answers file keeps, and leaves it as its hash alone; a
+// typed one takes the place of a kept hash.
+TEST_F(AnswersFileTest, TheRoadTakesTheAdminPasswordTypedOrHashedAndKeepsOnlyTheHash) {
+    struct Case {
+        const char* typed;
+        std::string kept;
+        std::string hash;  // empty: refused
+    };
+    const std::string kept = MD5Crypt("kept");
+    const Case cases[] = {
+        {" typed ", "", MD5Crypt(" typed ")},
+        {"", kept, kept},
+        {"typed", kept, MD5Crypt("typed")},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        TAnswers answers;
+        TAnswersError error;
+        ASSERT_TRUE(ParseAnswers(Minimal(), answers, error)) << AnswersErrorText(error);
+        answers.Config.AdminPassword = c.typed;
+        answers.Config.AdminAuth = c.kept;
+        TCheckedAnswers checked;
+        const bool ok = CheckAnswers(answers, catalogue, checked, error);
+        EXPECT_EQ(ok, !c.hash.empty()) << c.typed;
+        if (!ok) {
+            EXPECT_EQ(AnswersErrorText(error), "[admin] auth: You must supply a password.");
+            continue;
+        }
+        EXPECT_EQ(checked.Config.AdminAuth, c.hash) << c.typed;
+        EXPECT_TRUE(checked.Config.AdminPassword.empty());
+        EXPECT_EQ(ConfigLines(checked.Config)[5], "ADMIN_AUTH=" + ShellValue(c.hash));
+    }
+}
+
 TEST_F(AnswersFileTest, LeftOutKeysTakeTheWizardsStartingTexts) {
     const TCheckedAnswers c = Checked(MinimalDialup("username = u\npassword = p\ndevice = /dev/ttyS1\n"));
     EXPECT_EQ(c.Config.LocalIP, "192.168.0.1");

@@ -2,6 +2,7 @@
 // The build pipeline without a window: the order of its stages as an
 // observer sees them, and what a run leaves in TEMP and on the floppy.
 #include "pipeline/buildpipeline.h"
+#include "pipeline/floppyspace.h"
 
 #include <gtest/gtest.h>
 
@@ -322,6 +323,41 @@ TEST_F(SpaceCheckTest, ADiskFilledToItsLastClusterIsBuiltAndOneClusterMoreIsRefu
     EXPECT_LT(refused.Space->FreeKB, refused.Space->NeededKB);
     EXPECT_TRUE(platform.DeviceCalls().empty());
     EXPECT_TRUE(platform.CallsOf({"CopyFile"}).empty());
+}
+
+// The card page's estimate and the build's measure are one figure, in one
+// sentence: how full the volume is with the files on it, as mtools finds it
+// once they are copied. The estimate counts the archive uncompressed, so it
+// is never below the measure, and it says it is one.
+TEST_F(SpaceCheckTest, TheEstimateAndTheMeasureAreOneFigureAndTheEstimateSaysSo) {
+    Format(0);
+    input.DryRun = true;
+    const TBuildResult dry = Run();
+    ASSERT_TRUE(dry.Succeeded && dry.Space);
+    const TBuildSpace& measure = *dry.Space;
+    fs::copy_file(Image(), temp + "oracle.img");
+    ASSERT_TRUE(McopyFits(temp + "oracle.img"));
+    const auto listing = Shell("mdir -i " + temp + "oracle.img -/ ::");
+    ASSERT_EQ(listing.first, 0) << listing.second;
+    const std::string freeLine =
+        listing.second.substr(listing.second.rfind('\n', listing.second.find("bytes free")) + 1);
+    std::string digits;
+    for (char c : freeLine.substr(0, freeLine.find("bytes free")))
+        if (c >= '0' && c <= '9') digits += c;
+    const std::uint64_t freeAfter = std::stoull(digits);
+    constexpr std::uint64_t kDataBytes = 2847 * 512;  // the data clusters of a 1.44 MB floppy
+    EXPECT_EQ(measure.TotalKB, kDataBytes / 1024);
+    EXPECT_EQ(measure.UsedKB, (kDataBytes - freeAfter + 1023) / 1024);
+    EXPECT_EQ(buildtext::FloppySpaceText(measure.UsedKB, measure.TotalKB, false),
+              "Floppy space: " + std::to_string(measure.UsedKB) + " KB of 1423 KB used");
+
+    const std::optional<TFatVolume> volume = ReadFatVolume(input.AppDir + kBaseImageFile);
+    ASSERT_TRUE(volume);
+    const TBuildSpace estimate = EstimateFloppySpace(input, *volume);
+    EXPECT_EQ(estimate.TotalKB, measure.TotalKB);
+    EXPECT_GE(estimate.UsedKB, measure.UsedKB);
+    EXPECT_EQ(buildtext::FloppySpaceText(estimate.UsedKB, estimate.TotalKB, true),
+              "Floppy space: about " + std::to_string(estimate.UsedKB) + " KB of 1423 KB used");
 }
 
 #endif
