@@ -151,8 +151,8 @@ std::string SizeReason(std::uint64_t imageBytes, std::optional<std::uint64_t> di
     if (SizeRefusal(imageBytes, diskBytes).empty()) return "";
     if (imageBytes > kLargestImage)
         return "The image holds " + std::to_string(imageBytes) + " bytes, more than any floppy disk.";
-    const std::string smaller = "The disk holds only " + std::to_string(*diskBytes) + " bytes, fewer than the " +
-                                std::to_string(imageBytes) + " bytes of the image.";
+    std::string smaller = "The disk holds only " + std::to_string(*diskBytes) + " bytes, fewer than the " +
+                          std::to_string(imageBytes) + " bytes of the image.";
     // Installation data that boot need more than a 1.44 MB floppy: say where their disks fit.
     if (imageBytes == kLargestImage)
         return smaller +

@@ -77,7 +77,7 @@ std::string FirstModuleName(const std::string& appDir) {
     std::string bytes;
     if (ReadHead(appDir + kRequiredModulesFile, 4096, bytes))
         for (const std::string& line : SplitLines(bytes))
-            if (const std::string name = line.substr(0, line.find(' ')); !name.empty()) return name;
+            if (std::string name = line.substr(0, line.find(' ')); !name.empty()) return name;
     return PPPModuleNames().empty() ? std::string() : PPPModuleNames().front();
 }
 
