@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <string>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -19,16 +20,31 @@ namespace tamrix::gz {
 namespace {
 
 #if defined(_WIN32)
+// Names come as UTF-8, as the program keeps them; bytes that are no UTF-8
+// are taken in the ANSI code page, as an older caller meant them.
+std::wstring Wide(const std::string& name) {
+    for (const UINT page : {UINT{CP_UTF8}, UINT{CP_ACP}}) {
+        const DWORD flags = page == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
+        const int size = static_cast<int>(name.size());
+        const int needed = ::MultiByteToWideChar(page, flags, name.data(), size, nullptr, 0);
+        if (needed <= 0) continue;
+        std::wstring wide(static_cast<std::size_t>(needed), L'\0');
+        ::MultiByteToWideChar(page, flags, name.data(), size, wide.data(), needed);
+        return wide;
+    }
+    return {};
+}
 constexpr int kCreateFlags = _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT;
-int OpenNew(const std::string& name) { return ::_open(name.c_str(), kCreateFlags, _S_IREAD | _S_IWRITE); }
+int OpenNew(const std::string& name) { return ::_wopen(Wide(name).c_str(), kCreateFlags, _S_IREAD | _S_IWRITE); }
 int CloseFd(int fd) { return ::_close(fd); }
 long WriteFd(int fd, const void* data, std::size_t count) {
     return ::_write(fd, data, static_cast<unsigned>(count > 0x40000000u ? 0x40000000u : count));
 }
 bool SyncFd(int fd) { return ::_commit(fd) == 0; }
 bool RenameOver(const std::string& from, const std::string& to) {
-    return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    return ::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
+void RemoveFile(const std::string& name) { ::DeleteFileW(Wide(name).c_str()); }
 #else
 // O_EXCL and O_NOFOLLOW: the temporary is always a file this call made.
 constexpr int kCreateFlags = O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC;
@@ -37,6 +53,7 @@ int CloseFd(int fd) { return ::close(fd); }
 long WriteFd(int fd, const void* data, std::size_t count) { return ::write(fd, data, count); }
 bool SyncFd(int fd) { return ::fsync(fd) == 0; }
 bool RenameOver(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+void RemoveFile(const std::string& name) { std::remove(name.c_str()); }
 #endif
 
 }  // namespace
@@ -87,13 +104,13 @@ bool TempFile::Commit() {
 void TempFile::Discard() {
     if (fd_ >= 0) CloseFd(fd_);
     fd_ = -1;
-    if (!name_.empty()) std::remove(name_.c_str());
+    if (!name_.empty()) RemoveFile(name_);
     name_.clear();
 }
 
 int OpenSource(const char* path) {
 #if defined(_WIN32)
-    return ::_open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    return ::_wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 #else
     int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     struct stat st {};

@@ -4,8 +4,10 @@
 // write and its read-back, otherwise one line per stage.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "pipeline/buildpipeline.h"
 #include "pipeline/progresstext.h"
@@ -29,6 +31,8 @@ public:
 
 private:
     bool Streams(TBuildStage stage) const;
+    // Writes `line` over the progress line; `ends` closes it.
+    void ShowLine(const std::string& line, bool ends);
 
     std::FILE* FOut;
     std::FILE* FErr;
@@ -37,6 +41,8 @@ private:
     TBuildStage FStage = TBuildStage::Finished;
     TTransferMeter FMeter;
     bool FLineOpen = false;
+    std::size_t FLineWidth = 0;  // the length of the open line
+
     int FLastPercent = -1;
 };
 

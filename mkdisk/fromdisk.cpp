@@ -9,6 +9,14 @@
 #include "text/printable.h"
 
 namespace tamrix::mkdisk {
+namespace {
+
+bool IsDriveLetter(const std::string& path) {
+    return path.size() == 2 && path[1] == ':' &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+}  // namespace
 
 int PrintDiskAnswers(const std::string& path, const std::string& drive, const TModuleConf& catalogue, std::FILE* out,
                      std::FILE* err) {
@@ -33,8 +41,11 @@ int PrintDiskAnswers(const std::string& path, const std::string& drive, const TM
     TDiskAnswers answers;
     std::string message;
     if (!AnswersOfDisk(disk, catalogue, answers, message)) {
-        // The message can quote a line of the disk's own.
-        std::fprintf(err, "tamrix-mkdisk: %s: %s\n", Printable(path).c_str(), Printable(message).c_str());
+        // The message can quote a line of the disk's own. A drive letter
+        // already ends in its colon: "drive A: It holds no ...".
+        const std::string named = IsDriveLetter(path) ? "drive " + path : Printable(path) + ":";
+        std::fprintf(err, "tamrix-mkdisk: %s %s
+", named.c_str(), Printable(message).c_str());
         return kBuildFailed;
     }
     std::string text = AnswersFileText(answers.Typed);

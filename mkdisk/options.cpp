@@ -64,7 +64,7 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::
             if (!flag(options.Overwrite)) return false;
         } else if (arg == "--admin-password-stdin") {
             if (!flag(options.AdminPasswordStdin)) return false;
-        } else if (arg == "--help" || arg == "-h") {
+        } else if (arg == "--help" || arg == "-h" || (SystemHelp().HelpWord && arg == SystemHelp().HelpWord)) {
             options.Help = true;
             return true;
         } else if (arg == "--version") {
@@ -90,20 +90,15 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::
 }
 
 std::string HelpText() {
-    return "Usage: tamrix-mkdisk --answers FILE [--drive PATH] [--dry-run] [--quiet]\n"
-           "                     [--admin-password-stdin] [--keep-temp DIR] [--data DIR]\n"
-           "                     [--overwrite]\n"
-           "       tamrix-mkdisk --from-disk PATH [--data DIR]\n"
-           "       tamrix-mkdisk --list-drives | --help | --version\n"
+    const TSystemHelp& system = SystemHelp();
+    return std::string(system.Usage) +
            "\n"
            "Builds the Tamrix router's boot floppy from an answers file, as the Tamrix\n"
            "Disk Creator window does, and reads it back to verify it.\n"
            "\n"
            "  --answers FILE          the answers, an INI file with the sections [lan],\n"
-           "                          [admin], [logging], [internet], [dhcp] and [cards]\n"
-           "  --drive PATH            drive A: (a floppy device or image file); default\n"
-           "                          $TAMRIX_DRIVE_A, else the window's: /dev/fd0 where\n"
-           "                          it exists, else floppy.img in the documents folder\n"
+           "                          [admin], [logging], [internet], [dhcp] and [cards]\n" +
+           system.Drive +
            "  --dry-run               print the configuration file, the module list, the\n"
            "                          archive's contents and the space budget; write\n"
            "                          nothing to drive A:\n"
@@ -111,25 +106,17 @@ std::string HelpText() {
            "  --overwrite             write over a disk that holds files this program did\n"
            "                          not write (without it, such a disk is refused)\n"
            "  --admin-password-stdin  read the admin password from standard input (asked\n"
-           "                          twice on a terminal) instead of [admin] auth\n"
-           "  --keep-temp DIR         keep the temporary files in DIR (made mode 0700), or\n"
-           "                          in a new folder inside DIR when DIR is there already\n"
+           "                          twice on a terminal) instead of [admin] auth\n" +
+           system.KeepTemp +
            "  --data DIR              build from the installation data in DIR (data/,\n"
            "                          files/modules/, images/tamrix.img), such as the\n"
            "                          distribution's own, in place of the program's\n"
-           "  --from-disk PATH        print the answers file of a disk this program made\n"
-           "                          (a floppy drive or image file); the admin password\n"
-           "                          as its hash\n"
-           "  --list-drives           the floppy drives the window's chooser lists: device,\n"
-           "                          vendor and model, and the disk's size or \"no disk\"\n"
            "  --help                  this text\n"
            "  --version               the version, the licence and the libraries\n"
            "\n"
            "Exit status: 0 built and verified, 1 usage or answers error, 2 build failed\n"
-           "(or the disk given to --from-disk cannot be opened), 3 verification failed,\n"
-           "128 + N interrupted by signal N (130 Ctrl-C, 129 a closed terminal, 141 a\n"
-           "closed pipe, 143 SIGTERM): the temporary files are removed, and an image\n"
-           "file this run created is removed too.\n";
+           "(or the disk given to --from-disk cannot be opened), 3 verification failed,\n" +
+           system.Interrupts;
 }
 
 }  // namespace tamrix::mkdisk

@@ -38,4 +38,16 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& options, std::
 // The text of --help.
 std::string HelpText();
 
+// What --help says that differs between systems (posix/ or win32/, chosen
+// by CMake): the lines of the usage and of the options that name drives,
+// folders and interrupts in the system's own terms.
+struct TSystemHelp {
+    const char* Usage;       // the usage lines
+    const char* Drive;       // --drive, --from-disk and --list-drives ("" where they do not apply)
+    const char* KeepTemp;    // --keep-temp
+    const char* Interrupts;  // what the exit status of an interrupted run is
+    const char* HelpWord;    // a further word that asks for this text, or nullptr
+};
+const TSystemHelp& SystemHelp();
+
 }  // namespace tamrix::mkdisk

@@ -44,6 +44,9 @@ TEST_PACKAGES=(
   dash bash busybox-static
   # Windows cross-build (posix threads), and Wine to run its tests
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
+  # Wine's own fonts, so its dialogs and caption buttons look as on Windows; the programs'
+  # icon made from the window's pictures; the Windows installer
+  fonts-wine icoutils nsis
   # Debian source packages unpacked for MinGW builds (scripts/qt-mingw.sh), a cached Qt unpacked
   dpkg-dev xz-utils
   # 32-bit build of mkauth

@@ -37,8 +37,10 @@ std::optional<std::string> PoolSize(const TConfigAnswers& config) {
     }
 }
 
-// Why a disk or image cannot be read, as the user can act on it.
+// Why a disk or image cannot be read, as the user can act on it. The
+// platform's reason, when it gives one, says it better than the number.
 std::string UnreadableText(const TDiskRead& disk) {
+    if (!disk.Reason.empty() && disk.Error != win::ERROR_FILE_TOO_LARGE) return "It cannot be read. " + disk.Reason;
     std::string text;
     switch (disk.Error) {
         case win::ERROR_FILE_NOT_FOUND:

@@ -11,8 +11,14 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tamrix {
+
+// The words of the command line after the program's name, in UTF-8 (on
+// Windows from the system's wide command line, not the ANSI code page);
+// from now on what the command writes to its console shows as UTF-8.
+std::vector<std::string> CommandArguments(int argc, char** argv);
 
 // True when the stream is a terminal (a console on Windows).
 bool IsTerminal(std::FILE* stream);

@@ -338,6 +338,27 @@ TEST_F(MkdiskTest, OnATerminalTheImageWriteShowsItsProgress) {
     ASSERT_EQ(terminal.status, 0) << terminal.output;
     EXPECT_NE(terminal.output.find("\rimage: 100 %, "), std::string::npos) << terminal.output;
     EXPECT_NE(terminal.output.find("KB/s"), std::string::npos);
+    // As the terminal shows it: each line written over the one before leaves nothing of it behind.
+    std::istringstream lines(terminal.output);
+    for (std::string line; std::getline(lines, line);) {
+        std::string shown;
+        std::size_t column = 0;
+        for (const char c : line) {
+            if (c == '\r') {
+                column = 0;
+                continue;
+            }
+            if (column < shown.size())
+                shown[column] = c;
+            else
+                shown += c;
+            ++column;
+        }
+        shown.erase(shown.find_last_not_of(' ') + 1);
+        if (shown.rfind("image: ", 0) == 0 || shown.rfind("verify-image: ", 0) == 0) {
+            EXPECT_TRUE(shown == "image: ok" || shown == "verify-image: ok") << shown;
+        }
+    }
     const Outcome quiet = Shell("script -qec " + Quote(run + " --quiet") + " /dev/null");
     ASSERT_EQ(quiet.status, 0) << quiet.output;
     EXPECT_EQ(quiet.output.find("KB/s"), std::string::npos) << quiet.output;

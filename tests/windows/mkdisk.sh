@@ -47,14 +47,5 @@ mtype -i "$loop" ::/modules.tgz >"$work/modules.tgz"
 gzip -t "$work/modules.tgz" || fail "modules.tgz is no gzip file"
 tar -tzf "$work/modules.tgz" >/dev/null || fail "modules.tgz is no tar archive"
 
-# An image file as the raw device: the bytes land, but Wine refuses to
-# dismount a volume that is a file, and the command says so.
-head -c 1474560 /dev/urandom >"$work/floppy.img"
-map_fresh_a "$work/floppy.img"
-build
-[ "$status" -eq 2 ] || fail "status $status onto an image file"
-grep -q 'the dismount could not bring the image to the disk (87)' "$work/err" ||
-  fail "the reason is not named: $(cat "$work/err")"
-cmp -s "$base" "$work/floppy.img" || fail "the image file differs from the base image"
-
-echo "tamrix-mkdisk.exe: a loop device built and checked, an image file refused with its reason"
+# (An image file as the raw device is a row of drive_states.sh.)
+echo "tamrix-mkdisk.exe: a loop device built and checked"

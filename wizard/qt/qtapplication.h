@@ -24,7 +24,7 @@ void RunGuarded(Fn&& fn) noexcept {
     try {
         std::forward<Fn>(fn)();
     } catch (const std::exception& e) {
-        ReportUnhandledError(QString::fromLocal8Bit(e.what()));
+        ReportUnhandledError(QString::fromUtf8(e.what()));
     } catch (...) {
         ReportUnhandledError(QStringLiteral("An unexpected error occurred."));
     }

@@ -49,6 +49,10 @@ extern "C" void OnInterrupt(int number) {
 
 }  // namespace
 
+std::vector<std::string> CommandArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
 bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
 
 void SetInputEcho(bool on) {

@@ -5,26 +5,21 @@
 #include <algorithm>
 
 #include "platform/command.h"
+#include "platform/win32/win32_reasons.h"
+#include "platform/win32/win32_text.h"
 
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
+// After <windows.h>, which it needs.
+#include <shellapi.h>
 
 namespace tamrix {
 namespace {
 
-// The system's own sentence for an error number, without its line break.
-std::string SystemText(DWORD code) {
-    char text[512] = {};
-    const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                                          text, sizeof text, nullptr);
-    std::string sentence(text, length);
-    while (!sentence.empty() && (sentence.back() == '\n' || sentence.back() == '\r' || sentence.back() == ' '))
-        sentence.pop_back();
-    return sentence.empty() ? "error " + std::to_string(code) : sentence;
-}
+using win32::SystemText;
 
 class THandle {
 public:
@@ -66,6 +61,18 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 }  // namespace
 
+std::vector<std::string> CommandArguments(int argc, char** argv) {
+    // What the console shows of the command's output is UTF-8, as it is written.
+    ::SetConsoleOutputCP(CP_UTF8);
+    int count = 0;
+    wchar_t** words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (words == nullptr) return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::vector<std::string> args;
+    for (int i = 1; i < count; ++i) args.push_back(win32::Utf8(words[i]));
+    ::LocalFree(words);
+    return args;
+}
+
 bool IsTerminal(std::FILE* stream) { return ::_isatty(::_fileno(stream)) != 0; }
 
 void SetInputEcho(bool on) {
@@ -105,8 +112,8 @@ std::optional<TSmallFile> ReadSmallFile(const std::string& path, std::size_t lar
         if (why == TSmallFileRefusal::System) reason = SystemText(::GetLastError());
         return std::nullopt;
     };
-    THandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    THandle file(::CreateFileW(win32::SystemName(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.Get() == INVALID_HANDLE_VALUE) return fail(TSmallFileRefusal::System);
     // A pipe or a device named like a file is no file to read.
     if (::GetFileType(file.Get()) != FILE_TYPE_DISK) return fail(TSmallFileRefusal::NotRegular);
@@ -128,7 +135,7 @@ std::optional<TSmallFile> ReadSmallFile(const std::string& path, std::size_t lar
 // A new folder takes the rights of its parent: inside the user's own TEMP
 // (or a folder the user named) no one else may enter it.
 TFolderMade MakeOwnFolder(const std::string& path, std::string& reason) {
-    if (::CreateDirectoryA(path.c_str(), nullptr)) return TFolderMade::Made;
+    if (::CreateDirectoryW(win32::SystemName(path).c_str(), nullptr)) return TFolderMade::Made;
     if (::GetLastError() == ERROR_ALREADY_EXISTS) return TFolderMade::Existed;
     reason = SystemText(::GetLastError());
     return TFolderMade::Failed;

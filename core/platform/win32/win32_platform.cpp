@@ -6,7 +6,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
+#include <mutex>
 #include <vector>
+
+#include "platform/win32/win32_reasons.h"
+#include "platform/win32/win32_text.h"
 
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX
@@ -20,14 +25,39 @@
 namespace tamrix {
 namespace {
 
+using win32::SystemName;
+using win32::TargetAct;
+
 HANDLE ToHandle(RawHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 RawHandle FromHandle(HANDLE handle) { return reinterpret_cast<RawHandle>(handle); }
 
 constexpr DWORD kLargestCall = 1u << 30;
 
+// The reason of the last failure on this thread, beside the system's own
+// last error.
+thread_local std::string lastReason;
+
+// Keeps the words of a failure that just happened; the system's last error
+// stays the number it was, whatever finding the words took.
+void Failed(const std::string& target, TargetAct act) {
+    const DWORD code = ::GetLastError();
+    lastReason = win32::ErrorReason(code, target, act);
+    ::SetLastError(code);
+}
+
+// The names of the raw handles open, for the reasons of their failures.
+std::mutex namesLock;
+std::map<RawHandle, std::string> handleNames;
+
+std::string NameOf(RawHandle handle) {
+    const std::lock_guard<std::mutex> guard(namesLock);
+    const auto it = handleNames.find(handle);
+    return it == handleNames.end() ? std::string() : it->second;
+}
+
 class Win32File final : public PlatformFile {
 public:
-    explicit Win32File(HANDLE handle) : handle_(handle) {}
+    Win32File(HANDLE handle, std::string name) : handle_(handle), name_(std::move(name)) {}
     ~Win32File() override { Close(); }
 
     std::int64_t Read(void* buffer, std::size_t count) override {
@@ -37,7 +67,10 @@ public:
         while (done < count) {
             DWORD got = 0;
             const DWORD ask = count - done > kLargestCall ? kLargestCall : static_cast<DWORD>(count - done);
-            if (!::ReadFile(handle_, bytes + done, ask, &got, nullptr)) return done > 0 ? std::int64_t(done) : -1;
+            if (!::ReadFile(handle_, bytes + done, ask, &got, nullptr)) {
+                Failed(name_, TargetAct::Read);
+                return done > 0 ? std::int64_t(done) : -1;
+            }
             if (got == 0) break;
             done += got;
         }
@@ -53,6 +86,7 @@ public:
             const DWORD ask = count - done > kLargestCall ? kLargestCall : static_cast<DWORD>(count - done);
             if (!::WriteFile(handle_, bytes + done, ask, &put, nullptr) || put == 0) {
                 failed_ = true;
+                Failed(name_, TargetAct::Write);
                 return done > 0 || ::GetLastError() == ERROR_DISK_FULL ? std::int64_t(done) : -1;
             }
             done += put;
@@ -62,7 +96,10 @@ public:
 
     bool Close() override {
         if (handle_ != INVALID_HANDLE_VALUE) {
-            if (!::CloseHandle(handle_)) failed_ = true;
+            if (!::CloseHandle(handle_)) {
+                failed_ = true;
+                Failed(name_, TargetAct::Write);
+            }
             handle_ = INVALID_HANDLE_VALUE;
         }
         return !failed_;
@@ -72,42 +109,59 @@ public:
 
 private:
     HANDLE handle_;
+    std::string name_;
     bool failed_ = false;
 };
 
 // Every path is joined from the temporary folder; a relative one would
 // follow whatever folder a later call happens to run in.
 std::string FullPath(const std::string& path) {
-    std::vector<char> buffer(MAX_PATH);
+    const std::wstring wide = win32::Wide(path);
+    std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
-        const DWORD n = ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+        const DWORD n = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
         if (n == 0) return path;
-        if (n < buffer.size()) return std::string(buffer.data(), n);
+        if (n < buffer.size()) return win32::Utf8(std::wstring(buffer.data(), n));
         buffer.resize(n + 1);
     }
+}
+
+// A file on a drive that is not there at all fails as "path not found",
+// which the program takes for a file that is missing from a disk: it is
+// told as the drive's fault instead.
+void NoteMissingDrive(const std::string& path) {
+    const DWORD code = ::GetLastError();
+    if (code != ERROR_PATH_NOT_FOUND && code != ERROR_FILE_NOT_FOUND) return;
+    const char letter = win32::DriveLetterOf(path);
+    ::SetLastError(letter != 0 && !win32::DriveExists(letter) ? ERROR_NOT_READY : code);
 }
 
 }  // namespace
 
 std::optional<std::string> Win32Platform::TempFolder() {
-    std::vector<char> buffer(256);
+    std::vector<wchar_t> buffer(256);
     for (;;) {
         const DWORD size = static_cast<DWORD>(buffer.size());
-        const DWORD n = ::GetEnvironmentVariableA("TEMP", buffer.data(), size);
+        const DWORD n = ::GetEnvironmentVariableW(L"TEMP", buffer.data(), size);
         if (n == 0) return std::nullopt;  // missing or empty
         // A value that does not fit comes back as the size it needs.
-        if (n < size) return FullPath(std::string(buffer.data(), n));
+        if (n < size) return FullPath(win32::Utf8(std::wstring(buffer.data(), n)));
         buffer.resize(n + 1);
     }
 }
 
 std::string Win32Platform::ExecutablePath() {
-    std::vector<char> buffer(MAX_PATH);
+    std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         const DWORD size = static_cast<DWORD>(buffer.size());
-        const DWORD n = ::GetModuleFileNameA(nullptr, buffer.data(), size);
+        const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), size);
         if (n == 0) return {};
-        if (n < size) return std::string(buffer.data(), n);
+        if (n < size) {
+            std::string path = win32::Utf8(std::wstring(buffer.data(), n));
+            // A program started from a long path is named in the long form.
+            if (path.rfind("\\\\?\\", 0) == 0 && path.rfind("\\\\?\\UNC\\", 0) != 0) path.erase(0, 4);
+            return path;
+        }
         buffer.resize(buffer.size() * 2);
     }
 }
@@ -115,13 +169,13 @@ std::string Win32Platform::ExecutablePath() {
 std::string Win32Platform::NativePath(const std::string& path) { return path; }
 
 bool Win32Platform::FileExists(const std::string& path) {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(SystemName(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 std::optional<FileInfo> Win32Platform::FileLookup(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    if (!::GetFileAttributesExW(SystemName(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
     // FILETIME counts 100 ns steps since 1601-01-01 UTC.
     constexpr std::uint64_t kUnixEpoch = 116444736000000000ull;
     const std::uint64_t stamp =
@@ -133,30 +187,59 @@ std::optional<FileInfo> Win32Platform::FileLookup(const std::string& path) {
 }
 
 std::unique_ptr<PlatformFile> Win32Platform::OpenRead(const std::string& path) {
-    HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    HANDLE handle = ::CreateFileW(SystemName(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    if (handle == INVALID_HANDLE_VALUE) {
+        NoteMissingDrive(path);
+        Failed(path, TargetAct::Read);
+        return nullptr;
+    }
     // A pipe or a device named like a file is no file to read.
     if (::GetFileType(handle) != FILE_TYPE_DISK) {
         ::CloseHandle(handle);
+        lastReason = path + " is a device or a pipe, not a file.";
         ::SetLastError(ERROR_CANT_ACCESS_FILE);
         return nullptr;
     }
-    return std::make_unique<Win32File>(handle);
+    return std::make_unique<Win32File>(handle, path);
 }
 
 std::unique_ptr<PlatformFile> Win32Platform::CreateNew(const std::string& path) {
+    const std::wstring name = SystemName(path);
     // Delete, then CREATE_NEW: a file that appears in between is never opened.
-    if (!::DeleteFileA(path.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) return nullptr;
-    HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return nullptr;
-    return std::make_unique<Win32File>(handle);
+    if (!::DeleteFileW(name.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
+        Failed(path, TargetAct::Open);
+        return nullptr;
+    }
+    HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        NoteMissingDrive(path);
+        Failed(path, TargetAct::Open);
+        return nullptr;
+    }
+    return std::make_unique<Win32File>(handle, path);
 }
 
-bool Win32Platform::DeleteFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != 0; }
+bool Win32Platform::DeleteFile(const std::string& path) {
+    if (::DeleteFileW(SystemName(path).c_str())) return true;
+    Failed(path, TargetAct::Write);
+    return false;
+}
 
 bool Win32Platform::CopyFile(const std::string& source, const std::string& target, bool failIfExists) {
-    return ::CopyFileA(source.c_str(), target.c_str(), failIfExists ? TRUE : FALSE) != 0;
+    const std::wstring from = SystemName(source);
+    if (::CopyFileW(from.c_str(), SystemName(target).c_str(), failIfExists ? TRUE : FALSE)) return true;
+    // The fault is the source's when that cannot be read, else the target's.
+    const DWORD code = ::GetLastError();
+    const bool sourceThere = ::GetFileAttributesW(from.c_str()) != INVALID_FILE_ATTRIBUTES;
+    ::SetLastError(code);
+    if (!sourceThere) {
+        Failed(source, TargetAct::Read);
+    } else {
+        NoteMissingDrive(target);
+        Failed(target, TargetAct::Copy);
+    }
+    return false;
 }
 
 void Win32Platform::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
@@ -171,7 +254,15 @@ bool Win32Platform::GetVersionExA(OSVersionInfoA& info) {
 
 RawHandle Win32Platform::CreateFileA(const std::string& name, std::uint32_t access, std::uint32_t share,
                                      std::uint32_t disposition, std::uint32_t flagsAndAttributes) {
-    return FromHandle(::CreateFileA(name.c_str(), access, share, nullptr, disposition, flagsAndAttributes, nullptr));
+    const RawHandle handle = FromHandle(
+        ::CreateFileW(SystemName(name).c_str(), access, share, nullptr, disposition, flagsAndAttributes, nullptr));
+    if (handle == FromHandle(INVALID_HANDLE_VALUE)) {
+        Failed(name, TargetAct::Open);
+        return handle;
+    }
+    const std::lock_guard<std::mutex> guard(namesLock);
+    handleNames[handle] = name;
+    return handle;
 }
 
 bool Win32Platform::DeviceIoControl(RawHandle handle, std::uint32_t code, void* in, std::uint32_t inSize, void* out,
@@ -180,6 +271,7 @@ bool Win32Platform::DeviceIoControl(RawHandle handle, std::uint32_t code, void* 
     DWORD returned = 0;
     const BOOL ok = ::DeviceIoControl(ToHandle(handle), code, in, inSize, out, outSize, &returned, nullptr);
     if (bytesReturned) *bytesReturned = returned;
+    if (!ok) Failed(NameOf(handle), code == IOCTL_DISK_GET_LENGTH_INFO ? TargetAct::Read : TargetAct::Claim);
     return ok != 0;
 }
 
@@ -187,6 +279,7 @@ bool Win32Platform::WriteFile(RawHandle handle, const void* data, std::uint32_t 
     DWORD put = 0;
     const BOOL ok = ::WriteFile(ToHandle(handle), data, count, &put, nullptr);
     if (written) *written = put;
+    if (!ok) Failed(NameOf(handle), TargetAct::Write);
     return ok != 0;
 }
 
@@ -194,20 +287,35 @@ bool Win32Platform::ReadFile(RawHandle handle, void* buffer, std::uint32_t count
     DWORD got = 0;
     const BOOL ok = ::ReadFile(ToHandle(handle), buffer, count, &got, nullptr);
     if (read) *read = got;
+    if (!ok) Failed(NameOf(handle), TargetAct::Read);
     return ok != 0;
 }
 
 bool Win32Platform::SetFilePointer(RawHandle handle, std::uint64_t offset) {
     LARGE_INTEGER distance;
     distance.QuadPart = static_cast<LONGLONG>(offset);
-    return ::SetFilePointerEx(ToHandle(handle), distance, nullptr, FILE_BEGIN) != 0;
+    const BOOL ok = ::SetFilePointerEx(ToHandle(handle), distance, nullptr, FILE_BEGIN);
+    if (!ok) Failed(NameOf(handle), TargetAct::Read);
+    return ok != 0;
 }
 
-bool Win32Platform::FlushFileBuffers(RawHandle handle) { return ::FlushFileBuffers(ToHandle(handle)) != 0; }
+bool Win32Platform::FlushFileBuffers(RawHandle handle) {
+    const BOOL ok = ::FlushFileBuffers(ToHandle(handle));
+    if (!ok) Failed(NameOf(handle), TargetAct::Write);
+    return ok != 0;
+}
 
-bool Win32Platform::CloseHandle(RawHandle handle) { return ::CloseHandle(ToHandle(handle)) != 0; }
+bool Win32Platform::CloseHandle(RawHandle handle) {
+    {
+        const std::lock_guard<std::mutex> guard(namesLock);
+        handleNames.erase(handle);
+    }
+    return ::CloseHandle(ToHandle(handle)) != 0;
+}
 
 std::uint32_t Win32Platform::GetLastError() { return ::GetLastError(); }
+
+std::string Win32Platform::LastErrorReason() { return lastReason; }
 
 Platform& SystemPlatform() {
     static Win32Platform platform;

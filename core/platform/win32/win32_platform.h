@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The platform on Windows: every call is the real Win32 one.
+// The platform on Windows: every call is the real Win32 one, with names
+// taken as UTF-8 and handed to the system's wide calls, and every failure of
+// the floppy code given its reason in words.
 #pragma once
 
 #include "platform/platform.h"
@@ -36,6 +38,7 @@ public:
     bool FlushFileBuffers(RawHandle handle) override;
     bool CloseHandle(RawHandle handle) override;
     std::uint32_t GetLastError() override;
+    std::string LastErrorReason() override;
 };
 
 }  // namespace tamrix

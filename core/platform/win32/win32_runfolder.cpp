@@ -5,6 +5,7 @@
 // however it ends. A folder without its mark is a dead run's.
 #include "platform/runfoldername.h"
 #include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_text.h"
 
 #include <map>
 #include <mutex>
@@ -40,15 +41,15 @@ std::string RandomName(unsigned attempt) {
 std::optional<std::string> Win32Platform::MakeRunFolder(const std::string& parent) {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         const std::string folder = parent + "\\" + RandomName(attempt);
-        if (!::CreateDirectoryA(folder.c_str(), nullptr)) {
+        if (!::CreateDirectoryW(win32::SystemName(folder).c_str(), nullptr)) {
             if (::GetLastError() == ERROR_ALREADY_EXISTS) continue;
             return std::nullopt;
         }
-        HANDLE mark = ::CreateFileA((folder + kMarkName).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        HANDLE mark = ::CreateFileW(win32::SystemName(folder + kMarkName).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (mark == INVALID_HANDLE_VALUE) {
             const DWORD error = ::GetLastError();
-            ::RemoveDirectoryA(folder.c_str());
+            ::RemoveDirectoryW(win32::SystemName(folder).c_str());
             ::SetLastError(error);
             return std::nullopt;
         }
@@ -62,21 +63,21 @@ std::optional<std::string> Win32Platform::MakeRunFolder(const std::string& paren
 
 std::vector<std::string> Win32Platform::DeadRunFolders(const std::string& parent) {
     std::vector<std::string> dead;
-    WIN32_FIND_DATAA found{};
-    HANDLE search = ::FindFirstFileA((parent + "\\" + kRunFolderPrefix + "*").c_str(), &found);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileW(win32::SystemName(parent + "\\" + kRunFolderPrefix + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return dead;
     do {
-        const std::string name = found.cFileName;
+        const std::string name = win32::Utf8(found.cFileName);
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
             (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
             !IsRunFolderName(name, RunFolderLetters::LowerCase))
             continue;
         const std::string folder = parent + "\\" + name;
         // A live run holds its mark open, so it can be neither opened nor deleted.
-        if (::GetFileAttributesA((folder + kMarkName).c_str()) == INVALID_FILE_ATTRIBUTES ||
-            ::DeleteFileA((folder + kMarkName).c_str()))
+        const std::wstring mark = win32::SystemName(folder + kMarkName);
+        if (::GetFileAttributesW(mark.c_str()) == INVALID_FILE_ATTRIBUTES || ::DeleteFileW(mark.c_str()))
             dead.push_back(folder);
-    } while (::FindNextFileA(search, &found));
+    } while (::FindNextFileW(search, &found));
     ::FindClose(search);
     return dead;
 }
@@ -89,7 +90,7 @@ bool Win32Platform::RemoveRunFolder(const std::string& folder) {
             held.erase(it);
         }
     }
-    return ::RemoveDirectoryA(folder.c_str()) != 0;
+    return ::RemoveDirectoryW(win32::SystemName(folder).c_str()) != 0;
 }
 
 }  // namespace tamrix
