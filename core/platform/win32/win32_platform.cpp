@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cwctype>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -329,20 +330,32 @@ namespace {
 
 // The name Windows gives to what a handle opened, every link and junction on
 // the way followed; empty when it cannot tell.
-std::string FinalName(HANDLE handle) {
-    std::vector<char> buffer(MAX_PATH);
+std::wstring FinalName(HANDLE handle) {
+    std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
-        const DWORD n = ::GetFinalPathNameByHandleA(handle, buffer.data(), static_cast<DWORD>(buffer.size()),
+        const DWORD n = ::GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()),
                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (n == 0) return {};
-        if (n < buffer.size()) return std::string(buffer.data(), n);
+        if (n == 0) break;
+        if (n < buffer.size()) return std::wstring(buffer.data(), n);
         buffer.resize(n + 1);
     }
+    // Where that cannot tell (Wine, for a name deeper than MAX_PATH), the
+    // name inside its volume does, with the volume's serial number before it.
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!::GetFileInformationByHandle(handle, &information)) return {};
+    std::vector<unsigned char> name(sizeof(FILE_NAME_INFO) + 65536);
+    if (!::GetFileInformationByHandleEx(handle, FileNameInfo, name.data(), static_cast<DWORD>(name.size()))) return {};
+    const auto* info = reinterpret_cast<const FILE_NAME_INFO*>(name.data());
+    return L"volume " + std::to_wstring(information.dwVolumeSerialNumber) + L":" +
+           std::wstring(info->FileName, info->FileNameLength / sizeof(wchar_t));
 }
 
-bool SameLetters(char a, char b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(a) == lower(b);
+bool SameLetters(wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); }
+
+// The final name without the long form's "\\?\", as a user knows it.
+std::string ShownName(const std::wstring& name) {
+    const std::string shown = win32::Utf8(name);
+    return shown.rfind("\\\\?\\", 0) == 0 && shown.rfind("\\\\?\\UNC\\", 0) != 0 ? shown.substr(4) : shown;
 }
 
 }  // namespace
@@ -351,17 +364,19 @@ std::unique_ptr<PlatformFile> Win32Platform::OpenReadInside(const std::string& f
     std::unique_ptr<PlatformFile> file = OpenRead(path);
     if (!file) return nullptr;
     HANDLE opened = static_cast<Win32File&>(*file).Handle();
-    HANDLE where = ::CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    std::string inner = FinalName(opened), outer;
+    HANDLE where = ::CreateFileW(SystemName(folder).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    std::wstring inner = FinalName(opened), outer;
     if (where != INVALID_HANDLE_VALUE) {
         outer = FinalName(where);
         ::CloseHandle(where);
     }
-    if (!outer.empty() && outer.back() != '\\') outer += '\\';
+    if (!outer.empty() && outer.back() != L'\\') outer += L'\\';
     const bool inside = !outer.empty() && inner.size() > outer.size() &&
                         std::equal(outer.begin(), outer.end(), inner.begin(), SameLetters);
     if (inside) return file;
+    lastReason = path + " leads to " + (inner.empty() ? std::string("a file Windows cannot name") : ShownName(inner)) +
+                 ", outside " + folder + ".";
     ::SetLastError(ERROR_CANT_RESOLVE_FILENAME);
     return nullptr;
 }
