@@ -44,8 +44,7 @@ int PrintDiskAnswers(const std::string& path, const std::string& drive, const TM
         // The message can quote a line of the disk's own. A drive letter
         // already ends in its colon: "drive A: It holds no ...".
         const std::string named = IsDriveLetter(path) ? "drive " + path : Printable(path) + ":";
-        std::fprintf(err, "tamrix-mkdisk: %s %s
-", named.c_str(), Printable(message).c_str());
+        std::fprintf(err, "tamrix-mkdisk: %s %s\n", named.c_str(), Printable(message).c_str());
         return kBuildFailed;
     }
     std::string text = AnswersFileText(answers.Typed);
