@@ -11,6 +11,7 @@
 #include "net/ipcalcs.h"
 #include "net/lanfigures.h"
 #include "text/parse.h"
+#include "text/printable.h"
 
 namespace tamrix {
 namespace {
@@ -111,6 +112,11 @@ bool ReadSections(const std::string& text, std::map<std::string, std::map<std::s
             error = Fault(section, key, "the key is given twice", number);
             return false;
         }
+        // The router and the wizard's boxes take text as UTF-8; other bytes would reach them changed.
+        if (!IsUtf8(raw)) {
+            error = Fault(section, key, "the line is not UTF-8 text; save the file as UTF-8", number);
+            return false;
+        }
         sections[section][key] = TEntry{Unquoted(Trim(line.substr(equals + 1))), number};
     }
     return true;
@@ -187,6 +193,11 @@ std::optional<std::string> AuthHash(const std::string& line) {
 }
 
 bool ParseAnswers(const std::string& text, TAnswers& answers, TAnswersError& error, bool adminFromElsewhere) {
+    return ParseAnswers(text, answers, error, adminFromElsewhere, nullptr);
+}
+
+bool ParseAnswers(const std::string& text, TAnswers& answers, TAnswersError& error, bool adminFromElsewhere,
+                  const TValueCheck& check) {
     answers = DefaultAnswers();
     std::map<std::string, std::map<std::string, TEntry>> sections;
     if (!ReadSections(text, sections, error)) return false;
@@ -251,6 +262,11 @@ bool ParseAnswers(const std::string& text, TAnswers& answers, TAnswersError& err
                 }
                 *key->Text(answers) = *hash;
             } else {
+                if (check)
+                    if (const std::optional<std::string> refusal = check(*key, entry.Value)) {
+                        error = Fault(section, name, *refusal, entry.Line);
+                        return false;
+                    }
                 *key->Text(answers) = entry.Value;
             }
         }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,11 +40,18 @@ std::string AnswersErrorText(const TAnswersError& error);
 
 // Reads the whole text of an answers file into answers (which starts from
 // DefaultAnswers()). Lines are "[section]", "key = value", blank, or a
-// comment starting with ";" or "#"; blanks around names and values are
+// comment starting with ";" or "#", in UTF-8; blanks around names and values are
 // dropped, and a value is taken to the end of its line as it stands. False
 // at the first fault, with error saying where. adminFromElsewhere: the
 // admin password comes another way, so [admin] may leave out auth.
 bool ParseAnswers(const std::string& text, TAnswers& answers, TAnswersError& error, bool adminFromElsewhere = false);
+// The same with a check of the caller's for every text value: why the value
+// cannot be taken as it stands (the window: it is longer than its box), or
+// nothing. A value the check refuses is told with its key and line.
+struct TAnswersKey;
+using TValueCheck = std::function<std::optional<std::string>(const TAnswersKey& key, const std::string& value)>;
+bool ParseAnswers(const std::string& text, TAnswers& answers, TAnswersError& error, bool adminFromElsewhere,
+                  const TValueCheck& check);
 
 // True when the answers carry an ISP password in clear (PPPoE or dial-up).
 bool HoldsISPPassword(const TAnswers& answers);

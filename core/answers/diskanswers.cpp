@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "answers/diskanswers.h"
 
+#include "answers/answerskeys.h"
 #include "archive/tarreader.h"
 #include "catalogue/netmods.h"
 #include "config/configreader.h"
 #include "floppy/diskplaces.h"
 #include "net/ipcalcs.h"
 #include "platform/platform.h"
+#include "text/printable.h"
 #include "text/textlines.h"
 
 namespace tamrix {
@@ -80,6 +82,11 @@ bool AnswersOfDisk(const TDiskRead& disk, const TModuleConf& catalogue, TDiskAns
     if (!ReadConfigLines(configLines, config, problem))
         return Refuse(message,
                       "Its " + DiskFileShown(kFloppyConfig) + " was not written by this program (" + problem + ").");
+    // Text the wizard could not show as it stands would come back changed on the next disk.
+    for (const TAnswersKey& key : AnswersKeys())
+        if (key.Text && KeyAppliesTo(key, config.InetType) && !IsUtf8(*key.Text(read.Typed)))
+            return Refuse(message, "Its " + std::string(kFloppyConfig) + " holds a value for [" + key.Section + "] " +
+                                       key.Key + " that is not UTF-8 text, which the wizard cannot show as it is.");
     if (!AuthHash("$1$$" + config.AdminAuth))
         return Refuse(message, "Its " + DiskFileShown(kFloppyConfig) + " holds no admin password hash" + kNotOurs);
     if (config.DHCPServer) {

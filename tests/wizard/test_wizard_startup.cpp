@@ -126,7 +126,6 @@ TEST(Startup, WorkingFoldersEndInOneAddedBackslash) {
     EXPECT_EQ(fields.TempDir().size(), temp.size() + 14) << fields.TempDir();
     EXPECT_EQ(fields.TempDir().substr(temp.size(), 7), "tamrix-");
     EXPECT_EQ(fields.TempDir().back(), '\\');
-    EXPECT_TRUE(fields.Packages().empty());
 
     const std::string run = platform.NativePath(fields.TempDir());
     WriteTextFile(run + "tamrix.cfg", "x\n");

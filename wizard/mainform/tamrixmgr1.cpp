@@ -159,7 +159,6 @@ void TfrmTamrixWizard::FormCreate() {
     FModuleListWritten = false;
     FArchiveWritten = false;
     FConfigWritten = false;
-    FPackages.clear();
     FNeedPPP = false;
 
     // A chooser left from an earlier form reads the catalogue that is replaced here.

@@ -13,6 +13,7 @@
 #include "pages/wizardpage.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ class TNetCardsPage;
 namespace tamrix {
 class TModuleConf;
 class TRunFolder;
+struct TAnswersKey;
 }  // namespace tamrix
 
 namespace Ui {
@@ -102,8 +104,12 @@ private:
     tamrix::TAnswers ReadPages() const;
     // Fills every page as if the answers had been typed; `checked` holds
     // them as the pages leave them.
-    void ShowAnswers(const tamrix::TAnswers& typed, const tamrix::TCheckedAnswers& checked,
-                     const std::vector<std::string>& packages);
+    void ShowAnswers(const tamrix::TAnswers& typed, const tamrix::TCheckedAnswers& checked);
+    // Why a value for the key cannot stand in its box as it is (it is longer
+    // than the box holds, which would cut it without a word); nothing when it can.
+    std::optional<std::string> ValueOutgrowsBox(const tamrix::TAnswersKey& key, const std::string& value) const;
+    // The first of the answers' values that ValueOutgrowsBox refuses, as "[section] key: why".
+    std::optional<std::string> AnswersOutgrowBoxes(const tamrix::TAnswers& answers) const;
 
     // --- the installation data disks are made from (tamrixmgr1_data.cpp) ---
     void btnInstallationDataClick();
@@ -137,7 +143,6 @@ private:
     std::unique_ptr<tamrix::TRunFolder> FRunFolder;
     std::string FCard1Depends;
     std::string FCard2Depends;
-    std::vector<std::string> FPackages;
     bool FNeedPPP = false;
     std::string FDiskKindNote;  // what a disk from these installation data lacks; empty when it boots
 };

@@ -27,7 +27,7 @@ tamrix::TBuildInput TfrmTamrixWizard::PagesInput() const {
         input.Card1Index = FNetCards->Card1Index();
         input.Card2Index = FNetCards->Card2Index();
     }
-    input.Packages = FPackages;
+    // The package list is the connection type's, as for a new disk: an opened disk's never passes through.
     input.AppDir = FAppDir;
     input.TempDir = FTempDir;
     if (FCreateDisk) input.Drive = FCreateDisk->DriveA();

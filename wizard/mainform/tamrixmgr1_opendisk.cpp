@@ -49,7 +49,12 @@ void TfrmTamrixWizard::btnOpenDiskClick() {
                    QMessageBox::Warning);
         return;
     }
-    ShowAnswers(answers.Typed, answers.Checked, answers.Packages);
+    if (const std::optional<std::string> outgrown = AnswersOutgrowBoxes(answers.Typed)) {
+        MessageBox(named + QStringLiteral(" cannot be opened. ") + tamrix::Text(*outgrown), tamrix::ProgramCaption(),
+                   QMessageBox::Warning);
+        return;
+    }
+    ShowAnswers(answers.Typed, answers.Checked);
     MessageBox(named + QStringLiteral(" was made by this wizard; its settings are in the pages now."),
                tamrix::ProgramCaption(), QMessageBox::Information);
 }

@@ -60,12 +60,16 @@ void TfrmTamrixWizard::LoadSettings() {
     tamrix::TAnswers answers;
     tamrix::TCheckedAnswers checked;
     tamrix::TAnswersError error;
-    if (!tamrix::ParseAnswers(text, answers, error) || !tamrix::CheckAnswers(answers, *ModuleConf, checked, error)) {
+    const auto fits = [this](const tamrix::TAnswersKey& key, const std::string& value) {
+        return ValueOutgrowsBox(key, value);
+    };
+    if (!tamrix::ParseAnswers(text, answers, error, false, fits) ||
+        !tamrix::CheckAnswers(answers, *ModuleConf, checked, error)) {
         MessageBox(tamrix::Text(file + ": " + tamrix::AnswersErrorText(error)), tamrix::ProgramCaption(),
                    QMessageBox::Warning);
         return;
     }
-    ShowAnswers(answers, checked, {});
+    ShowAnswers(answers, checked);
     MessageBox(QStringLiteral("The settings of \"%1\" are in the pages now.").arg(tamrix::Text(file)),
                tamrix::ProgramCaption(), QMessageBox::Information);
 }

@@ -53,7 +53,6 @@ public:
     std::int32_t DhcpPoolSize() const { return Dhcp().FDhcpPoolSize; }
     const std::string& DhcpStartIP() const { return Dhcp().FDhcpStartIP; }
     const std::string& DhcpEndIP() const { return Dhcp().FDhcpEndIP; }
-    const std::vector<std::string>& Packages() const { return f.FPackages; }
     void ShowDriveTarget() { f.FCreateDisk->ShowDriveTarget(); }
     std::string& DriveA() { return f.FCreateDisk->FDriveA; }
 
