@@ -49,9 +49,11 @@ all_versions() {
 version_of() { grep "^$1 " "$CACHE/versions" | head -n1; }
 
 # Unpacks the source package NAME (at the version recorded) into the current
-# folder and prints the folder it made. The downloads are kept in the cache.
+# folder and prints the folder it made; further arguments go to dpkg-source.
+# The downloads are kept in the cache.
 unpack_source() {
   local name=$1 version
+  shift
   version=$(version_of "$name" | cut -d' ' -f2)
   local store=$CACHE/downloads/$name-$version
   if [ ! -f "$store/.done" ]; then
@@ -66,7 +68,7 @@ unpack_source() {
   local dsc=$store/${name}_$version.dsc
   [ "$(sha256sum <"$dsc" | cut -d' ' -f1)" = "$(version_of "$name" | cut -d' ' -f3)" ] ||
     die "$dsc is not the source package recorded"
-  dpkg-source -x "$dsc" "src-$name" >&2 || die "could not unpack $dsc"
+  dpkg-source "$@" -x "$dsc" "src-$name" >&2 || die "could not unpack $dsc"
   echo "$PWD/src-$name"
 }
 

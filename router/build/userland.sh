@@ -85,13 +85,73 @@ build_mkauth() {
     "$ROUTER_DIR/../mkauth/mkauth.c" -L "$work/crypt" -lcrypt
 }
 
+# iptables, legacy (no nftables), with the extensions the firewall uses.
+IPTABLES_EXTENSIONS="libxt_standard libxt_tcp libxt_udp libxt_conntrack libxt_NAT libxt_TCPMSS
+  libxt_multiport libipt_icmp libipt_REJECT"
+
+build_iptables() {
+  local src ext keep
+  src=$(unpack_source iptables)
+  cd "$src/extensions"
+  for ext in lib*.c; do
+    keep=
+    for name in $IPTABLES_EXTENSIONS; do [ "${ext%.c}" = "$name" ] && keep=1; done
+    [ -n "$keep" ] || rm "$ext"
+  done
+  cd "$src"
+  ./configure --host=i686-linux-musl CC="$CC" CFLAGS="-Os" --prefix=/usr --disable-shared --enable-static \
+    --disable-nftables --disable-ipv6 --disable-devel --disable-libipq --disable-bpf-compiler \
+    --disable-nfsynproxy --disable-connlabel --with-xtlibdir=/usr/lib/xtables
+  make -j"$JOBS"
+  mkdir -p "$out/sbin"
+  cp iptables/xtables-legacy-multi "$out/sbin/xtables-legacy-multi"
+  ln -sf xtables-legacy-multi "$out/sbin/iptables"
+  cd "$work"
+}
+
+# pppd and chat from the upstream sources of Debian's package: Debian's own
+# patches move pppd's hashes to OpenSSL and add PAM and systemd, none of
+# which a floppy carries. No MS-CHAP, multilink, plugins, filters or IPv6.
+build_ppp() {
+  local src
+  src=$(unpack_source ppp --skip-patches)
+  cd "$src"
+  ./configure --prefix=/usr
+  local off="CHAPMS= MPPE= MSLANMAN= FILTER= HAVE_MULTILINK= USE_TDB= HAS_SHADOW= USE_PAM=
+    HAVE_INET6= PLUGIN= CBCP= USE_LIBUTIL= USE_EAPTLS= USE_SYSTEMD= USE_SRP= USE_CRYPT=y"
+  # IPX left out too: the router's kernel has none.
+  make -C pppd CC="$CC" COPTS="-Os -I$work/crypt/include" COMPILE_FLAGS="-DHAVE_PATHS_H -DHAVE_MMAP" \
+    LIBS="-L$work/crypt -lcrypt" $off
+  make -C chat CC="$CC" COPTS="-Os"
+  mkdir -p "$out/sbin"
+  cp pppd/pppd chat/chat "$out/sbin/"
+  cd "$work"
+}
+
+# rp-pppoe's user-space pppoe, which pppd runs over a pty.
+build_pppoe() {
+  local src
+  src=$(unpack_source rp-pppoe)
+  cd "$src/src"
+  # struct ethhdr from musl's <netinet/if_ether.h>, not again from Linux's.
+  ./configure --host=i686-linux-musl CC="$CC" CFLAGS="-Os -D__UAPI_DEF_ETHHDR=0" \
+    --disable-plugin --disable-debugging
+  make -j"$JOBS" pppoe
+  mkdir -p "$out/sbin"
+  cp pppoe "$out/sbin/pppoe"
+  cd "$work"
+}
+
 build_userland() {
   CC=$(make_cc)
   build_busybox
   build_crypt
   build_mkauth
+  build_iptables
+  build_ppp
+  build_pppoe
   local programs
-  programs=$(find "$out" -type f)
+  programs=$(find "$out" -type f -perm -u+x)
   # No program may need more than a Pentium has.
   local program
   for program in $programs; do

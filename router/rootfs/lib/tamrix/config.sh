@@ -1,8 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Reads config/tamrix.cfg without running any of it: each KEY=VALUE line sets
-# the shell variable CFG_KEY to VALUE, taken as plain text. Values are not
-# quoted, except PPP_INITSTR, which stands between single quotes. Keys this
-# router does not know are reported and left alone.
+# the shell variable CFG_KEY to VALUE, taken as plain text. The program
+# writes a value bare when it holds only letters, digits and ._-/:@,+%=, and
+# otherwise in shell single quotes (a quote in it as '\''), as the modem's
+# init string always is: the value is what a shell would assign, found
+# without a shell reading it. Keys this router does not know are reported
+# and left alone.
 
 CONFIG_KEYS="USE_DNS_CACHE LOCAL_IPADDR LOCAL_NETMASK LOCAL_BROADCAST LOCAL_NETWORK
 ADMIN_AUTH LOGGING_HOST INETTYPE DHCPHOSTNAME IPADDR NETMASK DNS1 DNS2 DOMAINNAME
@@ -24,13 +27,54 @@ read_config() {
       status "config: unknown key ignored: $key"
       continue
     fi
-    if [ "$key" = PPP_INITSTR ]; then
-      case $value in \'*\') value=${value#\'}; value=${value%\'} ;; esac
+    if ! value=$(unquote "$value"); then
+      status "config: $key has an unclosed quote: ignored"
+      continue
     fi
     # The key is one of the names above, so this sets one variable and the
     # value is never read as shell text.
     eval "CFG_$key=\$value"
   done <"$1"
+}
+
+# The text a shell assigns for VALUE: '...' pieces taken as they stand, a
+# backslash outside them taking the next byte as itself, any other byte as
+# itself. Fails on a quote left open.
+unquote() {
+  local rest=$1 out= piece
+  case $rest in *[\'\\]*) ;; *)
+    printf '%s' "$rest"
+    return 0
+    ;;
+  esac
+  while [ -n "$rest" ]; do
+    case $rest in
+      \'*)
+        rest=${rest#\'}
+        case $rest in *\'*) ;; *) return 1 ;; esac
+        piece=${rest%%\'*}
+        out=$out$piece
+        rest=${rest#"$piece"}
+        rest=${rest#\'}
+        ;;
+      \\?*)
+        rest=${rest#\\}
+        piece=${rest%"${rest#?}"}
+        out=$out$piece
+        rest=${rest#?}
+        ;;
+      \\)
+        out=$out\\
+        rest=
+        ;;
+      *)
+        piece=${rest%%[\'\\]*}
+        out=$out$piece
+        rest=${rest#"$piece"}
+        ;;
+    esac
+  done
+  printf '%s' "$out"
 }
 
 # Checks of values before any command sees them.

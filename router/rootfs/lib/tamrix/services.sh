@@ -75,7 +75,7 @@ setup_dhcp_server() {
     return 1
   fi
   mkdir -p /var/lib/misc
-  touch /var/lib/misc/udhcpd.leases
+  : >>/var/lib/misc/udhcpd.leases
   {
     echo "interface $LAN_IF"
     echo "start $start"
