@@ -94,15 +94,16 @@ bool TfrmTamrixWizard::event(QEvent* event) {
 void TfrmTamrixWizard::BuildLaterPages() {
     if (!FPages.empty() || FStartupFailed) return;
     QStackedWidget* book = ui->WizBook1;
-    TLocalConfigPage* lan = AddPage(new TLocalConfigPage(*this, book));
-    AddPage(new TRootPassPage(*this, book));
-    AddPage(new TLoggingPage(*this, book));
-    const TInetTypePage* inetType = AddPage(new TInetTypePage(*this, book));
-    AddPage(new TDHCPdPage(*this, book, *lan));
-    FNetCards = AddPage(new TNetCardsPage(*this, book, *inetType));
-    FCreateDisk = AddPage(new TCreateDiskPage(*this, book));
-    FFinished = AddPage(new TFinishedPage(*this, book));
-    FNetCards->FillCardLists();
+    TLocalConfigPage* lan = AddPage(new TLocalConfigPage(book));
+    AddPage(new TRootPassPage(book));
+    AddPage(new TLoggingPage(book));
+    const TInetTypePage* inetType = AddPage(new TInetTypePage(book));
+    AddPage(new TDHCPdPage(book, *lan));
+    FNetCards = AddPage(new TNetCardsPage(book, *inetType));
+    FCreateDisk = AddPage(new TCreateDiskPage(book, FAppDir));
+    FFinished = AddPage(new TFinishedPage(book));
+    ConnectPages();
+    FNetCards->FillCardLists(*ModuleConf);
     FFinished->ShowDiskKindNote(FDiskKindNote);
     FCreateDisk->PrepareDriveRow();
 }
@@ -148,13 +149,22 @@ void TfrmTamrixWizard::ConnectHandlers() {
         });
 }
 
+void TfrmTamrixWizard::ConnectPages() {
+    Connect(this, FNetCards, &TNetCardsPage::FloppySpaceWanted, [this] { UpdateFloppySpace(); });
+    Connect(this, FCreateDisk, &TCreateDiskPage::CreateDiskClicked, [this] { BuildDisk(); });
+    // Earlier answers may change now; the files of the last build would no longer match them.
+    Connect(this, FCreateDisk, &TCreateDiskPage::LeavingBack, [this] { RemoveTempFiles(); });
+    Connect(this, FCreateDisk, &TCreateDiskPage::SaveSettingsClicked, [this] { SaveSettings(); });
+    Connect(this, FFinished, &TFinishedPage::SaveSettingsClicked, [this] { SaveSettings(); });
+    Connect(this, FFinished, &TFinishedPage::LoadSettingsClicked, [this] { LoadSettings(); });
+}
+
 void TfrmTamrixWizard::FailStartup(const QString& message) {
     MessageBox(message, tamrix::ProgramCaption(), QMessageBox::Critical, QMessageBox::Ok);
     FStartupFailed = true;
 }
 
 void TfrmTamrixWizard::FormCreate() {
-    FImageWritten = false;
     FManifestWritten = false;
     FModuleListWritten = false;
     FArchiveWritten = false;

@@ -10,7 +10,9 @@
 #include <QString>
 #include <QWidget>
 
+#include "floppy/fatvolume.h"
 #include "pages/wizardpage.h"
+#include "platform/platform.h"
 
 #include <memory>
 #include <optional>
@@ -28,13 +30,16 @@ namespace tamrix {
 class TModuleConf;
 class TRunFolder;
 struct TAnswersKey;
+struct TAnswers;
+struct TBuildInput;
+struct TCheckedAnswers;
 }  // namespace tamrix
 
 namespace Ui {
 class TfrmTamrixWizard;
 }
 
-class TfrmTamrixWizard : public QWidget, private TWizardFrame {
+class TfrmTamrixWizard : public QWidget {
     Q_OBJECT
 
 public:
@@ -72,8 +77,10 @@ private:
     void BuildLaterPages();
     template <class Page>
     Page* AddPage(Page* page);
+    // What the pages ask of the window.
+    void ConnectPages();
     void FormClose();
-    void RemoveTempFiles() override;
+    void RemoveTempFiles();
     void RemoveTempFile(bool& flag, const std::string& fileName);
     void FailStartup(const QString& message);
 
@@ -81,20 +88,15 @@ private:
     void btnAboutClick();
 
     // --- the notebook (tamrixmgr1_pages.cpp) ---
-    void NextPage() override;
-    void PreviousPage() override;
     void WizBook1PageChanged();
     void btnMainNextClick();
-    const tamrix::TModuleConf* Catalogue() const override;
-    const std::string& AppDir() const override { return FAppDir; }
 
     // --- disk build (tamrixmgr1_build.cpp) ---
-    void BuildDisk() override;
-    bool ImageWritten() const override { return FImageWritten; }
+    void BuildDisk();
     class TBuildRecord;
     // The pages' answers for the build pipeline (tamrixmgr1_buildfiles.cpp):
     // as they stand, and with the chosen drivers' dependencies for a build.
-    tamrix::TBuildInput PagesInput() const override;
+    tamrix::TBuildInput PagesInput() const;
     tamrix::TBuildInput BuildInput();
 
     // --- the pages as answers, and answers into the pages (tamrixmgr1_answers.cpp) ---
@@ -120,8 +122,11 @@ private:
     void btnOpenDiskClick();
 
     // --- Save Settings and Load Settings (tamrixmgr1_settings.cpp) ---
-    void SaveSettings() override;
-    void LoadSettings() override;
+    void SaveSettings();
+    void LoadSettings();
+
+    // --- the floppy space line of the card page (tamrixmgr1_space.cpp) ---
+    void UpdateFloppySpace();
 
     std::unique_ptr<Ui::TfrmTamrixWizard> ui;
     // The pages after the first, in the order the notebook shows them;
@@ -133,7 +138,6 @@ private:
     bool FStartupFailed = false;
     double FFormScale = 1.0;  // what the form's geometry grew by for the desktop's font
 
-    bool FImageWritten = false;
     bool FManifestWritten = false;
     bool FModuleListWritten = false;
     bool FArchiveWritten = false;
@@ -145,6 +149,9 @@ private:
     std::string FCard2Depends;
     bool FNeedPPP = false;
     std::string FDiskKindNote;  // what a disk from these installation data lacks; empty when it boots
+    // The base image's FAT volume for the space line, and the image it was read from.
+    std::optional<tamrix::TFatVolume> FBaseVolume;
+    std::optional<tamrix::FileInfo> FBaseImageRead;
 };
 
 // The one main form of the program, set while it exists.

@@ -5,7 +5,6 @@
 
 #include "answers/answersfile.h"
 #include "answers/answerskeys.h"
-#include "pipeline/buildinput.h"
 #include "qt/qttext.h"
 
 #include <QComboBox>
@@ -18,9 +17,12 @@ tamrix::TAnswers TfrmTamrixWizard::ReadPages() const {
 }
 
 tamrix::TAnswers TfrmTamrixWizard::PagesAnswers() const {
-    const tamrix::TBuildInput input = PagesInput();
-    tamrix::TAnswers answers = tamrix::AnswersOfBuild(input.Config, input.Modules, 0);
-    if (answers.Config.DHCPServer) answers.DhcpPoolSize = ReadPages().DhcpPoolSize;
+    const tamrix::TAnswers pages = ReadPages();
+    tamrix::TModuleAnswers cards;
+    cards.Card1 = pages.Card1;
+    cards.Card2 = pages.Card2;
+    tamrix::TAnswers answers = tamrix::AnswersOfBuild(pages.Config, cards, 0);
+    if (answers.Config.DHCPServer) answers.DhcpPoolSize = pages.DhcpPoolSize;
     return answers;
 }
 

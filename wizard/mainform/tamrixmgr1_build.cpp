@@ -58,8 +58,8 @@ private:
 
 }  // namespace
 
-// The frame's record of which temporary files exist and of the image on
-// the floppy, kept while the disk page shows the run.
+// The frame's record of which temporary files exist, kept while the disk
+// page shows the run.
 class TfrmTamrixWizard::TBuildRecord final : public tamrix::TBuildObserver {
 public:
     TBuildRecord(TfrmTamrixWizard& form, const tamrix::TBuildInput& typed)
@@ -88,8 +88,6 @@ private:
     void Record(TBuildStage stage, bool succeeded) {
         switch (stage) {
             // A disk that does not read back as written holds no usable image.
-            case TBuildStage::Image:
-            case TBuildStage::VerifyImage: f.FImageWritten = succeeded; break;
             case TBuildStage::ModuleList:
                 f.FModuleListWritten = succeeded;
                 if (FPipeline) f.FNetCards->ShowFilledCards(FTyped.Modules, FPipeline->Input().Modules);

@@ -46,7 +46,7 @@ void TfrmTamrixWizard::btnInstallationDataClick() {
     frmChooseCard = nullptr;
     FAppDir = startup.AppDir;
     ModuleConf = std::move(startup.Catalogue);
-    FNetCards->ReplaceCardLists();
+    FNetCards->ReplaceCardLists(*ModuleConf);
     ShowInstallationKind();
     MessageBox(QStringLiteral("Disks are made from the installation data in \"%1\" now. %2")
                    .arg(folder, ui->lblInstallationKind->text()),

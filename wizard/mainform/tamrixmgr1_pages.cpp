@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The notebook: one page forward or back, and the step label.
+// The notebook: the first page's Next, the page shown, and the step label.
 #include "mainform/tamrixmgr1.h"
 
 #include "ui_tamrixmgr1.h"
-
-void TfrmTamrixWizard::NextPage() { ui->WizBook1->setCurrentIndex(ui->WizBook1->currentIndex() + 1); }
-
-void TfrmTamrixWizard::PreviousPage() { ui->WizBook1->setCurrentIndex(ui->WizBook1->currentIndex() - 1); }
 
 void TfrmTamrixWizard::WizBook1PageChanged() {
     const int page = ui->WizBook1->currentIndex();
@@ -22,6 +18,4 @@ void TfrmTamrixWizard::WizBook1PageChanged() {
         ui->lblStep->setText(QStringLiteral("Finished"));
 }
 
-void TfrmTamrixWizard::btnMainNextClick() { NextPage(); }
-
-const tamrix::TModuleConf* TfrmTamrixWizard::Catalogue() const { return ModuleConf.get(); }
+void TfrmTamrixWizard::btnMainNextClick() { ui->WizBook1->setCurrentIndex(ui->WizBook1->currentIndex() + 1); }

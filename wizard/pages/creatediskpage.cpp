@@ -25,10 +25,11 @@ const QString kError = QStringLiteral("Error.");
 // Lets the window answer input and repaint what changed.
 void Pump() { QCoreApplication::processEvents(); }
 
-// The page's side of a run: rows, bar, pauses and messages.
+// The page's side of a run: rows, bar, pauses, messages and the image on the floppy.
 class TBuildView final : public tamrix::TBuildObserver {
 public:
-    TBuildView(TWizardPage& page, Ui::CreateDiskPage& form, const tamrix::TBuildInput& input) : FPage(page), ui(form) {
+    TBuildView(TWizardPage& page, Ui::CreateDiskPage& form, bool& imageWritten, const tamrix::TBuildInput& input)
+        : FPage(page), ui(form), FImageWritten(imageWritten) {
         const std::optional<tamrix::FileInfo> image =
             tamrix::CurrentPlatform().FileLookup(input.AppDir + tamrix::kBaseImageFile);
         FImageBytes = image ? image->Length : 0;
@@ -59,8 +60,12 @@ public:
     }
 
     void StageEnded(TBuildStage stage, bool succeeded) override {
-        // A run that stops midway shows how far it got.
-        if (stage == TBuildStage::Image || stage == TBuildStage::VerifyImage) ShowProgress();
+        // A run that stops midway shows how far it got; a disk that does not
+        // read back as written holds no usable image.
+        if (stage == TBuildStage::Image || stage == TBuildStage::VerifyImage) {
+            ShowProgress();
+            FImageWritten = succeeded;
+        }
         switch (stage) {
             // A file that could not be made for the floppy shows on the row that carries it.
             case TBuildStage::ModuleList:
@@ -132,6 +137,7 @@ private:
 
     TWizardPage& FPage;
     Ui::CreateDiskPage& ui;
+    bool& FImageWritten;
     std::uint64_t FImageBytes = 0;
     tamrix::TTransferMeter FMeter;
     tamrix::TFramePace FPace;
@@ -140,14 +146,14 @@ private:
 
 }  // namespace
 
-TCreateDiskPage::TCreateDiskPage(TWizardFrame& frame, QWidget* book)
-    : TWizardPage(frame, book), ui(std::make_unique<Ui::CreateDiskPage>()) {
+TCreateDiskPage::TCreateDiskPage(QWidget* book, const std::string& appDir)
+    : TWizardPage(book), ui(std::make_unique<Ui::CreateDiskPage>()), FAppDir(appDir) {
     ui->setupUi(this);
     OnClick(ui->btnChangeDrive, [this] { btnChangeDriveClick(); });
     OnClick(ui->btnCreateDisk1, [this] { btnCreateDisk1Click(); });
     OnClick(ui->btnBuildDiskBack, [this] { btnBuildDiskBackClick(); });
     OnClick(ui->btnBuildDiskNext, [this] { btnBuildDiskNextClick(); });
-    OnClick(ui->btnBuildDiskSaveSettings, [this] { Frame().SaveSettings(); });
+    OnClick(ui->btnBuildDiskSaveSettings, [this] { emit SaveSettingsClicked(); });
 }
 
 TCreateDiskPage::~TCreateDiskPage() = default;
@@ -159,23 +165,23 @@ void TCreateDiskPage::btnCreateDisk1Click() {
         label->hide();
         label->setText(kWorking);
     }
-    Frame().BuildDisk();
+    emit CreateDiskClicked();
 }
 
 void TCreateDiskPage::btnBuildDiskBackClick() {
     // Earlier answers may change now; the files of the last build would no longer match them.
-    Frame().RemoveTempFiles();
-    Frame().PreviousPage();
+    emit LeavingBack();
+    PreviousPage();
 }
 
 void TCreateDiskPage::btnBuildDiskNextClick() {
-    if (!Frame().ImageWritten() &&
+    if (!FImageWritten &&
         MessageBox(QStringLiteral("You have not written a base floppy image.  Are you sure you wish to skip this "
                                   "step of the wizard?"),
                    tamrix::ProgramCaption(), QMessageBox::Question,
                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    Frame().NextPage();
+    NextPage();
 }
 
 // Drive A: cannot change under a build that holds it.
@@ -191,5 +197,5 @@ void TCreateDiskPage::BuildEnds() {
 }
 
 std::unique_ptr<tamrix::TBuildObserver> TCreateDiskPage::BuildView(const tamrix::TBuildInput& input) {
-    return std::make_unique<TBuildView>(*this, *ui, input);
+    return std::make_unique<TBuildView>(*this, *ui, FImageWritten, input);
 }

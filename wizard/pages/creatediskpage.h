@@ -23,12 +23,15 @@ class TCreateDiskPage final : public TWizardPage {
     Q_OBJECT
 
 public:
-    TCreateDiskPage(TWizardFrame& frame, QWidget* book);
+    // `appDir`: the installation folder as the frame holds it.
+    TCreateDiskPage(QWidget* book, const std::string& appDir);
     ~TCreateDiskPage() override;
 
     // Drive A: as the build will use it, named on the page's row; once the
     // page has its place and size in the window.
     void PrepareDriveRow();
+    // The base image went onto the floppy and read back as written, at the last build.
+    bool ImageWritten() const { return FImageWritten; }
     // Where the disk goes: the drive value (platform/platform.h) the drive row chose.
     const std::string& DriveA() const { return FDriveA; }
     // "drive A:" in a sentence, with the file or device it is where the user chose one.
@@ -38,6 +41,13 @@ public:
     void BuildEnds();
     // Shows the stages of a build of `input` on the page's rows.
     std::unique_ptr<tamrix::TBuildObserver> BuildView(const tamrix::TBuildInput& input);
+
+signals:
+    // Create Disk was pressed: the page's rows stand ready for the build.
+    void CreateDiskClicked();
+    // The user goes back to change earlier answers.
+    void LeavingBack();
+    void SaveSettingsClicked();
 
 private:
     friend class TfrmTamrixWizardTestAccess;
@@ -50,5 +60,7 @@ private:
     void btnChangeDriveClick();
 
     std::unique_ptr<Ui::CreateDiskPage> ui;
+    const std::string& FAppDir;
     std::string FDriveA = tamrix::kDriveA;
+    bool FImageWritten = false;
 };

@@ -22,8 +22,8 @@ int DecimalDigits(std::int32_t value) { return static_cast<int>(QString::number(
 
 }  // namespace
 
-TDHCPdPage::TDHCPdPage(TWizardFrame& frame, QWidget* book, TLocalConfigPage& lan)
-    : TWizardPage(frame, book), ui(std::make_unique<Ui::DHCPdPage>()), FLan(lan) {
+TDHCPdPage::TDHCPdPage(QWidget* book, TLocalConfigPage& lan)
+    : TWizardPage(book), ui(std::make_unique<Ui::DHCPdPage>()), FLan(lan) {
     ui->setupUi(this);
     FilterBoxes();
     tamrix::BoxFilter(ui->edtDHCPPoolSize)->SetTypedLimit(5);
@@ -53,13 +53,13 @@ void TDHCPdPage::Shown() {
     if (ui->cbDHCPServer->isChecked()) UpdateDhcpInfo();
 }
 
-void TDHCPdPage::btnStep5BackClick() { Frame().PreviousPage(); }
+void TDHCPdPage::btnStep5BackClick() { PreviousPage(); }
 
 void TDHCPdPage::btnStep5NextClick() {
     // The LAN may have changed since the pool was worked out; the pool that
     // goes to the router must lie in the LAN it serves.
     if (ui->cbDHCPServer->isChecked()) UpdateDhcpInfo();
-    Frame().NextPage();
+    NextPage();
 }
 
 void TDHCPdPage::cbDHCPServerClick() {

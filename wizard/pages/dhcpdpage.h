@@ -19,7 +19,7 @@ class TDHCPdPage final : public TWizardPage {
     Q_OBJECT
 
 public:
-    TDHCPdPage(TWizardFrame& frame, QWidget* book, TLocalConfigPage& lan);
+    TDHCPdPage(QWidget* book, TLocalConfigPage& lan);
     ~TDHCPdPage() override;
 
     void ReadAnswers(tamrix::TAnswers& answers) const override;

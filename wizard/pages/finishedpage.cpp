@@ -4,12 +4,11 @@
 #include "qt/qttext.h"
 #include "ui_finishedpage.h"
 
-TFinishedPage::TFinishedPage(TWizardFrame& frame, QWidget* book)
-    : TWizardPage(frame, book), ui(std::make_unique<Ui::FinishedPage>()) {
+TFinishedPage::TFinishedPage(QWidget* book) : TWizardPage(book), ui(std::make_unique<Ui::FinishedPage>()) {
     ui->setupUi(this);
     OnClick(ui->btnFinish, [this] { btnFinishClick(); });
-    OnClick(ui->btnSaveSettings, [this] { Frame().SaveSettings(); });
-    OnClick(ui->btnLoadSettings, [this] { Frame().LoadSettings(); });
+    OnClick(ui->btnSaveSettings, [this] { emit SaveSettingsClicked(); });
+    OnClick(ui->btnLoadSettings, [this] { emit LoadSettingsClicked(); });
 }
 
 TFinishedPage::~TFinishedPage() = default;

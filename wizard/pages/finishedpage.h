@@ -15,11 +15,15 @@ class TFinishedPage final : public TWizardPage {
     Q_OBJECT
 
 public:
-    TFinishedPage(TWizardFrame& frame, QWidget* book);
+    TFinishedPage(QWidget* book);
     ~TFinishedPage() override;
 
     // What a disk from the installation data lacks; empty when it boots.
     void ShowDiskKindNote(const std::string& note);
+
+signals:
+    void SaveSettingsClicked();
+    void LoadSettingsClicked();
 
 private:
     void btnFinishClick();

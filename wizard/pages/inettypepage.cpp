@@ -18,8 +18,7 @@ std::string BoxText(const QLineEdit* box) { return Bytes(box->text()); }
 
 }  // namespace
 
-TInetTypePage::TInetTypePage(TWizardFrame& frame, QWidget* book)
-    : TWizardPage(frame, book), ui(std::make_unique<Ui::InetTypePage>()) {
+TInetTypePage::TInetTypePage(QWidget* book) : TWizardPage(book), ui(std::make_unique<Ui::InetTypePage>()) {
     ui->setupUi(this);
     FilterBoxes();
     OnClick(ui->btnInetTypeBack, [this] { btnInetTypeBackClick(); });
@@ -126,12 +125,12 @@ void TInetTypePage::ShowAnswers(const tamrix::TAnswers&, const tamrix::TCheckedA
 
 bool TInetTypePage::DialupChosen() const { return ui->rbUsePPPDialup->isChecked(); }
 
-void TInetTypePage::btnInetTypeBackClick() { Frame().PreviousPage(); }
+void TInetTypePage::btnInetTypeBackClick() { PreviousPage(); }
 
 void TInetTypePage::btnInetTypeNextClick() {
     if (ui->rbUsePPPoEIP->isChecked() && !CheckPPPoE()) return;
     if (ui->rbUsePPPDialup->isChecked() && !CheckPPP()) return;
-    Frame().NextPage();
+    NextPage();
 }
 
 bool TInetTypePage::CheckPPPoE() {

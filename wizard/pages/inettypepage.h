@@ -15,7 +15,7 @@ class TInetTypePage final : public TWizardPage {
     Q_OBJECT
 
 public:
-    TInetTypePage(TWizardFrame& frame, QWidget* book);
+    TInetTypePage(QWidget* book);
     ~TInetTypePage() override;
 
     void ReadAnswers(tamrix::TAnswers& answers) const override;

@@ -31,8 +31,7 @@ std::optional<TIPAddress> TryAddress(const QString& text) {
 
 }  // namespace
 
-TLocalConfigPage::TLocalConfigPage(TWizardFrame& frame, QWidget* book)
-    : TWizardPage(frame, book), ui(std::make_unique<Ui::LocalConfigPage>()) {
+TLocalConfigPage::TLocalConfigPage(QWidget* book) : TWizardPage(book), ui(std::make_unique<Ui::LocalConfigPage>()) {
     ui->setupUi(this);
     FilterBoxes();
     tamrix::BoxFilter(ui->edtLocalIP)->SetTypedLimit(15);
@@ -64,11 +63,11 @@ void TLocalConfigPage::ShowAnswers(const tamrix::TAnswers&, const tamrix::TCheck
     UpdateLocalInfo();
 }
 
-void TLocalConfigPage::btnLocalConfigBackClick() { Frame().PreviousPage(); }
+void TLocalConfigPage::btnLocalConfigBackClick() { PreviousPage(); }
 
 void TLocalConfigPage::btnLocalConfigNextClick() {
     CompleteLanBoxes();
-    Frame().NextPage();
+    NextPage();
 }
 
 void TLocalConfigPage::cbLocalConfigClick() {

@@ -18,7 +18,7 @@ class TLocalConfigPage final : public TWizardPage {
     Q_OBJECT
 
 public:
-    TLocalConfigPage(TWizardFrame& frame, QWidget* book);
+    TLocalConfigPage(QWidget* book);
     ~TLocalConfigPage() override;
 
     void ReadAnswers(tamrix::TAnswers& answers) const override;

@@ -5,8 +5,7 @@
 #include "qt/qttext.h"
 #include "ui_loggingpage.h"
 
-TLoggingPage::TLoggingPage(TWizardFrame& frame, QWidget* book)
-    : TWizardPage(frame, book), ui(std::make_unique<Ui::LoggingPage>()) {
+TLoggingPage::TLoggingPage(QWidget* book) : TWizardPage(book), ui(std::make_unique<Ui::LoggingPage>()) {
     ui->setupUi(this);
     FilterBoxes();
     OnClick(ui->btnLoggingBack, [this] { btnLoggingBackClick(); });
@@ -23,5 +22,5 @@ void TLoggingPage::ShowAnswers(const tamrix::TAnswers&, const tamrix::TCheckedAn
     ui->edtSyslogServer->setText(tamrix::Text(checked.Config.SyslogServer));
 }
 
-void TLoggingPage::btnLoggingBackClick() { Frame().PreviousPage(); }
-void TLoggingPage::btnLoggingNextClick() { Frame().NextPage(); }
+void TLoggingPage::btnLoggingBackClick() { PreviousPage(); }
+void TLoggingPage::btnLoggingNextClick() { NextPage(); }

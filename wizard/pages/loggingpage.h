@@ -14,7 +14,7 @@ class TLoggingPage final : public TWizardPage {
     Q_OBJECT
 
 public:
-    TLoggingPage(TWizardFrame& frame, QWidget* book);
+    TLoggingPage(QWidget* book);
     ~TLoggingPage() override;
 
     void ReadAnswers(tamrix::TAnswers& answers) const override;

@@ -6,12 +6,8 @@
 #include "choosecard/choosecard.h"
 #include "config/pagechecks.h"
 #include "pages/inettypepage.h"
-#include "pipeline/buildinput.h"
-#include "pipeline/buildtexts.h"
-#include "pipeline/floppyspace.h"
 #include "qt/qtlineedits.h"
 #include "qt/qttext.h"
-#include "startup/folderfiles.h"
 #include "text/parse.h"
 #include "ui_netcardspage.h"
 
@@ -37,8 +33,8 @@ void ShowFilled(QLineEdit* box, const std::string& before, const std::string& af
 
 }  // namespace
 
-TNetCardsPage::TNetCardsPage(TWizardFrame& frame, QWidget* book, const TInetTypePage& inetType)
-    : TWizardPage(frame, book), ui(std::make_unique<Ui::NetCardsPage>()), FInetType(inetType) {
+TNetCardsPage::TNetCardsPage(QWidget* book, const TInetTypePage& inetType)
+    : TWizardPage(book), ui(std::make_unique<Ui::NetCardsPage>()), FInetType(inetType) {
     ui->setupUi(this);
     FilterBoxes();
     for (QLineEdit* box : {ui->edtCardAddr1, ui->edtCardAddr2})
@@ -61,7 +57,7 @@ TNetCardsPage::TNetCardsPage(TWizardFrame& frame, QWidget* book, const TInetType
     OnClick(ui->btnSelectCard1, [this] { btnSelectCard1Click(); });
     OnClick(ui->btnSelectCard2, [this] { btnSelectCard2Click(); });
     for (QComboBox* cardType : {ui->cbCardType1, ui->cbCardType2})
-        connect(cardType, &QComboBox::currentTextChanged, this, [this] { Guarded([this] { UpdateFloppySpace(); }); });
+        connect(cardType, &QComboBox::currentTextChanged, this, &TNetCardsPage::FloppySpaceWanted);
     connect(&inetType, &TInetTypePage::InternetCardUsed, ui->gbInternetNic, &QWidget::setVisible);
 }
 
@@ -81,16 +77,17 @@ void TNetCardsPage::ShowAnswers(const tamrix::TAnswers& typed, const tamrix::TCh
             checked.Modules.Dialup ? typed.Card2 : checked.Modules.Card2);
     FCard1Index = checked.Card1Index;
     FCard2Index = checked.Card2Index;
-    UpdateFloppySpace();
+    emit FloppySpaceWanted();
 }
 
-void TNetCardsPage::Shown() { UpdateFloppySpace(); }
+void TNetCardsPage::Shown() { emit FloppySpaceWanted(); }
 
-void TNetCardsPage::FillCardLists() {
+void TNetCardsPage::FillCardLists(const tamrix::TModuleConf& catalogue) {
+    FCatalogue = &catalogue;
     // The chooser's card order too, once for the catalogue: its first showing only shows it.
-    FCardOrder = std::make_unique<tamrix::TCardOrder>(*Frame().Catalogue());
+    FCardOrder = std::make_unique<tamrix::TCardOrder>(catalogue);
     QStringList names;
-    for (const tamrix::TModuleInfo& module : Frame().Catalogue()->Modules()) names.append(Text(module.Name));
+    for (const tamrix::TModuleInfo& module : catalogue.Modules()) names.append(Text(module.Name));
     // Filled quietly: the floppy space line under them is worked out when
     // its page shows, not for every name on the way.
     for (QComboBox* cards : {ui->cbCardType1, ui->cbCardType2}) {
@@ -101,12 +98,13 @@ void TNetCardsPage::FillCardLists() {
     }
 }
 
-void TNetCardsPage::ReplaceCardLists() {
-    FCardOrder = std::make_unique<tamrix::TCardOrder>(*Frame().Catalogue());
+void TNetCardsPage::ReplaceCardLists(const tamrix::TModuleConf& catalogue) {
+    FCatalogue = &catalogue;
+    FCardOrder = std::make_unique<tamrix::TCardOrder>(catalogue);
     for (QComboBox* cards : {ui->cbCardType1, ui->cbCardType2}) {
         const QString typed = cards->currentText();
         cards->clear();
-        for (const tamrix::TModuleInfo& module : Frame().Catalogue()->Modules()) cards->addItem(Text(module.Name));
+        for (const tamrix::TModuleInfo& module : catalogue.Modules()) cards->addItem(Text(module.Name));
         cards->setCurrentIndex(-1);
         cards->setEditText(typed);
     }
@@ -119,20 +117,20 @@ void TNetCardsPage::ShowFilledCards(const tamrix::TModuleAnswers& typed, const t
     ShowFilled(ui->edtCardIRQ2, typed.Card2.IRQ, written.Card2.IRQ);
 }
 
-void TNetCardsPage::btnStep6BackClick() { Frame().PreviousPage(); }
+void TNetCardsPage::btnStep6BackClick() { PreviousPage(); }
 
 void TNetCardsPage::btnStep6NextClick() {
     if (!AcceptCard(ui->cbCardType1, ui->edtCardAddr1, FCard1Index, 1)) return;
     // A modem connection has no Internet network card.
     if (!FInetType.DialupChosen() && !AcceptCard(ui->cbCardType2, ui->edtCardAddr2, FCard2Index, 2)) return;
-    Frame().NextPage();
+    NextPage();
 }
 
 // Normalises one card's boxes and looks its driver up; the normalised texts
 // stay in the boxes whatever the outcome.
 bool TNetCardsPage::AcceptCard(QComboBox* cardType, QLineEdit* cardAddr, std::int32_t& cardIndex, int cardNumber) {
-    const tamrix::TCardBoxes card = tamrix::NormalisedCard(tamrix::Bytes(cardType->currentText()),
-                                                           tamrix::Bytes(cardAddr->text()), Frame().Catalogue());
+    const tamrix::TCardBoxes card =
+        tamrix::NormalisedCard(tamrix::Bytes(cardType->currentText()), tamrix::Bytes(cardAddr->text()), FCatalogue);
     cardType->setEditText(Text(card.Driver));
     cardAddr->setText(Text(card.IOAddress));
     cardIndex = card.Index;
@@ -145,7 +143,7 @@ void TNetCardsPage::btnSelectCard1Click() { SelectCard(ui->cbCardType1, FCard1In
 void TNetCardsPage::btnSelectCard2Click() { SelectCard(ui->cbCardType2, FCard2Index); }
 
 void TNetCardsPage::SelectCard(QComboBox* cardType, std::int32_t& cardIndex) {
-    const tamrix::TModuleConf* catalogue = Frame().Catalogue();
+    const tamrix::TModuleConf* catalogue = FCatalogue;
     if (!catalogue) return;
     // One chooser serves both cards and keeps its tab and selections between showings.
     if (!frmChooseCard)
@@ -161,30 +159,4 @@ void TNetCardsPage::SelectCard(QComboBox* cardType, std::int32_t& cardIndex) {
     }
 }
 
-void TNetCardsPage::UpdateFloppySpace() {
-    tamrix::TBuildInput input = Frame().PagesInput();
-    const tamrix::TModuleConf* catalogue = Frame().Catalogue();
-    // The boxes hold what is typed, as the page's Next button will read it;
-    // a name the catalogue does not know has no dependency.
-    for (tamrix::TCardAnswers* card : {&input.Modules.Card1, &input.Modules.Card2})
-        card->Driver = tamrix::LowerCase(tamrix::Trim(card->Driver));
-    if (catalogue) tamrix::LookUpDependencies(input.Modules, *catalogue);
-
-    // The volume is read once, and again only when the base image has been replaced.
-    const std::string& appDir = Frame().AppDir();
-    const std::string image = appDir + tamrix::kBaseImageFile;
-    const std::optional<tamrix::FileInfo> info = tamrix::CurrentPlatform().FileLookup(image);
-    const auto same = [](const tamrix::FileInfo& a, const tamrix::FileInfo& b) {
-        return a.Length == b.Length && a.LastWriteUnix == b.LastWriteUnix;
-    };
-    if (!appDir.empty() && (!info || !FBaseImageRead || !same(*info, *FBaseImageRead))) {
-        FBaseVolume = info ? tamrix::ReadFatVolume(image) : std::nullopt;
-        FBaseImageRead = info;
-    }
-    if (!FBaseVolume) {
-        ui->lblFloppySpace->clear();
-        return;
-    }
-    const tamrix::TBuildSpace space = tamrix::EstimateFloppySpace(input, *FBaseVolume);
-    ui->lblFloppySpace->setText(tamrix::Text(tamrix::buildtext::FloppySpaceText(space.UsedKB, space.TotalKB, true)));
-}
+void TNetCardsPage::ShowFloppySpace(const QString& text) { ui->lblFloppySpace->setText(text); }

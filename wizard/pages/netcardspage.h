@@ -2,16 +2,13 @@
 // The router's network cards: each card's driver must be in the catalogue;
 // the Select buttons let the user pick one in the card chooser, and the line
 // under the cards tells how full the floppy would be with the drivers chosen
-// so far.
+// so far (a figure of all the answers, which the frame works out).
 #pragma once
 
-#include "floppy/fatvolume.h"
 #include "pages/wizardpage.h"
-#include "platform/platform.h"
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 class QComboBox;
@@ -20,6 +17,7 @@ class TInetTypePage;
 
 namespace tamrix {
 class TCardOrder;
+class TModuleConf;
 struct TModuleAnswers;
 }  // namespace tamrix
 
@@ -31,26 +29,31 @@ class TNetCardsPage final : public TWizardPage {
     Q_OBJECT
 
 public:
-    TNetCardsPage(TWizardFrame& frame, QWidget* book, const TInetTypePage& inetType);
+    TNetCardsPage(QWidget* book, const TInetTypePage& inetType);
     ~TNetCardsPage() override;
 
     void ReadAnswers(tamrix::TAnswers& answers) const override;
     void ShowAnswers(const tamrix::TAnswers& typed, const tamrix::TCheckedAnswers& checked) override;
-    // The base image is read for the space line when the line is first seen.
+    // The space line is worked out when it is seen.
     void Shown() override;
 
     // The catalogue indexes of the two drivers as the page's Next button left them, -1 for none.
     std::int32_t Card1Index() const { return FCard1Index; }
     std::int32_t Card2Index() const { return FCard2Index; }
     // The card lists offer the catalogue's drivers: at first, quietly and
-    // empty; after another catalogue, with what the boxes hold.
-    void FillCardLists();
-    void ReplaceCardLists();
+    // empty; after another catalogue, with what the boxes hold. The catalogue
+    // must outlive its use here.
+    void FillCardLists(const tamrix::TModuleConf& catalogue);
+    void ReplaceCardLists(const tamrix::TModuleConf& catalogue);
     // The boxes keep the card values the module list filled in: `typed` as
     // the build was given them, `written` as they went into the file.
     void ShowFilledCards(const tamrix::TModuleAnswers& typed, const tamrix::TModuleAnswers& written);
     // The floppy space line under the cards.
-    void UpdateFloppySpace();
+    void ShowFloppySpace(const QString& text);
+
+signals:
+    // The space line is due: a driver changed, or the page shows.
+    void FloppySpaceWanted();
 
 private:
     friend class TfrmTamrixWizardTestAccess;
@@ -66,9 +69,7 @@ private:
     const TInetTypePage& FInetType;
     std::int32_t FCard1Index = 0;
     std::int32_t FCard2Index = 0;
-    // The base image's FAT volume for the space line, and the image it was read from.
-    std::optional<tamrix::TFatVolume> FBaseVolume;
-    std::optional<tamrix::FileInfo> FBaseImageRead;
     // The catalogue's card models in the chooser's order, sorted with the card lists.
     std::unique_ptr<tamrix::TCardOrder> FCardOrder;
+    const tamrix::TModuleConf* FCatalogue = nullptr;
 };

@@ -6,8 +6,7 @@
 #include "qt/qttext.h"
 #include "ui_rootpasspage.h"
 
-TRootPassPage::TRootPassPage(TWizardFrame& frame, QWidget* book)
-    : TWizardPage(frame, book), ui(std::make_unique<Ui::RootPassPage>()) {
+TRootPassPage::TRootPassPage(QWidget* book) : TWizardPage(book), ui(std::make_unique<Ui::RootPassPage>()) {
     ui->setupUi(this);
     FilterBoxes();
     OnClick(ui->btnStep2Back, [this] { btnStep2BackClick(); });
@@ -30,7 +29,7 @@ void TRootPassPage::ShowAnswers(const tamrix::TAnswers&, const tamrix::TCheckedA
     ui->lblAdminKept->setVisible(!FAdminAuth.empty());
 }
 
-void TRootPassPage::btnStep2BackClick() { Frame().PreviousPage(); }
+void TRootPassPage::btnStep2BackClick() { PreviousPage(); }
 
 void TRootPassPage::btnStep2NextClick() {
     if (const tamrix::TPageCheck refusal = tamrix::CheckAdminPassword(
@@ -38,5 +37,5 @@ void TRootPassPage::btnStep2NextClick() {
         ShowRefusal(*refusal);
         return;
     }
-    Frame().NextPage();
+    NextPage();
 }

@@ -16,7 +16,7 @@ class TRootPassPage final : public TWizardPage {
     Q_OBJECT
 
 public:
-    TRootPassPage(TWizardFrame& frame, QWidget* book);
+    TRootPassPage(QWidget* book);
     ~TRootPassPage() override;
 
     void ReadAnswers(tamrix::TAnswers& answers) const override;

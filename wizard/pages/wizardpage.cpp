@@ -12,10 +12,19 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStackedWidget>
 
 #include <utility>
 
-TWizardPage::TWizardPage(TWizardFrame& frame, QWidget* book) : QWidget(book), FFrame(frame) {}
+TWizardPage::TWizardPage(QWidget* book) : QWidget(book) {}
+
+void TWizardPage::NextPage() {
+    if (auto* book = qobject_cast<QStackedWidget*>(parentWidget())) book->setCurrentIndex(book->currentIndex() + 1);
+}
+
+void TWizardPage::PreviousPage() {
+    if (auto* book = qobject_cast<QStackedWidget*>(parentWidget())) book->setCurrentIndex(book->currentIndex() - 1);
+}
 
 void TWizardPage::ReadAnswers(tamrix::TAnswers&) const {}
 void TWizardPage::ShowAnswers(const tamrix::TAnswers&, const tamrix::TCheckedAnswers&) {}

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A page of the wizard's notebook after the first: a form of its own that
 // shows the answers it owns, reads them back and holds the user where its
-// checks refuse them. The frame it sits in is known to it only by what the
-// pages ask of it (`TWizardFrame`).
+// checks refuse them. A page knows nothing of the frame around it: it turns
+// the notebook it sits in, and what it asks of the window it says by its
+// signals, which the frame connects.
 #pragma once
 
 #include <QMessageBox>
@@ -11,43 +12,16 @@
 
 #include <functional>
 #include <map>
-#include <string>
 
 class QAbstractButton;
 class QEvent;
 class QRadioButton;
 
 namespace tamrix {
-class TModuleConf;
 struct TAnswers;
-struct TBuildInput;
 struct TCheckedAnswers;
 struct TPageRefusal;
 }  // namespace tamrix
-
-// What the pages ask of the window they are in.
-class TWizardFrame {
-public:
-    // One page forward or back from the one shown.
-    virtual void NextPage() = 0;
-    virtual void PreviousPage() = 0;
-    // The driver catalogue; null until the start-up has loaded it.
-    virtual const tamrix::TModuleConf* Catalogue() const = 0;
-    // The installation folder (a program path ending in a backslash).
-    virtual const std::string& AppDir() const = 0;
-    // The build's input as the pages hold it now.
-    virtual tamrix::TBuildInput PagesInput() const = 0;
-    // The disk page's work: the build, its temporary files and the image it wrote.
-    virtual void BuildDisk() = 0;
-    virtual void RemoveTempFiles() = 0;
-    virtual bool ImageWritten() const = 0;
-    // Save Settings and Load Settings, wherever their buttons stand.
-    virtual void SaveSettings() = 0;
-    virtual void LoadSettings() = 0;
-
-protected:
-    ~TWizardFrame() = default;
-};
 
 class TWizardPage : public QWidget {
     Q_OBJECT
@@ -55,7 +29,7 @@ class TWizardPage : public QWidget {
 public:
     // The page is made inside the notebook, so that its form's tab order is
     // set in the window's focus chain.
-    TWizardPage(TWizardFrame& frame, QWidget* book);
+    explicit TWizardPage(QWidget* book);
 
     // Puts the answers this page owns into `answers`.
     virtual void ReadAnswers(tamrix::TAnswers& answers) const;
@@ -70,7 +44,9 @@ public:
                    QMessageBox::StandardButtons buttons = QMessageBox::Ok, const QString& details = QString());
 
 protected:
-    TWizardFrame& Frame() const { return FFrame; }
+    // One page forward or back from the one the notebook shows.
+    void NextPage();
+    void PreviousPage();
 
     // Handlers that no exception leaves. A button's click; a check box's
     // every change of state, also one the program makes; the radio button
@@ -94,6 +70,5 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TWizardFrame& FFrame;
     std::map<const QObject*, std::function<void()>> FEnterHandlers, FExitHandlers;
 };

@@ -30,7 +30,7 @@ void TCreateDiskPage::PrepareDriveRow() {
     // A choice (TAMRIX_DRIVE_A, else the one remembered) comes first; else the default both faces share.
     std::string target = tamrix::DriveANamedInEnvironment();
     if (target.empty()) target = tamrix::Bytes(DriveSettings().value(kDriveKey).toString());
-    if (target.empty()) target = tamrix::DefaultDriveATarget(Frame().AppDir() + tamrix::kBaseImageFile);
+    if (target.empty()) target = tamrix::DefaultDriveATarget(FAppDir + tamrix::kBaseImageFile);
     FDriveA = target;
     ShowDriveTarget();
 }
@@ -49,7 +49,7 @@ void TCreateDiskPage::ShowDriveTarget() {
 QString TCreateDiskPage::DriveAName() const { return QStringLiteral("drive A: (%1)").arg(tamrix::Text(FDriveA)); }
 
 void TCreateDiskPage::btnChangeDriveClick() {
-    TfrmChooseDrive chooser(FDriveA, Frame().AppDir() + tamrix::kBaseImageFile, "/", this);
+    TfrmChooseDrive chooser(FDriveA, FAppDir + tamrix::kBaseImageFile, "/", this);
     if (chooser.exec() != QDialog::Accepted || chooser.Chosen().empty()) return;
     FDriveA = chooser.Chosen();
     QSettings settings = DriveSettings();

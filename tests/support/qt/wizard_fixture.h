@@ -40,7 +40,7 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 class TfrmTamrixWizardTestAccess {
 public:
     explicit TfrmTamrixWizardTestAccess(TfrmTamrixWizard& form) : f(form) {}
-    bool& ImageWritten() { return f.FImageWritten; }
+    bool& ImageWritten() { return f.FCreateDisk->FImageWritten; }
     bool& ManifestWritten() { return f.FManifestWritten; }
     bool& ModuleListWritten() { return f.FModuleListWritten; }
     bool& ArchiveWritten() { return f.FArchiveWritten; }
