@@ -5,8 +5,8 @@
 #   never through the linker cache), but CPack takes any library under
 #   /usr/lib/<folder>/ for a public one and adds maintainer scripts that only
 #   run ldconfig: they go;
-# - CPack's strip leaves the compilers' .comment notes in the binaries: they
-#   go too, and the md5sums are made anew.
+# - CPack's strip leaves the compilers' .comment notes in the programs and
+#   libraries: they go too, and the md5sums are made anew.
 find_program(dpkg_deb dpkg-deb REQUIRED)
 find_program(objcopy objcopy REQUIRED)
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
@@ -37,8 +37,10 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   foreach(file IN LISTS files)
     set(path ${tree}/${file})
     if(NOT IS_SYMLINK ${path})
-      file(READ ${path} magic LIMIT 4 HEX)
-      if(magic STREQUAL "7f454c46")
+      # Programs and libraries (ELF types 2 and 3); the router's kernel
+      # modules (type 1) are installation data and stay as they were built.
+      file(READ ${path} header LIMIT 18 HEX)
+      if(header MATCHES "^7f454c46.*(0200|0300)$")
         execute_process(COMMAND ${objcopy} --remove-section=.comment ${path} COMMAND_ERROR_IS_FATAL ANY)
       endif()
       file(MD5 ${path} sum)

@@ -3,7 +3,8 @@
 # CPack makes a Debian package of that:
 #   lib/tamrix-disk-creator/   the installation folder the program runs from:
 #                              the program, the gzip library, tamrix-mkdisk,
-#                              data/, files/ and images/
+#                              data/, files/ and images/ (the router system),
+#                              and stand-ins/ (the stand-in data)
 #   bin/tamrix-disk-creator    a link to the program, which finds its folder
 #                              through the real path of its executable
 #   bin/mkauth                 the password hash command
@@ -27,8 +28,27 @@ install(TARGETS ${programs} gzip
   RUNTIME DESTINATION ${app_folder}
   LIBRARY DESTINATION ${app_folder}
   ARCHIVE EXCLUDE_FROM_ALL)
-install(DIRECTORY ${TAMRIX_APP_DIR}/data ${TAMRIX_APP_DIR}/files ${TAMRIX_APP_DIR}/images
-  DESTINATION ${app_folder})
+# The installation data. With the router system (router/build.sh's folder) the
+# package makes disks that boot: those data are the installation folder's
+# own, the ones a build takes unless told otherwise, and the stand-ins stay
+# beside them in stand-ins/ (a 1.44 MB base image; disks that carry the
+# settings but do not boot), for "Installation Data..." and --data. Without
+# it the stand-ins are the installation folder's data.
+set(TAMRIX_ROUTER_DATA "$ENV{TAMRIX_ROUTER_DATA}" CACHE PATH
+  "The router system's installation data for the package (router/build.sh prints the folder)")
+set(standins ${TAMRIX_APP_DIR}/data ${TAMRIX_APP_DIR}/files ${TAMRIX_APP_DIR}/images)
+if(TAMRIX_ROUTER_DATA)
+  foreach(part data files/modules images/tamrix.img)
+    if(NOT EXISTS ${TAMRIX_ROUTER_DATA}/${part})
+      message(FATAL_ERROR "TAMRIX_ROUTER_DATA (${TAMRIX_ROUTER_DATA}) holds no ${part}: run router/build.sh")
+    endif()
+  endforeach()
+  install(DIRECTORY ${TAMRIX_ROUTER_DATA}/data ${TAMRIX_ROUTER_DATA}/files ${TAMRIX_ROUTER_DATA}/images
+    DESTINATION ${app_folder})
+  install(DIRECTORY ${standins} DESTINATION ${app_folder}/stand-ins)
+else()
+  install(DIRECTORY ${standins} DESTINATION ${app_folder})
+endif()
 
 # Relative links, so the installation can move with its prefix.
 file(MAKE_DIRECTORY ${staged}/bin)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian package of the desktop program and checks it with lintian:
+# Builds the Debian package of the desktop program, with the router system
+# (router/build.sh, or the folder TAMRIX_ROUTER_DATA names) as its
+# installation data and the stand-ins beside them, and checks it with lintian:
 #   scripts/package.sh [build-dir]     (build/ by default)
 # Errors and warnings fail it; the informational tags are shown too. The
 # package's path is the last line printed.
@@ -8,7 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 scripts/deps.sh >/dev/null
-scripts/build.sh "$build"
+# The router system goes in as the installation data (scripts/test.sh has it built already).
+if [ -z "${TAMRIX_ROUTER_DATA:-}" ]; then TAMRIX_ROUTER_DATA=$(router/build.sh | tail -n 1); fi
+scripts/build.sh "$build" -DTAMRIX_ROUTER_DATA="$TAMRIX_ROUTER_DATA"
 rm -f "$build"/tamrix-disk-creator_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/tamrix-disk-creator_*.deb)

@@ -7,9 +7,12 @@
 #      warnings; the binaries are hardened (PIE, BIND_NOW, RELRO, checked calls);
 #   2. apt-get installs it;
 #   3. the menu entry and the metainfo validate as installed;
-#   4. the whole-build tests run on the installed folder, found through the
-#      real path of the installed command;
-#   5. the installed tamrix-mkdisk builds a disk from the example answers;
+#   4. the installation data are the router system's (TAMRIX_ROUTER_DATA, else
+#      router/build.sh), with the stand-ins beside them in stand-ins/; the
+#      whole-build tests run on the installed folder, found through the real
+#      path of the installed command;
+#   5. the installed tamrix-mkdisk builds a disk that boots from the example
+#      answers, and one from the stand-ins with --data;
 #   6. the installed command starts on a virtual X display and shows its window;
 #   7. the package is removed, also when a step fails.
 set -euo pipefail
@@ -23,6 +26,8 @@ folder=/usr/lib/$package
 exec 9>"/run/lock/$package-test.lock"
 flock 9
 
+if [ -z "${TAMRIX_ROUTER_DATA:-}" ]; then TAMRIX_ROUTER_DATA=$(router/build.sh | tail -n 1); fi
+export TAMRIX_ROUTER_DATA
 deb=$(scripts/package.sh "$build" | tail -n 1)
 echo "package: $deb"
 # lintian again on its own, so a warning fails the test whatever package.sh does.
@@ -36,6 +41,8 @@ dpkg-deb -x "$deb" "$unpacked"
 while IFS= read -r -d '' binary; do
   [ "$(head -c 4 "$binary" | od -An -tx1 | tr -d ' ')" = 7f454c46 ] || continue
   headers=$(readelf -W -h -d -l "$binary")
+  # The router's kernel modules are installation data for another machine.
+  grep -q 'Type:.*REL' <<<"$headers" && continue
   grep -q 'Type:.*DYN' <<<"$headers" || { echo "$binary is not position-independent" >&2; exit 1; }
   grep -q 'BIND_NOW' <<<"$headers" || { echo "$binary is not bound at start (-z now)" >&2; exit 1; }
   grep -q 'GNU_RELRO' <<<"$headers" || { echo "$binary has no read-only relocations (-z relro)" >&2; exit 1; }
@@ -62,8 +69,13 @@ cmp README.md "/usr/share/doc/$package/README.md"
 cmp examples/router.ini "/usr/share/doc/$package/router.ini"
 for page in man/*.1; do test -f "/usr/share/man/man1/$(basename "$page").gz"; done
 
+# The router system as built, and the stand-ins as the build tree holds them.
+for part in data files images; do
+  diff -r "$TAMRIX_ROUTER_DATA/$part" "$folder/$part"
+  diff -r "$build/app/$part" "$folder/stand-ins/$part"
+done
 export QT_QPA_PLATFORM=offscreen TAMRIX_TEST_APP_DIR=$folder TAMRIX_TEST_PROGRAM=/usr/bin/$package
-"$build/tests/unit_test_installdata"
+TAMRIX_TEST_APP_DIR=$folder/stand-ins "$build/tests/unit_test_installdata"
 "$build/tests/e2e_test_disk_build"
 unset QT_QPA_PLATFORM TAMRIX_TEST_APP_DIR TAMRIX_TEST_PROGRAM
 
@@ -71,8 +83,18 @@ unset QT_QPA_PLATFORM TAMRIX_TEST_APP_DIR TAMRIX_TEST_PROGRAM
 scratch=$(mktemp -d)
 if [ -x /usr/bin/tamrix-mkdisk ]; then
   install -m 600 examples/router.ini "$scratch/router.ini"
-  TEMP=$scratch /usr/bin/tamrix-mkdisk --answers "$scratch/router.ini" --drive "$scratch/floppy.img" --quiet
+  TEMP=$scratch /usr/bin/tamrix-mkdisk --answers "$scratch/router.ini" --drive "$scratch/floppy.img" --quiet \
+    >"$scratch/made.log"
   MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null mtype -i "$scratch/floppy.img" ::/config/tamrix.cfg | grep -qx 'INETTYPE=PPPOE'
+  # A 2.88 MB disk that boots, named whole with its next step.
+  test "$(stat -c %s "$scratch/floppy.img")" = 2949120
+  grep -qx "Written to the image file $scratch/floppy.img." "$scratch/made.log" && grep -q '^Next: ' "$scratch/made.log" &&
+    ! grep -q 'will not boot' "$scratch/made.log" || { cat "$scratch/made.log" >&2; exit 1; }
+  # The stand-ins beside it make a 1.44 MB disk that says it will not boot.
+  TEMP=$scratch /usr/bin/tamrix-mkdisk --answers "$scratch/router.ini" --drive "$scratch/standin.img" \
+    --data "$folder/stand-ins" --quiet >"$scratch/standin.log"
+  test "$(stat -c %s "$scratch/standin.img")" = 1474560
+  grep -q 'will not boot' "$scratch/standin.log" || { cat "$scratch/standin.log" >&2; exit 1; }
   # Its own base image is never drive A:, and stays as it was installed.
   sum=$(md5sum <"$folder/images/tamrix.img")
   status=0
