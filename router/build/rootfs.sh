@@ -31,6 +31,11 @@ build_initramfs() {
   cp -a "$ROUTER_DIR"/rootfs/. "$tree/"
   mkdir -p "$tree"/{dev,proc,sys,tmp,root,mnt/floppy,var/log,var/run,var/lib,etc/ppp}
   awk '$1 == "driver" { print $2 }' "$ROUTER_DIR/drivers.txt" >"$tree/lib/tamrix/drivers"
+  # The parameters each module takes: "NAME PARAM ...".
+  local ko
+  for ko in "$KERNEL"/modules/*.ko; do
+    echo "$(basename "$ko" .ko) $(modinfo -F parm "$ko" | cut -d: -f1 | tr '\n' ' ')"
+  done >"$tree/lib/tamrix/params"
   cpio_list "$tree" >"$work/cpio.list"
   "$KERNEL/gen_init_cpio" "$work/cpio.list" >"$work/initramfs.cpio"
   # The kernel's xz reader wants CRC32 checks and a small dictionary.

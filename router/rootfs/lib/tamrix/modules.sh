@@ -45,6 +45,22 @@ is_module_param() {
   case ${1#*=} in *[!A-Za-z0-9,._-]*) return 1 ;; esac
 }
 
+# The parameters of PARAMS that the module NAME takes; each one it does not
+# take (an I/O address typed for a PCI card) is reported and left out, as
+# the module would refuse to load with it.
+known_params() {
+  local name=$1 p takes kept=
+  shift
+  takes=" $(sed -n "s/^$name //p" /lib/tamrix/params) "
+  for p in "$@"; do
+    case $takes in
+      *" ${p%%=*} "*) kept="$kept $p" ;;
+      *) status "module $name takes no ${p%%=*}=: left out" ;;
+    esac
+  done
+  echo "$kept"
+}
+
 is_loaded() {
   local sysname
   sysname=$(echo "$1" | tr - _)
@@ -55,20 +71,29 @@ is_loaded() {
 # dependency comes later in the list fails at first, so the list is gone
 # through again until a pass loads nothing more.
 load_modules() {
-  local pass=1 loaded_any name params p bad left
+  local name params p bad
+  # The lines checked once: a module name, then the parameters it takes.
+  : >/tmp/modules.load
+  while read -r name params; do
+    [ -n "$name" ] || continue
+    is_module_name "$name" || continue
+    bad=
+    set -f
+    for p in $params; do is_module_param "$p" || bad=$p; done
+    if [ -n "$bad" ]; then
+      status "error: module $name: bad parameter $bad"
+    else
+      echo "$name $(known_params "$name" $params)" >>/tmp/modules.load
+    fi
+    set +f
+  done <"$MODULES_DIR/etc/modules"
+
+  local loaded_any left
   while :; do
     loaded_any=
     left=
     while read -r name params; do
-      [ -n "$name" ] || continue
-      is_module_name "$name" || continue
       is_loaded "$name" && continue
-      bad=
-      for p in $params; do is_module_param "$p" || bad=$p; done
-      if [ -n "$bad" ]; then
-        status "error: module $name: bad parameter $bad"
-        continue
-      fi
       # Each parameter is one checked word; no globbing of them.
       set -f
       if insmod "$MODULES_DIR/lib/modules/$name.o" $params 2>/tmp/insmod.log; then
@@ -77,10 +102,8 @@ load_modules() {
         left="$left $name"
       fi
       set +f
-    done <"$MODULES_DIR/etc/modules"
-    [ -n "$left" ] || break
-    [ -n "$loaded_any" ] || break
-    pass=$((pass + 1))
+    done </tmp/modules.load
+    [ -n "$left" ] && [ -n "$loaded_any" ] || break
   done
   if [ -n "$left" ]; then
     status "error: modules not loaded:$left ($(tail -n1 /tmp/insmod.log))"
