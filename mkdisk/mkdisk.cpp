@@ -23,6 +23,7 @@
 #include "platform/platform.h"
 #include "report.h"
 #include "startup/installation.h"
+#include "startup/installationname.h"
 #include "startup/programinfo.h"
 #include "startup/workingfolders.h"
 #include "text/printable.h"
@@ -200,6 +201,9 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     // A target that is not there yet is made by this run; an interrupted run takes it away again.
     const std::string newTarget = options.DryRun ? std::string() : NewImageTarget(drive);
 
+    // Which data this disk is made from, before anything is written.
+    const TInstallationKind kind = InstallationKindOf(appDir, TKindScan::UntilAStandIn);
+    std::fprintf(out, "Installation data: %s.\n", Printable(InstallationDataText(platform, appDir, kind)).c_str());
     const std::optional<FileInfo> image = platform.FileLookup(appDir + kBaseImageFile);
     const bool progressLine = !options.Quiet && IsTerminal(out);
     TConsoleObserver observer(out, err, progressLine, image ? image->Length : 0);
@@ -218,7 +222,7 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         if (!options.DryRun) {
             // Where the disk went and what to do with it; and plainly what kind of disk
             // it is when it is not one that boots into a working router.
-            const std::string note = DiskKindNote(InstallationKindOf(appDir, TKindScan::UntilAStandIn));
+            const std::string note = DiskKindNote(kind);
             std::fprintf(out, "%s\n", DiskMadeText(DriveADisk(drive), input.Config.LocalIP, note.empty()).c_str());
             if (!note.empty()) std::fprintf(out, "%s\n", note.c_str());
         }

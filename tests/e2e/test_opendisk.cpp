@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "craftedvolumes.h"
 #include "qt/qtfiledialog.h"
 #include "qt/wizard_window.h"
 #include "text/textlines.h"
@@ -180,6 +181,10 @@ TEST_F(OpenDiskTest, ADiskAnotherProgramMadeOrNoneAtAllIsRefusedWithItsReason) {
     ASSERT_EQ(Shell(Mtools("mcopy", foreign) + " " + Quote(scratch + "tamrix.cfg") + " ::/config/").first, 0);
     std::ofstream(scratch + "random.img") << std::string(1474560, '\xF6');
     std::ofstream(scratch + "large.img") << std::string(3 << 20, '\0');
+    ASSERT_EQ(::mkfifo((scratch + "fifo.img").c_str(), 0600), 0);
+    // Two config/TAMRIX.CFG entries: mtools and the router take the first, so no one reader's choice may stand.
+    for (const TCraftedVolume& crafted : CraftedVolumes(2880))
+        if (crafted.Name == "two-tamrix-cfg") std::ofstream(scratch + "twice.img") << crafted.Bytes;
 
     // A disk of this program without its driver archive.
     ::setenv("TAMRIX_DRIVE_A", (scratch + "made.img").c_str(), 1);
@@ -198,6 +203,11 @@ TEST_F(OpenDiskTest, ADiskAnotherProgramMadeOrNoneAtAllIsRefusedWithItsReason) {
         {scratch + "random.img", "It holds no FAT file system, so it was not made by this program."},
         {scratch + "large.img", "It is larger than any floppy, so it is no floppy image."},
         {scratch + "none.img", "It does not exist."},
+        {scratch + "fifo.img",
+         "It cannot be read. " + scratch + "fifo.img is a pipe (FIFO), not a floppy drive or an image file."},
+        {scratch + "twice.img",
+         "Its FAT file system is not one that every reader reads alike: the folder CONFIG holds two entries named "
+         "TAMRIX.CFG."},
         {scratch + "made.img", "It holds no driver archive /modules.tgz, so its network cards are not known."},
     };
     for (const auto& [disk, said] : cases) {
@@ -255,6 +265,10 @@ TEST_F(OpenDiskTest, InstallationDataSayWhatKindOfDiskIsMade) {
     EXPECT_EQ(own.first, 0) << own.second;
     EXPECT_EQ(own.second.find("will not"), std::string::npos) << own.second;
     EXPECT_EQ(own.second.find("stand-ins"), std::string::npos) << own.second;
+    // Each build names the data it is made from, before its stages.
+    EXPECT_NE(standIns.second.find("Installation data: stand-ins"), std::string::npos) << standIns.second;
+    EXPECT_NE(own.second.find("Installation data: the distribution's own"), std::string::npos) << own.second;
+    EXPECT_NE(own.second.find("1.44 MB floppies from \"" + dist + "\"."), std::string::npos) << own.second;
     const auto booting = Shell(build + " --drive " + Quote(scratch + "halfway.img") + " --data " + Quote(halfway));
     EXPECT_EQ(booting.first, 0) << booting.second;
     EXPECT_NE(booting.second.find("This disk boots, but its driver archive holds stand-ins"), std::string::npos)
@@ -287,6 +301,9 @@ TEST_F(OpenDiskTest, InstallationDataSayWhatKindOfDiskIsMade) {
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].Icon, QMessageBox::Information) << boxes.boxes[0].Text.toStdString();
     EXPECT_TRUE(Find<QLabel>("lblInstallationKind")->text().contains("the distribution's own"));
+    EXPECT_TRUE(
+        Find<QLabel>("lblInstallationKind")->toolTip().contains(QString::fromStdString("from \"" + dist + "\"")))
+        << Find<QLabel>("lblInstallationKind")->toolTip().toStdString();
     EXPECT_TRUE(Find<QLabel>("lblDiskKind")->text().isEmpty());
     Find<QStackedWidget>("WizBook1")->setCurrentIndex(8);
     EXPECT_TRUE(Find<QLabel>("Label33")->isVisible());

@@ -14,6 +14,7 @@
 #include "qt/qtmessagebox.h"
 #include "qt/qttext.h"
 #include "startup/installation.h"
+#include "startup/installationname.h"
 #include "ui_tamrixmgr1.h"
 
 #include <QDir>
@@ -22,6 +23,10 @@ void TfrmTamrixWizard::ShowInstallationKind() {
     const tamrix::TInstallationKind kind = tamrix::InstallationKindOf(FAppDir);
     ui->lblInstallationKind->setText(QStringLiteral("Installation data: ") +
                                      tamrix::Text(tamrix::InstallationKindText(kind)) + QStringLiteral("."));
+    // The folder and the floppies' size in full, where a long folder name has room.
+    ui->lblInstallationKind->setToolTip(
+        QStringLiteral("Installation data: ") +
+        tamrix::Text(tamrix::InstallationDataText(tamrix::CurrentPlatform(), FAppDir, kind)) + QStringLiteral("."));
     FDiskKindNote = tamrix::DiskKindNote(kind);
     if (FFinished) FFinished->ShowDiskKindNote(FDiskKindNote);
 }

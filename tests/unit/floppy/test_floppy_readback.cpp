@@ -142,10 +142,15 @@ TEST_F(ReadBackTest, ImageLargerThanAnyFloppyOrThanTheDiskIsRefusedBeforeWriting
         bool nineX;
         bool written;
         std::string reason;
+        std::string says = "";  // what the user reads beside the sentence
     } cases[] = {
         {2949121, 2949120, false, false, "the image holds 2949121 bytes, more than any floppy"},
         {2949121, std::nullopt, true, false, "the image holds 2949121 bytes, more than any floppy"},
         {kFloppyBytes + 1, kFloppyBytes, false, false, "the image holds 1474561 bytes, the disk only 1474560"},
+        // Installation data that boot make 2.88 MB disks: the reason says where they fit.
+        {2949120, kFloppyBytes, false, false, "the image holds 2949120 bytes, the disk only 1474560",
+         "The disk holds only 1474560 bytes, fewer than the 2949120 bytes of the image. These installation data make "
+         "2.88 MB floppies: they fit a 2.88 MB drive, or a new image file for a virtual machine."},
         {2949120, std::nullopt, false, true, ""},  // a disk that does not tell its size takes any floppy
         {2949120, 2949120, false, true, ""},
         {kFloppyBytes - 100, kFloppyBytes, false, true, ""},
@@ -160,6 +165,9 @@ TEST_F(ReadBackTest, ImageLargerThanAnyFloppyOrThanTheDiskIsRefusedBeforeWriting
         Positions progress;
         EXPECT_EQ(Write(fake, report, progress), c.written);
         EXPECT_EQ(report.Reason, c.reason);
+        if (!c.says.empty()) {
+            EXPECT_EQ(report.UserReason, c.says);
+        }
         if (!c.written) {
             EXPECT_TRUE(fake.Disk().empty());
             EXPECT_EQ(fake.CallsOf({"WriteFile"}), std::vector<std::string>{});
