@@ -49,16 +49,15 @@ std::string Printable(std::string_view text, bool keepLineBreaks) {
         const auto byte = static_cast<unsigned char>(text[at]);
         const std::size_t length = SequenceAt(text, at);
         const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
-        if (length == 0) {
+        const bool control =
+            length == 1 && (byte < 0x20 || byte == 0x7F) && byte != '\t' && !(keepLineBreaks && byte == '\n');
+        if (length == 0 || control) {
             Escape(out, byte);
             ++at;
         } else if (c1) {
             Escape(out, byte);
             Escape(out, static_cast<unsigned char>(text[at + 1]));
             at += 2;
-        } else if (length == 1 && (byte < 0x20 || byte == 0x7F) && byte != '\t' && !(keepLineBreaks && byte == '\n')) {
-            Escape(out, byte);
-            ++at;
         } else {
             out.append(text, at, length);
             at += length;
