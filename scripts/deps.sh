@@ -60,6 +60,9 @@ TEST_PACKAGES=(
   # are fetched by the build itself, with apt)
   linux-source-6.1 bc flex bison libelf-dev kmod rsync syslinux syslinux-common syslinux-utils
   xz-utils cpio patch
+  # the Internet side and the LAN client of the routing cases: a PPPoE server, pppd, and nc
+  # for probes and a log server (copied with their libraries into small guests)
+  ppp pppoe netcat-openbsd
 )
 
 PACKAGES=("${RUN_PACKAGES[@]}")

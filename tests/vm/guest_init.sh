@@ -16,7 +16,10 @@ uptime() { cut -d' ' -f1 /proc/uptime; }
 mount -t proc proc /proc
 mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
-mount -t tmpfs -o mode=1777 tmpfs /tmp
+# The root is already a tmpfs of its own (the unpacked initramfs): a mount on
+# /tmp would hide the installation folder, which lies at its host path, when
+# that path is under /tmp (a checkout there).
+chmod 1777 /tmp
 ln -s /proc/self/fd /dev/fd
 
 while read -r module; do

@@ -22,6 +22,7 @@
 
 #include "files.h"
 #include "paths.h"
+#include "serial_line.h"
 #include "vm_kernel.h"
 
 extern char** environ;
@@ -30,7 +31,6 @@ namespace tamrix::test {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // The floppy controller's driver, and a USB floppy's: xHCI, usb-storage, SCSI disks.
 const std::vector<std::string> kDriveModules = {"floppy", "xhci-pci", "usb-storage", "sd_mod"};
@@ -39,39 +39,6 @@ const std::vector<std::string> kMtools = {"mcopy", "mdir", "mtype", "minfo"};
 // A machine that has not powered off by then is stuck; it is ended and its
 // cases count as not run.
 constexpr int kMachineTimeLimitSeconds = 300;
-
-std::string Captured(const std::string& command) {
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) throw std::runtime_error("cannot run " + command);
-    std::string output;
-    char chunk[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
-    if (::pclose(pipe) != 0) throw std::runtime_error("command failed: " + command);
-    return output;
-}
-
-// A host file at the same path inside the guest's root.
-void CopyIn(const std::string& root, const std::string& path) {
-    const fs::path inside = fs::path(root) / fs::path(path).relative_path();
-    if (fs::exists(inside)) return;
-    fs::create_directories(inside.parent_path());
-    fs::copy_file(fs::canonical(path), inside);
-}
-
-// Every shared library the program loads, from the host's own folders.
-void CopyLibrariesOf(const std::string& root, const std::string& program) {
-    std::istringstream lines(Captured("ldd " + ShellQuote(program)));
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::vector<std::string> word;
-        for (std::string w; words >> w;) word.push_back(w);
-        std::string path;
-        if (word.size() >= 3 && word[1] == "=>") path = word[2];
-        if (!word.empty() && word[0].front() == '/') path = word[0];
-        if (!path.empty() && path.front() == '/') CopyIn(root, path);
-    }
-}
 
 // The installation folder at its own path, so the program's run path and its
 // own look for its folder work as here; the window's program stays out.
@@ -127,30 +94,6 @@ std::string MakeInitramfs(const Kernel& kernel, const GuestSetup& setup, const s
     PackInitramfs(root, image);
     fs::remove_all(root);
     return image;
-}
-
-int ConnectUnix(const std::string& path, Clock::time_point deadline) {
-    for (;;) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        if (path.size() >= sizeof address.sun_path) throw std::runtime_error("socket path too long: " + path);
-        std::strcpy(address.sun_path, path.c_str());
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
-        ::close(fd);
-        if (Clock::now() > deadline) throw std::runtime_error("QEMU never opened " + path);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
-void SendAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw std::runtime_error("the machine went away");
-        done += static_cast<std::size_t>(n);
-    }
 }
 
 // The value of the JSON string that starts at `at` (just after its quote).

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +99,42 @@ void MakeBusyBoxRoot(const std::string& root, const Kernel& kernel, const std::v
         order += file + "\n";
     }
     WriteAll(root + "etc/modules.order", order);
+}
+
+std::string Captured(const std::string& command) {
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) throw std::runtime_error("cannot run " + command);
+    std::string output;
+    char chunk[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
+    if (::pclose(pipe) != 0) throw std::runtime_error("command failed: " + command);
+    return output;
+}
+
+void CopyIn(const std::string& root, const std::string& path) {
+    const fs::path inside = fs::path(root) / fs::path(path).relative_path();
+    if (fs::exists(inside)) return;
+    fs::create_directories(inside.parent_path());
+    fs::copy_file(fs::canonical(path), inside);
+}
+
+void CopyLibrariesOf(const std::string& root, const std::string& program) {
+    std::istringstream lines(Captured("ldd " + ShellQuote(program)));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> word;
+        for (std::string w; words >> w;) word.push_back(w);
+        std::string path;
+        if (word.size() >= 3 && word[1] == "=>") path = word[2];
+        if (!word.empty() && word[0].front() == '/') path = word[0];
+        if (!path.empty() && path.front() == '/') CopyIn(root, path);
+    }
+}
+
+void CopyProgram(const std::string& root, const std::string& program) {
+    CopyIn(root, program);
+    CopyLibrariesOf(root, program);
 }
 
 void PackInitramfs(const std::string& root, const std::string& image) {

@@ -27,6 +27,16 @@ std::vector<std::string> ModulesInLoadOrder(const Kernel& kernel, const std::vec
 // order in etc/modules.order.
 void MakeBusyBoxRoot(const std::string& root, const Kernel& kernel, const std::vector<std::string>& names);
 
+// What a shell line printed on its standard output; throws
+// std::runtime_error unless it exits 0.
+std::string Captured(const std::string& command);
+// A host file (absolute path) at the same path inside the guest's `root`.
+void CopyIn(const std::string& root, const std::string& path);
+// Every shared library the program loads, from the host's own folders.
+void CopyLibrariesOf(const std::string& root, const std::string& program);
+// The program and its libraries.
+void CopyProgram(const std::string& root, const std::string& program);
+
 // Packs `root` into the initramfs `image`.
 void PackInitramfs(const std::string& root, const std::string& image);
 

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A person at the router's login: on its serial console, or over telnet
+// from the LAN (the client's third serial line, linked to the connection).
+#pragma once
+
+#include <string>
+
+#include "serial_line.h"
+
+namespace tamrix::test {
+
+// Answers the telnet options the far end offers or asks for, taking them
+// out of what the line shows: the server may echo and suppress go-ahead;
+// nothing else is agreed.
+void SpeakTelnet(SerialLine& line);
+
+enum class Login {
+    Accepted,  // a shell ran a command typed after the password
+    Refused,   // the login said "incorrect"
+    NoAnswer,  // no prompt, or neither of the two
+};
+
+// Waits for the login prompt, types `user` and `password`, each followed by
+// `enter`, and tells what came of it. In an accepted login the shell runs
+// `command`, whose output goes to `output`, and the login is left with
+// "exit".
+Login TryLogin(SerialLine& line, const std::string& user, const std::string& password, const std::string& enter,
+               const std::string& command = ":", std::string* output = nullptr);
+
+}  // namespace tamrix::test

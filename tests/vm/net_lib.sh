@@ -1,0 +1,62 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Helpers for the scripts the host sends the test network's small PCs
+# (sourced by BusyBox sh before each script).
+
+# Runs NAME ARGS... in the background, its output in /var/log/NAME.log, so
+# that it outlives the script and never writes into the script's answer.
+start() {
+    name=${1##*/}
+    "$@" </dev/null >>"/var/log/$name.log" 2>&1 &
+}
+
+# Waits until the shell test in $1 holds, for at most $2 seconds.
+wait_until() {
+    tries=0
+    until eval "$1"; do
+        tries=$((tries + 1))
+        [ $tries -gt $(($2 * 10)) ] && { echo "not after $2 s: $1"; return 1; }
+        sleep 0.1
+    done
+}
+
+# A lease on eth0 from whatever DHCP server answers; prints "lease ADDRESS
+# ROUTER". The address is added to eth0, with the default route.
+lease() {
+    udhcpc -i eth0 -n -q -f -t 20 -T 2 -s /etc/tamrix/udhcpc.sh || { echo "no lease"; return 1; }
+    cat /tmp/lease
+}
+
+# The page at URL once it can be had, for at most SECONDS; the shell's word
+# on a wget that failed badly stays out of the answer.
+fetch() {
+    wait_until "(wget -q -T 5 -O /tmp/page '$1') 2>/dev/null" "$2" 2>/dev/null && cat /tmp/page
+}
+
+# The TCP ports of HOST among PORTS that take a connection, one line each
+# ("open PORT"); nothing when none does.
+open_ports() {
+    host=$1
+    shift
+    for port in "$@"; do
+        nc.openbsd -z -n -w 3 "$host" "$port" 2>/dev/null && echo "open $port"
+    done
+    return 0
+}
+
+# The web server of the Internet side at ADDRESS (on lo, one hop behind the
+# Internet card): its page says from which address it was asked.
+serve_web() {
+    ip addr add "$1/32" dev lo
+    mkdir -p /srv/www/cgi-bin
+    printf '#!/bin/sh\nprintf "Content-Type: text/plain\\r\\n\\r\\n"\necho "asked from $REMOTE_ADDR"\n' \
+        > /srv/www/cgi-bin/whoami
+    chmod 755 /srv/www/cgi-bin/whoami
+    start httpd -f -p "$1:80" -h /srv/www
+    wait_until "nc.openbsd -z -n -w 1 $1 80" 10
+}
+
+# Writes what arrives on UDP port 514 of ADDRESS (a syslog server) to
+# /var/log/remote.log.
+serve_syslog() {
+    nc.openbsd -d -k -u -l -n "$1" 514 </dev/null >>/var/log/remote.log 2>&1 &
+}
