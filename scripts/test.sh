@@ -8,8 +8,10 @@
 #   2. everything again under AddressSanitizer and UBSan: the Qt-free units, the forms and
 #      a whole build, with leak checks;
 #   3. the Windows build (scripts/build-windows.sh: MinGW-w64, Qt linked statically): the
-#      program, tamrix-mkdisk, gzip.dll, the installation folder and the zip; the unit and
-#      window tests, gzip.dll, the NT floppy writer, tamrix-mkdisk and the zip under Wine;
+#      program, tamrix-mkdisk, gzip.dll, the installation folder, the zip and the setup
+#      program; the unit and window tests, gzip.dll, the NT floppy writer, tamrix-mkdisk
+#      through the states of drive A:, the programs' resources, the zip and the setup
+#      program's round trip under Wine;
 #   4. every fuzz target for a fixed number of inputs, all at once (clang, libFuzzer);
 #   and the Debian package of the native build, installed and tried (scripts/test_package.sh).
 set -euo pipefail

@@ -22,11 +22,19 @@ zips=("$work"/tamrix-disk-creator-*-windows-x64.zip)
 zip=${zips[0]}
 top=$(basename "$zip" .zip)
 (cd "$work" && cmake -E tar xf "$zip")
-for name in tamrix.exe tamrix-mkdisk.exe gzip.dll LICENSE.txt README.txt data/netmods.txt data/modules.inf \
-  images/tamrix.img; do
+for name in tamrix.exe tamrix-mkdisk.exe gzip.dll LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt \
+  examples/router.ini data/netmods.txt data/modules.inf images/tamrix.img stand-ins/data/netmods.txt \
+  stand-ins/images/tamrix.img; do
   [ -f "$work/$top/$name" ] || fail "the zip holds no $name"
 done
 ls "$work/$top/files/modules/"*.o >/dev/null || fail "the zip holds no modules"
+# The router system is the program's data: its image is a 2.88 MB floppy's.
+[ "$(stat -c %s "$work/$top/images/tamrix.img")" -eq 2949120 ] || fail "the zip's base image is no router system"
+# A notice for every library linked in, each from the copyright file of its Debian package.
+for library in "Qt " libdeflate zlib "MinGW-w64 runtime" "GCC runtime"; do
+  grep -q "^==== .*$library.*(Debian source package " "$work/$top/THIRD-PARTY-NOTICES.txt" ||
+    fail "the notices name no $library"
+done
 echo "$(basename "$zip"): $(stat -c %s "$zip") bytes"
 
 # The unpacked program on its own: nothing of the build folder on its way.
