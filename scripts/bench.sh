@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-scripts/build.sh build-bench -DCMAKE_BUILD_TYPE=Release -DTAMRIX_BENCH=ON -DTAMRIX_TESTS=OFF
+scripts/build.sh bench
 export QT_QPA_PLATFORM=offscreen
 for bench in md5_bench tar_bench archive_bench image_bench mkdisk_bench build_bench startup_bench; do
   echo "== $bench"

@@ -12,17 +12,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh >&2
-qt_mingw=$(scripts/qt-mingw.sh)
-libdeflate_mingw=$(scripts/libdeflate-mingw.sh)
+# The mingw preset takes the two prefixes from the environment; Qt's
+# toolchain file finds its own packages, then loads the project's.
+TAMRIX_QT_MINGW=$(scripts/qt-mingw.sh)
+TAMRIX_LIBDEFLATE_MINGW=$(scripts/libdeflate-mingw.sh)
+export TAMRIX_QT_MINGW TAMRIX_LIBDEFLATE_MINGW
 router_data=${TAMRIX_ROUTER_DATA:-$(router/build.sh | tail -n1)}
-# Qt's toolchain file finds its own packages, then loads the project's. No
-# debug information (each test program holds all of Qt), and -O2 as on Linux:
-# GCC 12 warns falsely of overlapping copies in std::string at -O3.
-scripts/build.sh build-mingw -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DCMAKE_TOOLCHAIN_FILE="$qt_mingw/lib/cmake/Qt6/qt.toolchain.cmake" \
-  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-  -DTAMRIX_MKAUTH=OFF -DTAMRIX_LIBDEFLATE_PREFIX="$libdeflate_mingw" \
-  -DTAMRIX_ROUTER_DATA="$router_data" "$@" >&2
+scripts/build.sh mingw -DTAMRIX_ROUTER_DATA="$router_data" "$@" >&2
 (cd build-mingw && cpack -G ZIP >cpack.log) || { cat build-mingw/cpack.log >&2; exit 1; }
 cmake --build build-mingw --target tamrix_setup >build-mingw/setup.log 2>&1 || { cat build-mingw/setup.log >&2; exit 1; }
 ls build-mingw/tamrix-disk-creator-*-windows-x64.zip build-mingw/tamrix-disk-creator-*-setup.exe

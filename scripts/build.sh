@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Configures and builds one build tree: scripts/build.sh <build-dir> [cmake options...]
+# Configures and builds one of the configurations of CMakePresets.json:
+#   scripts/build.sh PRESET [cmake options...]
+# (native, programs, asan, fuzz, bench, mingw; `cmake --list-presets` names them),
+# with as many jobs as TAMRIX_JOBS says, else as there are processors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir=$1; shift
-cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-cmake --build "$dir" --parallel "$(nproc)"
+preset=$1; shift
+cmake --preset "$preset" "$@" >/dev/null
+cmake --build --preset "$preset" --parallel "${TAMRIX_JOBS:-$(nproc)}"

@@ -12,7 +12,13 @@ build=${1:-build}
 scripts/deps.sh >/dev/null
 # The router system goes in as the installation data (scripts/test.sh has it built already).
 if [ -z "${TAMRIX_ROUTER_DATA:-}" ]; then TAMRIX_ROUTER_DATA=$(router/build.sh | tail -n 1); fi
-scripts/build.sh "$build" -DTAMRIX_ROUTER_DATA="$TAMRIX_ROUTER_DATA"
+# build/ is the native preset's folder; another one is configured as native's is.
+if [ "$build" = build ]; then
+  scripts/build.sh native -DTAMRIX_ROUTER_DATA="$TAMRIX_ROUTER_DATA"
+else
+  cmake --preset native -B "$build" -DTAMRIX_ROUTER_DATA="$TAMRIX_ROUTER_DATA" >/dev/null
+  cmake --build "$build" --parallel "${TAMRIX_JOBS:-$(nproc)}"
+fi
 rm -f "$build"/tamrix-disk-creator_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/tamrix-disk-creator_*.deb)

@@ -10,6 +10,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh run
 # The tests need the packages of the full list; scripts/test.sh builds them.
-cmake -S . -B build -G Ninja -DTAMRIX_TESTS=OFF >/dev/null
-cmake --build build --parallel "$(nproc)" --target tamrix tamrix-mkdisk mkauth tamrix_install_folder
+cmake --preset programs >/dev/null
+cmake --build --preset programs --parallel "$(nproc)" --target tamrix tamrix-mkdisk mkauth tamrix_install_folder
 exec build/app/tamrix

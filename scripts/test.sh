@@ -21,12 +21,12 @@ scripts/deps.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
-# Runs one tree's tests. A skipped test counts as a failure: a suite whose
-# set-up breaks shows up as skipped tests, and nothing here skips on purpose.
+# Runs the tests of one preset's tree. A skipped test counts as a failure: a
+# suite whose set-up breaks shows up as skipped tests, and nothing here skips on purpose.
 run_tests() {
   local log
   log=$(mktemp)
-  ctest --test-dir "$1" --output-on-failure --parallel "$jobs" --timeout 600 | tee "$log"
+  ctest --preset "$1" --parallel "$jobs" --timeout 600 | tee "$log"
   if grep -q '(Skipped)' "$log"; then
     echo "skipped tests in $1 count as failures" >&2
     rm -f "$log"
@@ -55,17 +55,16 @@ TAMRIX_ROUTER_DATA=$(router/build.sh | tail -n1)
 export TAMRIX_ROUTER_DATA
 
 echo "== native build and tests"
-scripts/build.sh build -DTAMRIX_TESTS=ON -DTAMRIX_MKAUTH32=ON -DTAMRIX_WERROR=ON
+scripts/build.sh native -DTAMRIX_MKAUTH32=ON -DTAMRIX_WERROR=ON
 scripts/tidy.sh build
-run_tests build
+run_tests native
 
 echo "== Debian package: built, installed, one whole build on the installed folder, removed"
 scripts/test_package.sh build
 
 echo "== sanitizer build and tests"
-scripts/build.sh build-asan -DTAMRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DTAMRIX_WERROR=ON
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  run_tests build-asan
+scripts/build.sh asan -DTAMRIX_WERROR=ON
+run_tests asan
 
 echo "== Windows build and tests under Wine"
 scripts/build-windows.sh -DTAMRIX_WERROR=ON
@@ -88,10 +87,10 @@ for program in tamrix.exe tamrix-mkdisk.exe; do
     exit 1
   fi
 done
-run_tests build-mingw
+run_tests mingw
 
 echo "== fuzz targets"
 scripts/build-fuzz.sh
-run_tests build-fuzz
+run_tests fuzz
 
 echo "== all tests passed"
