@@ -130,9 +130,9 @@ const TAnswersKey* FindKey(const std::string& section, const std::string& key, T
     return nullptr;
 }
 
-// A refusal of a page, told at the key of the box it focuses.
+// A refusal of a page, told at the key of the answer it names.
 TAnswersError RefusalAt(const TPageRefusal& refusal, TInetType type) {
-    const TAnswersKey* key = KeyOfBox(refusal.Focus, type);
+    const TAnswersKey* key = KeyOfField(refusal.Focus, type);
     return key ? Fault(key->Section, key->Key, refusal.Message) : Fault("", "", refusal.Message);
 }
 

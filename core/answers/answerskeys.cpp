@@ -5,6 +5,7 @@ namespace tamrix {
 namespace {
 
 using T = TInetType;
+using F = TAnswerField;
 
 #define TEXT(field) [](TAnswers& a) -> std::string* { return &a.field; }, nullptr
 #define FLAG(field) nullptr, [](TAnswers& a) -> bool* { return &a.field; }
@@ -13,44 +14,44 @@ using T = TInetType;
 
 const std::vector<TAnswersKey>& AnswersKeys() {
     static const std::vector<TAnswersKey> keys = {
-        {"lan", "ip", {}, "edtLocalIP", TEXT(Config.LocalIP)},
-        {"lan", "netmask", {}, "edtLocalNetmask", TEXT(Config.LocalNetmask)},
-        {"admin", "auth", {}, "edtRootPass1", TEXT(Config.AdminAuth)},
-        {"logging", "syslog_server", {}, "edtSyslogServer", TEXT(Config.SyslogServer)},
-        {"internet", "need_hostname", T::Dhcp, "cbNeedHostname", FLAG(Config.Dhcp.NeedHostname)},
-        {"internet", "hostname", T::Dhcp, "edtDHCPHostName", TEXT(Config.Dhcp.HostName)},
-        {"internet", "ip", T::Static, "edtStaticIP", TEXT(Config.Static.IPAddress)},
-        {"internet", "netmask", T::Static, "edtNetMask", TEXT(Config.Static.NetMask)},
-        {"internet", "gateway", T::Static, "edtGateway", TEXT(Config.Static.Gateway)},
-        {"internet", "dns1", T::Static, "edtStaticPrimaryDNS", TEXT(Config.Static.PrimaryDNS)},
-        {"internet", "dns2", T::Static, "edtStaticSecondaryDNS", TEXT(Config.Static.SecondaryDNS)},
-        {"internet", "hostname", T::Static, "edtStaticHostname", TEXT(Config.Static.HostName)},
-        {"internet", "domain", T::Static, "edtStaticDomainName", TEXT(Config.Static.DomainName)},
-        {"internet", "username", T::PPPoE, "edtPPPoEUsername", TEXT(Config.PPPoE.UserName)},
-        {"internet", "password", T::PPPoE, "edtPPPoEPasswd1", TEXT(Config.PPPoE.Password), "edtPPPoEPasswd2"},
-        {"internet", "dns1", T::PPPoE, "edtPPPoEPrimaryDNS", TEXT(Config.PPPoE.PrimaryDNS)},
-        {"internet", "dns2", T::PPPoE, "edtPPPoESecondaryDNS", TEXT(Config.PPPoE.SecondaryDNS)},
-        {"internet", "hostname", T::PPPoE, "edtPPPoEHostname", TEXT(Config.PPPoE.HostName)},
-        {"internet", "domain", T::PPPoE, "edtPPPoEDomainName", TEXT(Config.PPPoE.DomainName)},
-        {"internet", "username", T::Dialup, "edtPPPUserName", TEXT(Config.Dialup.UserName)},
-        {"internet", "password", T::Dialup, "edtPPPPassword", TEXT(Config.Dialup.Password), "edtPPPPassConfirm"},
-        {"internet", "phone", T::Dialup, "edtPPPPhoneNum", TEXT(Config.Dialup.PhoneNumber)},
-        {"internet", "device", T::Dialup, "edtPPPDeviceName", TEXT(Config.Dialup.DeviceName), "cbPPPModemPort"},
-        {"internet", "init_string", T::Dialup, "edtModemInitStr", TEXT(Config.Dialup.InitString)},
-        {"internet", "dial_on_demand", T::Dialup, "cbPPPDialOnDemand", FLAG(Config.Dialup.DialOnDemand)},
-        {"internet", "timeout", T::Dialup, "edtPPPTimeout", TEXT(Config.Dialup.Timeout)},
-        {"internet", "dns1", T::Dialup, "edtPPPPrimaryDNS", TEXT(Config.Dialup.PrimaryDNS)},
-        {"internet", "dns2", T::Dialup, "edtPPPSecondaryDNS", TEXT(Config.Dialup.SecondaryDNS)},
-        {"internet", "hostname", T::Dialup, "edtPPPHostName", TEXT(Config.Dialup.HostName)},
-        {"internet", "domain", T::Dialup, "edtPPPDomainName", TEXT(Config.Dialup.DomainName)},
-        {"dhcp", "server", {}, "cbDHCPServer", FLAG(Config.DHCPServer)},
-        {"dhcp", "pool_size", {}, "edtDHCPPoolSize", TEXT(DhcpPoolSize)},
-        {"cards", "local_driver", {}, "cbCardType1", TEXT(Card1.Driver)},
-        {"cards", "local_io", {}, "edtCardAddr1", TEXT(Card1.IOAddress)},
-        {"cards", "local_irq", {}, "edtCardIRQ1", TEXT(Card1.IRQ)},
-        {"cards", "internet_driver", {}, "cbCardType2", TEXT(Card2.Driver), nullptr, true},
-        {"cards", "internet_io", {}, "edtCardAddr2", TEXT(Card2.IOAddress), nullptr, true},
-        {"cards", "internet_irq", {}, "edtCardIRQ2", TEXT(Card2.IRQ), nullptr, true},
+        {"lan", "ip", {}, F::LocalIP, TEXT(Config.LocalIP)},
+        {"lan", "netmask", {}, F::LocalNetmask, TEXT(Config.LocalNetmask)},
+        {"admin", "auth", {}, F::AdminPassword, TEXT(Config.AdminAuth)},
+        {"logging", "syslog_server", {}, F::SyslogServer, TEXT(Config.SyslogServer)},
+        {"internet", "need_hostname", T::Dhcp, F::DhcpNeedHostname, FLAG(Config.Dhcp.NeedHostname)},
+        {"internet", "hostname", T::Dhcp, F::DhcpHostName, TEXT(Config.Dhcp.HostName)},
+        {"internet", "ip", T::Static, F::StaticIP, TEXT(Config.Static.IPAddress)},
+        {"internet", "netmask", T::Static, F::StaticNetMask, TEXT(Config.Static.NetMask)},
+        {"internet", "gateway", T::Static, F::StaticGateway, TEXT(Config.Static.Gateway)},
+        {"internet", "dns1", T::Static, F::StaticPrimaryDNS, TEXT(Config.Static.PrimaryDNS)},
+        {"internet", "dns2", T::Static, F::StaticSecondaryDNS, TEXT(Config.Static.SecondaryDNS)},
+        {"internet", "hostname", T::Static, F::StaticHostName, TEXT(Config.Static.HostName)},
+        {"internet", "domain", T::Static, F::StaticDomainName, TEXT(Config.Static.DomainName)},
+        {"internet", "username", T::PPPoE, F::PPPoEUserName, TEXT(Config.PPPoE.UserName)},
+        {"internet", "password", T::PPPoE, F::PPPoEPassword, TEXT(Config.PPPoE.Password), F::PPPoEConfirm},
+        {"internet", "dns1", T::PPPoE, F::PPPoEPrimaryDNS, TEXT(Config.PPPoE.PrimaryDNS)},
+        {"internet", "dns2", T::PPPoE, F::PPPoESecondaryDNS, TEXT(Config.PPPoE.SecondaryDNS)},
+        {"internet", "hostname", T::PPPoE, F::PPPoEHostName, TEXT(Config.PPPoE.HostName)},
+        {"internet", "domain", T::PPPoE, F::PPPoEDomainName, TEXT(Config.PPPoE.DomainName)},
+        {"internet", "username", T::Dialup, F::DialupUserName, TEXT(Config.Dialup.UserName)},
+        {"internet", "password", T::Dialup, F::DialupPassword, TEXT(Config.Dialup.Password), F::DialupConfirm},
+        {"internet", "phone", T::Dialup, F::DialupPhoneNumber, TEXT(Config.Dialup.PhoneNumber)},
+        {"internet", "device", T::Dialup, F::DialupDeviceName, TEXT(Config.Dialup.DeviceName), F::DialupModemPort},
+        {"internet", "init_string", T::Dialup, F::DialupInitString, TEXT(Config.Dialup.InitString)},
+        {"internet", "dial_on_demand", T::Dialup, F::DialupDialOnDemand, FLAG(Config.Dialup.DialOnDemand)},
+        {"internet", "timeout", T::Dialup, F::DialupTimeout, TEXT(Config.Dialup.Timeout)},
+        {"internet", "dns1", T::Dialup, F::DialupPrimaryDNS, TEXT(Config.Dialup.PrimaryDNS)},
+        {"internet", "dns2", T::Dialup, F::DialupSecondaryDNS, TEXT(Config.Dialup.SecondaryDNS)},
+        {"internet", "hostname", T::Dialup, F::DialupHostName, TEXT(Config.Dialup.HostName)},
+        {"internet", "domain", T::Dialup, F::DialupDomainName, TEXT(Config.Dialup.DomainName)},
+        {"dhcp", "server", {}, F::DHCPServer, FLAG(Config.DHCPServer)},
+        {"dhcp", "pool_size", {}, F::DhcpPoolSize, TEXT(DhcpPoolSize)},
+        {"cards", "local_driver", {}, F::Card1Driver, TEXT(Card1.Driver)},
+        {"cards", "local_io", {}, F::Card1IOAddress, TEXT(Card1.IOAddress)},
+        {"cards", "local_irq", {}, F::Card1IRQ, TEXT(Card1.IRQ)},
+        {"cards", "internet_driver", {}, F::Card2Driver, TEXT(Card2.Driver), std::nullopt, true},
+        {"cards", "internet_io", {}, F::Card2IOAddress, TEXT(Card2.IOAddress), std::nullopt, true},
+        {"cards", "internet_irq", {}, F::Card2IRQ, TEXT(Card2.IRQ), std::nullopt, true},
     };
     return keys;
 }
@@ -68,10 +69,10 @@ bool KeyAppliesTo(const TAnswersKey& key, TInetType type) {
     return !key.InternetCard || type != TInetType::Dialup;
 }
 
-const TAnswersKey* KeyOfBox(const std::string& box, TInetType type) {
+const TAnswersKey* KeyOfField(TAnswerField field, TInetType type) {
     for (const TAnswersKey& key : AnswersKeys()) {
         if (!KeyAppliesTo(key, type)) continue;
-        if (box == key.Box || (key.OtherBox && box == key.OtherBox)) return &key;
+        if (field == key.Field || field == key.OtherField) return &key;
     }
     return nullptr;
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The keys of the answers file: which section and key stand for which box
-// of the wizard, and where each one's value lives in the answers. The
+// The keys of the answers file: which section and key stand for which
+// answer of the pages, and where each one's value lives in the answers. The
 // reader, the writer and the messages all go by this one table.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "answers/answers.h"
+#include "config/answerfields.h"
 
 namespace tamrix {
 
@@ -16,11 +17,13 @@ struct TAnswersKey {
     const char* Section;
     const char* Key;
     std::optional<TInetType> Type;    // for the [internet] keys of one connection type
-    const char* Box;                  // the wizard box (objectName) the key stands for
+    TAnswerField Field;               // the answer the key stands for
     std::string* (*Text)(TAnswers&);  // a text answer, or
     bool* (*Flag)(TAnswers&);         // a yes/no answer
-    const char* OtherBox = nullptr;   // a second control whose refusals name this key
-    bool InternetCard = false;        // a key of the Internet card, which a dial-up router has none of
+    // A second answer whose refusals name this key (a confirmation, the
+    // modem port that fills in the device name).
+    std::optional<TAnswerField> OtherField = std::nullopt;
+    bool InternetCard = false;  // a key of the Internet card, which a dial-up router has none of
 };
 
 // The key is one of the connection type's: every type's own keys, the keys
@@ -30,8 +33,8 @@ bool KeyAppliesTo(const TAnswersKey& key, TInetType type);
 const std::vector<TAnswersKey>& AnswersKeys();
 const std::vector<std::string>& AnswersSections();
 
-// The key of a box for the connection type; nullptr when no key stands for it.
-const TAnswersKey* KeyOfBox(const std::string& box, TInetType type);
+// The key of an answer for the connection type; nullptr when no key stands for it.
+const TAnswersKey* KeyOfField(TAnswerField field, TInetType type);
 
 // "dhcp", "static", "pppoe", "dialup".
 const char* InetTypeName(TInetType type);

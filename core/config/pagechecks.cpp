@@ -18,8 +18,8 @@ const char kPPPCaption[] = "PPP Configuration Error";
 
 bool IsBlank(const std::string& text) { return Trim(text).empty(); }
 
-TPageRefusal Refusal(const char* caption, const std::string& message, const char* focus,
-                     std::vector<std::string> emptied = {}) {
+TPageRefusal Refusal(const char* caption, const std::string& message, TAnswerField focus,
+                     std::vector<TAnswerField> emptied = {}) {
     return TPageRefusal{message, caption, focus, std::move(emptied)};
 }
 
@@ -41,13 +41,16 @@ bool AllOf(const std::string& text, std::size_t from, Pred pred) {
     return true;
 }
 
-std::string CardBox(const char* prefix, int cardNumber) { return prefix + std::to_string(cardNumber); }
+// The answer of card 1 or card 2.
+TAnswerField CardField(int cardNumber, TAnswerField card1, TAnswerField card2) {
+    return cardNumber == 1 ? card1 : card2;
+}
 
 // What a box of names or addresses must hold, with the label it stands
 // beside on its page and an example of the right form.
 enum class TNameForm { Address, Name, AddressOrName };
 struct TNameBox {
-    const char* Box;
+    TAnswerField Field;
     const char* Label;
     TNameForm Form;
     const char* Example;
@@ -84,7 +87,7 @@ TPageCheck CheckNameBoxes(const char* caption, std::initializer_list<TNameBox> b
     for (const TNameBox& box : boxes) {
         const std::string value = Trim(*box.Text);
         if (!value.empty() && !HasForm(box.Form, value))
-            return TPageRefusal{FormMessage(box, value), caption, box.Box, {}};
+            return TPageRefusal{FormMessage(box, value), caption, box.Field, {}};
     }
     return std::nullopt;
 }
@@ -100,47 +103,51 @@ const char kDomainExample[] = "example.org";
 TPageCheck CheckAdminPassword(const std::string& password, const std::string& confirm, bool hashKept) {
     if (hashKept && password.empty() && confirm.empty()) return std::nullopt;
     // Blanks are a password like any other; only an empty box is refused.
-    if (password.empty()) return Refusal(kProgramCaption, "You must supply a password.", "edtRootPass1");
+    if (password.empty()) return Refusal(kProgramCaption, "You must supply a password.", TAnswerField::AdminPassword);
     if (password != confirm)
-        return Refusal(kProgramCaption, "The supplied passwords do not match.", "edtRootPass1",
-                       {"edtRootPass1", "edtRootPass2"});
+        return Refusal(kProgramCaption, "The supplied passwords do not match.", TAnswerField::AdminPassword,
+                       {TAnswerField::AdminPassword, TAnswerField::AdminConfirm});
     // The router checks a login with the C library's crypt, which takes no longer phrase.
     if (password.size() > kLongestAdminPassword)
         return Refusal(kProgramCaption,
                        "The supplied password is too long. The router accepts passwords of at most " +
                            std::to_string(kLongestAdminPassword) + " bytes.",
-                       "edtRootPass1");
+                       TAnswerField::AdminPassword);
     return std::nullopt;
 }
 
 TPageCheck CheckPPPoEBoxes(const TPPPoEBoxes& b) {
-    if (IsBlank(b.UserName)) return Refusal(kPPPoECaption, "You must supply your PPPoE Username.", "edtPPPoEUsername");
-    if (IsBlank(b.Password)) return Refusal(kPPPoECaption, "You must supply your PPPoE Password.", "edtPPPoEPasswd1");
+    if (IsBlank(b.UserName))
+        return Refusal(kPPPoECaption, "You must supply your PPPoE Username.", TAnswerField::PPPoEUserName);
+    if (IsBlank(b.Password))
+        return Refusal(kPPPoECaption, "You must supply your PPPoE Password.", TAnswerField::PPPoEPassword);
     if (IsBlank(b.PrimaryDNS))
-        return Refusal(kPPPoECaption, "You must supply at least 1 DNS Server.", "edtPPPoEPrimaryDNS");
+        return Refusal(kPPPoECaption, "You must supply at least 1 DNS Server.", TAnswerField::PPPoEPrimaryDNS);
     if (b.Password != b.Confirm)
-        return Refusal(kPPPoECaption, "The supplied passwords do not match", "edtPPPoEPasswd1",
-                       {"edtPPPoEPasswd1", "edtPPPoEPasswd2"});
+        return Refusal(kPPPoECaption, "The supplied passwords do not match", TAnswerField::PPPoEPassword,
+                       {TAnswerField::PPPoEPassword, TAnswerField::PPPoEConfirm});
     return std::nullopt;
 }
 
 TPageCheck CheckDialupBoxes(const TDialupBoxes& b) {
-    if (IsBlank(b.UserName)) return Refusal(kPPPCaption, "You must supply your PPP Username.", "edtPPPUserName");
-    if (IsBlank(b.Password)) return Refusal(kPPPCaption, "You must supply your PPP Password.", "edtPPPPassword");
+    if (IsBlank(b.UserName))
+        return Refusal(kPPPCaption, "You must supply your PPP Username.", TAnswerField::DialupUserName);
+    if (IsBlank(b.Password))
+        return Refusal(kPPPCaption, "You must supply your PPP Password.", TAnswerField::DialupPassword);
     if (b.Password != b.Confirm)
-        return Refusal(kPPPCaption, "The supplied passwords do not match.", "edtPPPPassword",
-                       {"edtPPPPassword", "edtPPPPassConfirm"});
+        return Refusal(kPPPCaption, "The supplied passwords do not match.", TAnswerField::DialupPassword,
+                       {TAnswerField::DialupPassword, TAnswerField::DialupConfirm});
     if (IsBlank(b.DeviceName))
         return Refusal(kPPPCaption,
                        "You must supply a device name for the modem.  If unsure, select a COM port from the drop "
                        "down list and the appropriate device name will be entered for you.",
-                       "cbPPPModemPort");
+                       TAnswerField::DialupModemPort);
     return std::nullopt;
 }
 
 TPageCheck CheckSyslogServer(const std::string& server) {
-    return CheckNameBoxes(kProgramCaption, {{"edtSyslogServer", "Syslog Server Address", TNameForm::AddressOrName,
-                                             "192.168.0.2", &server}});
+    return CheckNameBoxes(kProgramCaption, {{TAnswerField::SyslogServer, "Syslog Server Address",
+                                             TNameForm::AddressOrName, "192.168.0.2", &server}});
 }
 
 TPageCheck CheckInternetNames(const TConfigAnswers& a) {
@@ -148,31 +155,34 @@ TPageCheck CheckInternetNames(const TConfigAnswers& a) {
         case TInetType::Dhcp:
             if (!a.Dhcp.NeedHostname) return std::nullopt;
             return CheckNameBoxes(kProgramCaption,
-                                  {{"edtDHCPHostName", "Hostname", kName, kHostExample, &a.Dhcp.HostName}});
+                                  {{TAnswerField::DhcpHostName, "Hostname", kName, kHostExample, &a.Dhcp.HostName}});
         case TInetType::Static: {
             const auto& s = a.Static;
-            return CheckNameBoxes(kProgramCaption,
-                                  {{"edtGateway", "Gateway", kAddress, "192.0.2.1", &s.Gateway},
-                                   {"edtStaticPrimaryDNS", "Nameserver 1", kAddress, kServerExample, &s.PrimaryDNS},
-                                   {"edtStaticSecondaryDNS", "Nameserver 2", kAddress, kServerExample, &s.SecondaryDNS},
-                                   {"edtStaticHostname", "Hostname", kName, kHostExample, &s.HostName},
-                                   {"edtStaticDomainName", "Domain", kName, kDomainExample, &s.DomainName}});
+            return CheckNameBoxes(
+                kProgramCaption,
+                {{TAnswerField::StaticGateway, "Gateway", kAddress, "192.0.2.1", &s.Gateway},
+                 {TAnswerField::StaticPrimaryDNS, "Nameserver 1", kAddress, kServerExample, &s.PrimaryDNS},
+                 {TAnswerField::StaticSecondaryDNS, "Nameserver 2", kAddress, kServerExample, &s.SecondaryDNS},
+                 {TAnswerField::StaticHostName, "Hostname", kName, kHostExample, &s.HostName},
+                 {TAnswerField::StaticDomainName, "Domain", kName, kDomainExample, &s.DomainName}});
         }
         case TInetType::PPPoE: {
             const auto& p = a.PPPoE;
-            return CheckNameBoxes(kPPPoECaption,
-                                  {{"edtPPPoEPrimaryDNS", "Nameserver 1", kAddress, kServerExample, &p.PrimaryDNS},
-                                   {"edtPPPoESecondaryDNS", "Nameserver 2", kAddress, kServerExample, &p.SecondaryDNS},
-                                   {"edtPPPoEHostname", "Hostname", kName, kHostExample, &p.HostName},
-                                   {"edtPPPoEDomainName", "Domain", kName, kDomainExample, &p.DomainName}});
+            return CheckNameBoxes(
+                kPPPoECaption,
+                {{TAnswerField::PPPoEPrimaryDNS, "Nameserver 1", kAddress, kServerExample, &p.PrimaryDNS},
+                 {TAnswerField::PPPoESecondaryDNS, "Nameserver 2", kAddress, kServerExample, &p.SecondaryDNS},
+                 {TAnswerField::PPPoEHostName, "Hostname", kName, kHostExample, &p.HostName},
+                 {TAnswerField::PPPoEDomainName, "Domain", kName, kDomainExample, &p.DomainName}});
         }
         case TInetType::Dialup: {
             const auto& p = a.Dialup;
-            return CheckNameBoxes(kPPPCaption,
-                                  {{"edtPPPPrimaryDNS", "Nameserver 1", kAddress, kServerExample, &p.PrimaryDNS},
-                                   {"edtPPPSecondaryDNS", "Nameserver 2", kAddress, kServerExample, &p.SecondaryDNS},
-                                   {"edtPPPHostName", "Hostname", kName, kHostExample, &p.HostName},
-                                   {"edtPPPDomainName", "Domain", kName, kDomainExample, &p.DomainName}});
+            return CheckNameBoxes(
+                kPPPCaption,
+                {{TAnswerField::DialupPrimaryDNS, "Nameserver 1", kAddress, kServerExample, &p.PrimaryDNS},
+                 {TAnswerField::DialupSecondaryDNS, "Nameserver 2", kAddress, kServerExample, &p.SecondaryDNS},
+                 {TAnswerField::DialupHostName, "Hostname", kName, kHostExample, &p.HostName},
+                 {TAnswerField::DialupDomainName, "Domain", kName, kDomainExample, &p.DomainName}});
         }
     }
     return std::nullopt;
@@ -217,7 +227,8 @@ TPageCheck CheckCardDriver(const TCardBoxes& card, int cardNumber) {
     const std::string message = card.Driver.empty()
                                     ? "You must specify a driver for network card " + number + "."
                                     : "The specified driver for network card " + number + " is not available";
-    return TPageRefusal{message, kProgramCaption, CardBox("cbCardType", cardNumber), {}};
+    return TPageRefusal{
+        message, kProgramCaption, CardField(cardNumber, TAnswerField::Card1Driver, TAnswerField::Card2Driver), {}};
 }
 
 bool IsCardIOAddress(const std::string& address) {
@@ -237,12 +248,12 @@ TPageCheck CheckCardValues(const std::string& address, const std::string& irq, i
     if (!IsCardIOAddress(address))
         return TPageRefusal{"The IO address of network card " + number + " must be a hexadecimal number.",
                             kProgramCaption,
-                            CardBox("edtCardAddr", cardNumber),
+                            CardField(cardNumber, TAnswerField::Card1IOAddress, TAnswerField::Card2IOAddress),
                             {}};
     if (!IsCardIRQ(irq))
         return TPageRefusal{"The IRQ of network card " + number + " must be a number.",
                             kProgramCaption,
-                            CardBox("edtCardIRQ", cardNumber),
+                            CardField(cardNumber, TAnswerField::Card1IRQ, TAnswerField::Card2IRQ),
                             {}};
     return std::nullopt;
 }
@@ -253,14 +264,14 @@ TPageCheck CheckCardLengths(const std::string& address, const std::string& irq, 
         return TPageRefusal{"The IO address of network card " + number + " takes at most " +
                                 std::to_string(kCardIOAddressLength) + " characters.",
                             kProgramCaption,
-                            CardBox("edtCardAddr", cardNumber),
+                            CardField(cardNumber, TAnswerField::Card1IOAddress, TAnswerField::Card2IOAddress),
                             {}};
     // The box holds the module list's own placeholder whole, as the program put it there.
     if (Trim(irq).size() > kCardIRQLength && Trim(irq) != kUnsetCardValue)
         return TPageRefusal{
             "The IRQ of network card " + number + " takes at most " + std::to_string(kCardIRQLength) + " digits.",
             kProgramCaption,
-            CardBox("edtCardIRQ", cardNumber),
+            CardField(cardNumber, TAnswerField::Card1IRQ, TAnswerField::Card2IRQ),
             {}};
     return std::nullopt;
 }

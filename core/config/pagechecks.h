@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The checks that hold the user on a page, and what the LAN and DHCP pages
-// make of their boxes when they are left. The window shows a refusal as a
-// message box and puts the focus on the box it names; tamrix-mkdisk prints
-// the same text beside the answers-file key of that box.
+// make of their boxes when they are left. A refusal names the answer to
+// mend: the window shows it as a message box and puts the focus on that
+// answer's box; tamrix-mkdisk prints the same text beside its answers-file key.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "config/answerfields.h"
 #include "config/configfile.h"
 #include "net/lanfigures.h"
 
@@ -25,8 +26,8 @@ inline constexpr char kProgramCaption[] = "Tamrix Disk Creator";
 struct TPageRefusal {
     std::string Message;
     std::string Caption;
-    std::string Focus;                 // objectName of the box that gets the focus
-    std::vector<std::string> Emptied;  // objectNames of the boxes a failed comparison empties
+    TAnswerField Focus;                 // the answer to mend, where the user starts again
+    std::vector<TAnswerField> Emptied;  // the answers a failed comparison empties
 };
 using TPageCheck = std::optional<TPageRefusal>;
 

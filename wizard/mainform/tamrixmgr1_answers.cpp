@@ -5,6 +5,7 @@
 
 #include "answers/answersfile.h"
 #include "answers/answerskeys.h"
+#include "pages/answerboxes.h"
 #include "qt/qttext.h"
 
 #include <QComboBox>
@@ -32,7 +33,7 @@ void TfrmTamrixWizard::ShowAnswers(const tamrix::TAnswers& typed, const tamrix::
 
 std::optional<std::string> TfrmTamrixWizard::ValueOutgrowsBox(const tamrix::TAnswersKey& key,
                                                               const std::string& value) const {
-    const QString name = QString::fromLatin1(key.Box);
+    const QString name = BoxOf(key.Field);
     const QLineEdit* box = findChild<QLineEdit*>(name);
     if (const QComboBox* list = findChild<QComboBox*>(name); !box && list) box = list->lineEdit();
     // A box counts UTF-16 units, as the text it holds does.

@@ -2,6 +2,7 @@
 #include "pages/wizardpage.h"
 
 #include "config/pagechecks.h"
+#include "pages/answerboxes.h"
 #include "qt/qtapplication.h"
 #include "qt/qtlineedits.h"
 #include "qt/qtmessagebox.h"
@@ -80,9 +81,9 @@ void TWizardPage::FilterBoxes() {
 
 bool TWizardPage::ShowRefusal(const tamrix::TPageRefusal& refusal) {
     MessageBox(tamrix::Text(refusal.Message), tamrix::Text(refusal.Caption), QMessageBox::Warning);
-    for (const std::string& name : refusal.Emptied)
-        if (auto* box = findChild<QLineEdit*>(QString::fromStdString(name))) box->clear();
-    if (auto* focus = findChild<QWidget*>(QString::fromStdString(refusal.Focus))) {
+    for (const tamrix::TAnswerField field : refusal.Emptied)
+        if (auto* box = findChild<QLineEdit*>(BoxOf(field))) box->clear();
+    if (auto* focus = findChild<QWidget*>(BoxOf(refusal.Focus))) {
         if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->lineEdit()) combo->lineEdit()->selectAll();
         focus->setFocus();
     }

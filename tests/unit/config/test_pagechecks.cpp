@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace tamrix {
 namespace {
 
@@ -13,21 +15,21 @@ TEST(PageChecks, CardValuesTakeOnlyDigits) {
     struct Case {
         const char* address;
         const char* irq;
-        const char* focus;  // nullptr: accepted
+        std::optional<TAnswerField> focus;  // none: accepted
     };
     const Case cases[] = {
-        {"", "", nullptr},
-        {"0x300", "10", nullptr},
-        {"0x2a0", "5", nullptr},
-        {"3f", "", nullptr},
-        {"0x", "", "edtCardAddr2"},
-        {"0xx300", "", "edtCardAddr2"},
-        {"0x30g", "", "edtCardAddr2"},
-        {"0x300", "1a", "edtCardIRQ2"},
-        {"0x300", "-1", "edtCardIRQ2"},
-        {"0x300 ", "", "edtCardAddr2"},
-        {"0x300", "0x5", nullptr},
-        {"0x300", "0x", "edtCardIRQ2"},
+        {"", "", std::nullopt},
+        {"0x300", "10", std::nullopt},
+        {"0x2a0", "5", std::nullopt},
+        {"3f", "", std::nullopt},
+        {"0x", "", TAnswerField::Card2IOAddress},
+        {"0xx300", "", TAnswerField::Card2IOAddress},
+        {"0x30g", "", TAnswerField::Card2IOAddress},
+        {"0x300", "1a", TAnswerField::Card2IRQ},
+        {"0x300", "-1", TAnswerField::Card2IRQ},
+        {"0x300 ", "", TAnswerField::Card2IOAddress},
+        {"0x300", "0x5", std::nullopt},
+        {"0x300", "0x", TAnswerField::Card2IRQ},
     };
     for (const Case& c : cases) {
         const TPageCheck refusal = CheckCardValues(c.address, c.irq, 2);
@@ -36,7 +38,7 @@ TEST(PageChecks, CardValuesTakeOnlyDigits) {
             continue;
         }
         ASSERT_TRUE(refusal) << c.address << " " << c.irq;
-        EXPECT_EQ(refusal->Focus, c.focus);
+        EXPECT_EQ(refusal->Focus, *c.focus);
         EXPECT_EQ(refusal->Caption, kProgramCaption);
     }
     EXPECT_EQ(CheckCardValues("zz1", "", 1)->Message, "The IO address of network card 1 must be a hexadecimal number.");
@@ -49,7 +51,7 @@ TEST(PageChecks, CardNormalisedWithoutCatalogue) {
     EXPECT_EQ(card.IOAddress, "0x2a0");
     EXPECT_EQ(card.Index, -1);
     EXPECT_EQ(CheckCardDriver(card, 2)->Message, "The specified driver for network card 2 is not available");
-    EXPECT_EQ(CheckCardDriver(NormalisedCard(" ", "", nullptr), 1)->Focus, "cbCardType1");
+    EXPECT_EQ(CheckCardDriver(NormalisedCard(" ", "", nullptr), 1)->Focus, TAnswerField::Card1Driver);
 }
 
 TEST(PageChecks, LanPageCompletion) {
