@@ -4,7 +4,9 @@
 #   - a layer of core/ includes only its own folder and the layers below it;
 #   - nothing under core/ includes Qt;
 #   - no OS conditional and no POSIX header above core/platform/ (the core's
-#     other layers, the window and tamrix-mkdisk).
+#     other layers, the window and tamrix-mkdisk);
+#   - no face (the window, tamrix-mkdisk, the benchmarks) that includes one
+#     system's half of the platform.
 # Prints every offending line; fails when there is one.
 #   scripts/check_layers.sh [ROOT]   (ROOT: another tree to check, for the check's own test)
 set -euo pipefail
@@ -43,5 +45,12 @@ while IFS= read -r hit; do
   echo "$hit: an OS conditional or POSIX header above core/platform/" >&2; failed=1
 done < <(sources core wizard mkdisk | grep -v '^core/platform/' | xargs -r grep -nHE \
   "^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif).*(_WIN32|__linux__|__unix__|_POSIX)|^[[:space:]]*#[[:space:]]*include[[:space:]]*<($posix)\.h>" || true)
+
+# Above the core, the platform is reached through its door (platform.h) and
+# the core's own layers, never through one system's half of it.
+while IFS= read -r hit; do
+  echo "$hit: a face that reaches into one system's platform" >&2; failed=1
+done < <(sources wizard mkdisk bench | xargs -r grep -nHE \
+  '^[[:space:]]*#[[:space:]]*include[[:space:]]*"platform/(posix|win32)/' || true)
 
 exit $failed

@@ -8,7 +8,6 @@
 
 #include "floppy/floppydrives.h"
 #include "floppy/posix/drivechoice.h"
-#include "platform/posix/posix_drivea.h"
 #include "text/printable.h"
 
 namespace tamrix::mkdisk {

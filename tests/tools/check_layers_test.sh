@@ -7,7 +7,7 @@ source=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-fresh() { rm -rf "$work/tree"; mkdir "$work/tree"; cp -r "$source/core" "$source/wizard" "$source/mkdisk" "$work/tree/"; }
+fresh() { rm -rf "$work/tree"; mkdir "$work/tree"; cp -r "$source/core" "$source/wizard" "$source/mkdisk" "$source/bench" "$work/tree/"; }
 
 fresh
 "$source/scripts/check_layers.sh" "$work/tree"
@@ -20,6 +20,8 @@ plants=(
   'wizard/qt/qttext.h|#ifdef _WIN32'
   'mkdisk/input.cpp|#include <termios.h>'
   'mkdisk/mkdisk.cpp|#if defined(__linux__)'
+  'mkdisk/mkdisk.cpp|#include "platform/posix/posix_drivea.h"'
+  'bench/image_write.cpp|#include "platform/win32/win32_platform.h"'
 )
 for plant in "${plants[@]}"; do
   fresh

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How drive A: is chosen on a desktop other than Windows: where the choice
 // starts, how it reads in the window, and whether the write would take it.
+// The faces' one door to drive A: on POSIX: it hands on the names of
+// platform/posix/posix_drivea.h (which target a drive value is, and the few
+// facts about a target that choosing one needs).
 #pragma once
 
 #include <functional>
