@@ -52,6 +52,7 @@ std::string Printable(std::string_view text, bool keepLineBreaks) {
         const bool control =
             length == 1 && (byte < 0x20 || byte == 0x7F) && byte != '\t' && !(keepLineBreaks && byte == '\n');
         if (length == 0 || control) {
+            // A byte alone: no UTF-8, or a control character.
             Escape(out, byte);
             ++at;
         } else if (c1) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "craftedvolumes.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace tamrix::test {
