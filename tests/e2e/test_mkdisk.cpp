@@ -273,6 +273,39 @@ TEST_F(MkdiskTest, TemporaryFolderWithABackslashIsRefusedByName) {
     EXPECT_TRUE(fs::is_empty(scratch + "a/b"));
 }
 
+// --keep-temp never writes into a folder that is there already: the user's
+// files of the build's names stay as they were, and the run's files go into
+// a new folder inside it, which the command names. A relative name is taken
+// from where the command starts, as every other file name it takes.
+TEST_F(MkdiskTest, KeptTemporaryFilesNeverReplaceTheUsersOwn) {
+    WriteFile(scratch + "router.ini", kPPPoEAnswers);
+    fs::create_directories(scratch + "work");
+    const std::string inWork = "cd " + Quote(scratch + "work") + " && " + Mkdisk() + " --answers " +
+                               Quote(scratch + "router.ini") + " --dry-run --quiet --keep-temp ";
+    const Outcome relative = Shell(inWork + "kt </dev/null");
+    ASSERT_EQ(relative.status, 0) << relative.output;
+    EXPECT_NE(relative.output.find("the temporary files are kept in " + scratch + "work/kt\n"), std::string::npos)
+        << relative.output;
+    EXPECT_NE(ReadFile(scratch + "work/kt/tamrix.cfg").find("PPPOE_USERNAME="), std::string::npos);
+    EXPECT_TRUE(fs::exists(scratch + "work/kt/modules.tgz"));
+
+    const std::string mine = scratch + "work/mine/";
+    fs::create_directories(mine);
+    const char* const names[] = {"modules",           "packages",    "tamrix.cfg",      "modules.tgz",
+                                 "TamrixModules.inf", "modules.tar", "modules.tgz.tmp1"};
+    for (const char* name : names) WriteFile(mine + name, std::string("the user's own ") + name);
+    const Outcome kept = Shell(inWork + "mine </dev/null");
+    ASSERT_EQ(kept.status, 0) << kept.output;
+    for (const char* name : names) EXPECT_EQ(ReadFile(mine + name), std::string("the user's own ") + name) << name;
+    EXPECT_NE(kept.output.find("the temporary files are kept in " + mine + "tamrix-kept-1\n"), std::string::npos)
+        << kept.output;
+    EXPECT_NE(ReadFile(mine + "tamrix-kept-1/tamrix.cfg").find("PPPOE_USERNAME="), std::string::npos);
+    // The next run into the same folder gets a folder of its own again.
+    const Outcome again = Shell(inWork + Quote(mine) + " </dev/null");
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_NE(again.output.find("kept in " + mine + "tamrix-kept-2\n"), std::string::npos) << again.output;
+}
+
 TEST_F(MkdiskTest, DryRunShowsTheFilesWithoutTheISPPassword) {
     WriteFile(scratch + "router.ini", kPPPoEAnswers, 0644);
     const Outcome outcome = Run("--answers " + scratch + "router.ini --dry-run --quiet");
