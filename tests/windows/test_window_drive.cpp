@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window on the real Windows platform (under Wine), its pages answered
+// and "Create Disk" pressed, onto the drive A: that window_drive.sh maps:
+// the box must carry the program's sentence and, behind its details, the
+// reason the script names (TAMRIX_WANT_REASON), or the success message.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+
+#include <cstdlib>
+#include <string>
+
+#include "installed_platform.h"
+#include "paths.h"
+#include "qt/wizard_fixture.h"
+
+namespace tamrix::test {
+namespace {
+
+std::string Wanted(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+TEST(WindowDrive, CreateDiskEndsWithTheReasonOrADisk) {
+    InstalledPlatform platform(ProgramPath(AppDir() + "tamrix.exe"));
+    ScopedPlatform scope(platform);
+    MessageRecorder boxes;
+    TfrmTamrixWizard form;
+    ASSERT_FALSE(form.StartupFailed());
+    ShowForm(form);
+    auto box = [&form](const char* name) { return form.findChild<QLineEdit*>(QString::fromLatin1(name)); };
+    box("edtRootPass1")->setText("secret");
+    box("edtRootPass2")->setText("secret");
+    form.findChild<QRadioButton*>(QStringLiteral("rbUseDHCP"))->setChecked(true);
+    form.findChild<QComboBox*>(QStringLiteral("cbCardType1"))->setEditText("e100");
+    form.findChild<QComboBox*>(QStringLiteral("cbCardType2"))->setEditText("3c59x");
+    form.findChild<QStackedWidget*>(QStringLiteral("WizBook1"))->setCurrentIndex(6);
+    form.findChild<QPushButton*>(QStringLiteral("btnStep6Next"))->click();
+    ASSERT_EQ(form.findChild<QStackedWidget*>(QStringLiteral("WizBook1"))->currentIndex(), 7);
+    boxes.boxes.clear();
+
+    form.findChild<QPushButton*>(QStringLiteral("btnCreateDisk1"))->click();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    const std::string reason = Wanted("TAMRIX_WANT_REASON");
+    if (reason.empty()) {
+        EXPECT_EQ(boxes.boxes[0].Text.toStdString(), "Tamrix boot disk successfully created.");
+    } else {
+        EXPECT_EQ(boxes.boxes[0].Text.toStdString(),
+                  "Failed to properly write disk image. Make sure the floppy is not in use and contains a blank floppy "
+                  "disk, then try again.");
+        EXPECT_EQ(boxes.boxes[0].Details.toStdString(), reason);
+    }
+}
+
+}  // namespace
+}  // namespace tamrix::test

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The window under Wine through the states of drive A:, one row each: each
+# fault ends in its reason behind the box's details, and a loop device of a
+# floppy's size in a verified disk.
+# Usage: window_drive.sh <test program> <base image> <scratch folder>
+set -euo pipefail
+program=$1
+base=$2
+work=$3
+# shellcheck source=drive_a.sh
+source "$(dirname "$0")/drive_a.sh"
+
+# Drive A: is the raw target $1 (or none) and a fresh folder with the base image's files.
+map_drive() {
+  rm -rf "$work/a"
+  mkdir "$work/a"
+  mcopy -s -n -i "$base" '::/*' "$work/a/"
+  map_a "$1" "$work/a"
+}
+
+row() {
+  echo "-- $1"
+  TAMRIX_WANT_REASON=$2 "$TAMRIX_WINE" "$program" --gtest_brief=1 || fail "$1"
+}
+
+map_a
+row "no drive A:" "This PC has no floppy drive A:."
+map_drive "$work/no-disk-here"
+row "a drive with no disk" "There is no disk in drive A:."
+head -c 1474560 /dev/urandom >"$work/protected.img"
+attach "$work/protected.img" --read-only
+map_drive "$loop"
+row "a write-protected disk" "Drive A: is write-protected."
+head -c 1474560 /dev/urandom >"$work/floppy.img"
+attach "$work/floppy.img"
+map_drive "$loop"
+row "a blank disk" ""
+cmp -s -n 512 "$base" "$loop" || fail "the disk does not start with the base image"
+[ -f "$work/a/config/tamrix.cfg" ] && [ -f "$work/a/modules.tgz" ] || fail "the build's files are not on the disk"
+echo "the window: 3 drive states with their reasons, a blank disk built"
