@@ -173,8 +173,11 @@ std::vector<TCraftedVolume> CraftedVolumes(std::uint32_t sectors) {
     }
     {
         Volume v(sectors, rootEntries);
-        for (std::uint32_t slot = 0; slot + 1 < v.RootEntries(); ++slot)
-            v.Piece(v.Root(slot), 0x40 | 20, "piece" + std::to_string(slot), 0);
+        // One long name's first piece, then pieces that go on and on: a reader that joins them as they
+        // come copies the name at every piece.
+        v.Piece(v.Root(0), 0x40 | 20, "piece0", 0);
+        for (std::uint32_t slot = 1; slot + 1 < v.RootEntries(); ++slot)
+            v.Piece(v.Root(slot), static_cast<unsigned char>(1 + slot % 19), "piece" + std::to_string(slot), 0);
         v.Entry(v.Root(v.RootEntries() - 1), "LAST       ", kFile, 0, 0);
         add("long-name-pieces-everywhere", std::move(v), true, "");
     }
