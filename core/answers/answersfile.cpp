@@ -367,6 +367,8 @@ bool CheckAnswers(const TAnswers& answers, const TModuleConf& catalogue, TChecke
 
 std::string AnswersFileText(const TAnswers& answers) {
     TAnswers a = answers;
+    // A typed password is saved as its hash; none typed and none kept leaves auth out.
+    if (!a.Config.AdminPassword.empty()) a.Config.AdminAuth = AdminAuthOf(a.Config);
     const TInetType type = a.Config.InetType;
     std::string text =
         "; Answers of the Tamrix Disk Creator; build the disk again with\n"

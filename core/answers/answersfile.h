@@ -70,7 +70,9 @@ bool CheckAnswers(const TAnswers& answers, const TModuleConf& catalogue, TChecke
                   TAnswersError& error);
 
 // The answers file of these answers; every key the chosen Internet type uses
-// is written. The admin password appears only as "auth".
+// is written. The admin password appears only as "auth", its hash (a typed
+// one hashed as the road does), so the file holds the answers a build of
+// them used.
 std::string AnswersFileText(const TAnswers& answers);
 
 // The answers that gave a build these configuration and card answers (as

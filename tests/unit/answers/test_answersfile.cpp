@@ -188,6 +188,12 @@ TEST_F(AnswersFileTest, TheRoadTakesTheAdminPasswordTypedOrHashedAndKeepsOnlyThe
         EXPECT_EQ(checked.Config.AdminAuth, c.hash) << c.typed;
         EXPECT_TRUE(checked.Config.AdminPassword.empty());
         EXPECT_EQ(ConfigLines(checked.Config)[5], "ADMIN_AUTH=" + ShellValue(c.hash));
+        // Saved, the answers keep the hash the build used, never the typed text.
+        const std::string saved = AnswersFileText(answers);
+        EXPECT_NE(saved.find("auth = $1$$" + c.hash + "\n"), std::string::npos) << saved;
+        if (*c.typed) {
+            EXPECT_EQ(saved.find(c.typed), std::string::npos) << saved;
+        }
     }
 }
 

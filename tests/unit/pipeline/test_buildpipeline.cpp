@@ -252,7 +252,7 @@ TEST_F(BuildPipelineTest, AFileThatReadsBackDifferentIsNamed) {
         const TBuildResult result = Run();
         EXPECT_TRUE(result.VerificationFailed()) << spoilt;
         EXPECT_EQ(result.Stage, TBuildStage::VerifyFiles);
-        EXPECT_EQ(result.Message, "Verification failed: " + std::string(spoilt) +
+        EXPECT_EQ(result.Message, "Verification failed: " + DiskFileShown(spoilt) +
                                       " on the floppy differs from what was written. The disk may be damaged; try "
                                       "another floppy disk.");
         EXPECT_FALSE(Saw(observer, "+finished"));
