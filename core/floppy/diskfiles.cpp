@@ -49,6 +49,13 @@ TDiskRead ReadDriveAFiles(const std::string& drive) {
 TDiskRead ReadImageFiles(const std::string& imageFile) {
     TDiskRead read;
     std::string image;
+    // A file larger than any floppy is not read at all.
+    if (const std::optional<FileInfo> info = CurrentPlatform().FileLookup(imageFile);
+        info && info->Length > kLargestImage) {
+        read.Fault = TDiskFault::Unreadable;
+        read.Error = win::ERROR_FILE_TOO_LARGE;
+        return read;
+    }
     if (!ReadWholeFile(imageFile, image, kLargestImage)) {
         read.Fault = TDiskFault::Unreadable;
         read.Error = CurrentPlatform().GetLastError();
