@@ -165,12 +165,6 @@ void TfrmTamrixWizard::FailStartup(const QString& message) {
 }
 
 void TfrmTamrixWizard::FormCreate() {
-    FManifestWritten = false;
-    FModuleListWritten = false;
-    FArchiveWritten = false;
-    FConfigWritten = false;
-    FNeedPPP = false;
-
     // A chooser left from an earlier form reads the catalogue that is replaced here.
     delete frmChooseCard;
     frmChooseCard = nullptr;
@@ -203,20 +197,22 @@ void TfrmTamrixWizard::FormClose() {
 }
 
 void TfrmTamrixWizard::RemoveTempFiles() {
+    if (!FRunFolder) return;
+    const tamrix::TTempFiles& made = FRunFolder->TempFiles();
     // The uncompressed archive is packed from the manifest; a build stopped
     // between packing and compressing leaves it.
-    bool packed = FManifestWritten;
-    RemoveTempFile(FModuleListWritten, tamrix::kModuleListFile);
-    RemoveTempFile(FManifestWritten, tamrix::kManifestFile);
+    const bool packed = made.Holds(tamrix::kManifestFile) || made.Holds(tamrix::kTarFile);
+    RemoveTempFile(made.Holds(tamrix::kModuleListFile), tamrix::kModuleListFile);
+    RemoveTempFile(made.Holds(tamrix::kManifestFile), tamrix::kManifestFile);
     RemoveTempFile(packed, tamrix::kTarFile);
-    RemoveTempFile(FArchiveWritten, tamrix::kArchiveFile);
-    RemoveTempFile(FConfigWritten, tamrix::kConfigFile);
-    RemoveTempFile(FNeedPPP, tamrix::kPackagesFile);
+    RemoveTempFile(made.Holds(tamrix::kArchiveFile), tamrix::kArchiveFile);
+    RemoveTempFile(made.Holds(tamrix::kConfigFile), tamrix::kConfigFile);
+    RemoveTempFile(made.Holds(tamrix::kPackagesFile), tamrix::kPackagesFile);
 }
 
-void TfrmTamrixWizard::RemoveTempFile(bool& flag, const std::string& fileName) {
-    if (!flag) return;
+void TfrmTamrixWizard::RemoveTempFile(bool made, const std::string& fileName) {
+    if (!made) return;
     // A file that is already gone or cannot be deleted is no error.
     tamrix::CurrentPlatform().DeleteFile(FTempDir + fileName);
-    flag = false;
+    FRunFolder->TempFiles().Deleted(fileName);
 }

@@ -80,8 +80,10 @@ private:
     // What the pages ask of the window.
     void ConnectPages();
     void FormClose();
+    // Deletes the temporary files the builds of this run left, in the order
+    // a build makes them; the run folder's record says which exist.
     void RemoveTempFiles();
-    void RemoveTempFile(bool& flag, const std::string& fileName);
+    void RemoveTempFile(bool made, const std::string& fileName);
     void FailStartup(const QString& message);
 
     // --- the About box (tamrixmgr1_about.cpp) ---
@@ -93,7 +95,7 @@ private:
 
     // --- disk build (tamrixmgr1_build.cpp) ---
     void BuildDisk();
-    class TBuildRecord;
+    class TPagesView;
     // The pages' answers for the build pipeline (tamrixmgr1_buildfiles.cpp):
     // as they stand, and with the chosen drivers' dependencies for a build.
     tamrix::TBuildInput PagesInput() const;
@@ -138,16 +140,11 @@ private:
     bool FStartupFailed = false;
     double FFormScale = 1.0;  // what the form's geometry grew by for the desktop's font
 
-    bool FManifestWritten = false;
-    bool FModuleListWritten = false;
-    bool FArchiveWritten = false;
-    bool FConfigWritten = false;
     std::string FAppDir;
     std::string FTempDir;  // the run's own folder inside TEMP
     std::unique_ptr<tamrix::TRunFolder> FRunFolder;
     std::string FCard1Depends;
     std::string FCard2Depends;
-    bool FNeedPPP = false;
     std::string FDiskKindNote;  // what a disk from these installation data lacks; empty when it boots
     // The base image's FAT volume for the space line, and the image it was read from.
     std::optional<tamrix::TFatVolume> FBaseVolume;

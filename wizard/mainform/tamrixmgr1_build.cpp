@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The build the CreateDisk page shows: the frame runs the build pipeline,
-// keeps the window open until it ends and records what it left behind.
+// The build the CreateDisk page shows: the frame runs the build pipeline
+// and keeps the window open until it ends.
 #include "mainform/tamrixmgr1.h"
 
 #include "pages/creatediskpage.h"
@@ -58,25 +58,21 @@ private:
 
 }  // namespace
 
-// The frame's record of which temporary files exist, kept while the disk
-// page shows the run.
-class TfrmTamrixWizard::TBuildRecord final : public tamrix::TBuildObserver {
+// A run as the pages show it: the disk page its stages, the card page the
+// card values the module list filled in.
+class TfrmTamrixWizard::TPagesView final : public tamrix::TBuildObserver {
 public:
-    TBuildRecord(TfrmTamrixWizard& form, const tamrix::TBuildInput& typed)
+    TPagesView(TfrmTamrixWizard& form, const tamrix::TBuildInput& typed)
         : f(form), FTyped(typed), FView(form.FCreateDisk->BuildView(typed)) {}
 
     void Watch(const tamrix::TBuildPipeline& pipeline) { FPipeline = &pipeline; }
 
-    void StageStarted(TBuildStage stage) override {
-        if (stage == TBuildStage::Config && tamrix::NeedsPPP(FTyped.Config.InetType)) f.FNeedPPP = true;
-        FView->StageStarted(stage);
-    }
-
+    void StageStarted(TBuildStage stage) override { FView->StageStarted(stage); }
     void StageEnded(TBuildStage stage, bool succeeded) override {
-        Record(stage, succeeded);
+        if (stage == TBuildStage::ModuleList && FPipeline)
+            f.FNetCards->ShowFilledCards(FTyped.Modules, FPipeline->Input().Modules);
         FView->StageEnded(stage, succeeded);
     }
-
     void Progress(int percent) override { FView->Progress(percent); }
     void ProcessMessages() override { FView->ProcessMessages(); }
     void Pause(std::uint32_t milliseconds) override { FView->Pause(milliseconds); }
@@ -85,20 +81,6 @@ public:
     }
 
 private:
-    void Record(TBuildStage stage, bool succeeded) {
-        switch (stage) {
-            // A disk that does not read back as written holds no usable image.
-            case TBuildStage::ModuleList:
-                f.FModuleListWritten = succeeded;
-                if (FPipeline) f.FNetCards->ShowFilledCards(FTyped.Modules, FPipeline->Input().Modules);
-                break;
-            case TBuildStage::Manifest: f.FManifestWritten = succeeded; break;
-            case TBuildStage::Archive: f.FArchiveWritten = succeeded; break;
-            case TBuildStage::Config: f.FConfigWritten = succeeded; break;
-            default: break;
-        }
-    }
-
     TfrmTamrixWizard& f;
     const tamrix::TBuildInput& FTyped;
     std::unique_ptr<tamrix::TBuildObserver> FView;
@@ -108,8 +90,9 @@ private:
 void TfrmTamrixWizard::BuildDisk() {
     TBuildRun run(*this, *FCreateDisk);
     const tamrix::TBuildInput input = BuildInput();
-    TBuildRecord record(*this, input);
-    tamrix::TBuildPipeline pipeline(input, record, FRunFolder ? &FRunFolder->TempFiles() : nullptr);
-    record.Watch(pipeline);
+    TPagesView view(*this, input);
+    // The run folder keeps the record of the files the build makes in it.
+    tamrix::TBuildPipeline pipeline(input, view, FRunFolder ? &FRunFolder->TempFiles() : nullptr);
+    view.Watch(pipeline);
     pipeline.Run();
 }

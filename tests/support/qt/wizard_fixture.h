@@ -16,6 +16,8 @@
 #include "qt/qt_environment.h"
 #include "qt/qtapplication.h"
 #include "qt/qtmessagebox.h"
+#include "startup/folderfiles.h"
+#include "startup/runfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,16 +38,36 @@
 // Readable failure messages for texts of the forms.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
+// One temporary file in a run folder's record, read and set as a flag.
+class TTempFileFlag {
+public:
+    TTempFileFlag(tamrix::TTempFiles& made, const char* name) : made_(made), name_(name) {}
+    operator bool() const { return made_.Holds(name_); }
+    TTempFileFlag& operator=(bool made) {
+        if (made)
+            made_.Made(name_);
+        else
+            made_.Deleted(name_);
+        return *this;
+    }
+    TTempFileFlag& operator=(const TTempFileFlag& other) { return *this = static_cast<bool>(other); }
+
+private:
+    tamrix::TTempFiles& made_;
+    const char* name_;
+};
+
 // The fields of the form and of its pages, for the tests only.
 class TfrmTamrixWizardTestAccess {
 public:
     explicit TfrmTamrixWizardTestAccess(TfrmTamrixWizard& form) : f(form) {}
     bool& ImageWritten() { return f.FCreateDisk->FImageWritten; }
-    bool& ManifestWritten() { return f.FManifestWritten; }
-    bool& ModuleListWritten() { return f.FModuleListWritten; }
-    bool& ArchiveWritten() { return f.FArchiveWritten; }
-    bool& ConfigWritten() { return f.FConfigWritten; }
-    bool& NeedPPP() { return f.FNeedPPP; }
+    // The flags of the build's temporary files: a view of the run folder's record.
+    TTempFileFlag ManifestWritten() { return Flag(tamrix::kManifestFile); }
+    TTempFileFlag ModuleListWritten() { return Flag(tamrix::kModuleListFile); }
+    TTempFileFlag ArchiveWritten() { return Flag(tamrix::kArchiveFile); }
+    TTempFileFlag ConfigWritten() { return Flag(tamrix::kConfigFile); }
+    TTempFileFlag NeedPPP() { return Flag(tamrix::kPackagesFile); }
     const std::string& AppDir() const { return f.FAppDir; }
     const std::string& TempDir() const { return f.FTempDir; }
     std::int32_t Card1Index() const { return f.FNetCards->FCard1Index; }
@@ -57,6 +79,7 @@ public:
     std::string& DriveA() { return f.FCreateDisk->FDriveA; }
 
 private:
+    TTempFileFlag Flag(const char* name) { return TTempFileFlag(f.FRunFolder->TempFiles(), name); }
     const TDHCPdPage& Dhcp() const { return *f.findChild<TDHCPdPage*>(); }
 
     TfrmTamrixWizard& f;
