@@ -4,6 +4,8 @@
 // that would reach out of the program's folders.
 #include "qt/build_fixture.h"
 
+#include "floppy/diskplaces.h"
+
 namespace tamrix::test {
 namespace {
 
@@ -63,7 +65,7 @@ TEST_F(BuildTest, ACopyThatReadsBackDifferentIsNamedOnTheConfigurationRow) {
         EXPECT_EQ(OnlyBox(QMessageBox::Warning),
                   QString("Verification failed: %1 on the floppy differs from what was written. The disk may be "
                           "damaged; try another floppy disk.")
-                      .arg(spoilt));
+                      .arg(QString::fromStdString(DiskFileShown(spoilt))));
         EXPECT_EQ(Status(), (Labels{"Complete.", "Complete.", "Error."}));
         EXPECT_EQ(Label("lblVerifyDisk"), "Complete.");
         EXPECT_TRUE(ButtonsEnabled());

@@ -62,7 +62,7 @@ TEST_F(SettingsTest, ALoadedFileFillsEveryPageAndKeepsTheStoredPassword) {
     Load("[lan]\nip = 10.1.2.1\n[admin]\nauth = $1$$" + kOldHash +
          "\n[logging]\nsyslog_server = loghost\n"
          "[internet]\ntype = static\nip = 203.0.113.57\nnetmask = 255.255.255.0\ngateway = 203.0.113.1\n"
-         "dns1 = ns1.example\nhostname = gate\n"
+         "dns1 = 192.0.2.53\nhostname = gate\n"
          "[dhcp]\nserver = yes\npool_size = 50\n"
          "[cards]\nlocal_driver = NE2K-PCI\nlocal_io = 300\ninternet_driver = e100\ninternet_irq = 5\n");
     ASSERT_EQ(boxes.boxes.size(), 1u);

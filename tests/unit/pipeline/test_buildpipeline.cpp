@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The build pipeline without a window: the order of its stages as an
 // observer sees them, and what a run leaves in TEMP and on the floppy.
+#include "floppy/diskplaces.h"
 #include "pipeline/buildpipeline.h"
 #include "pipeline/floppyspace.h"
 
