@@ -4,6 +4,7 @@
 // the box must carry the program's sentence and, behind its details, the
 // reason the script names (TAMRIX_WANT_REASON), or the success message.
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,6 +42,11 @@ TEST(WindowDrive, CreateDiskEndsWithTheReasonOrADisk) {
     form.findChild<QPushButton*>(QStringLiteral("btnStep6Next"))->click();
     ASSERT_EQ(form.findChild<QStackedWidget*>(QStringLiteral("WizBook1"))->currentIndex(), 7);
     boxes.boxes.clear();
+    // Where there is no drive A:, the page says so before Create Disk.
+    const auto* row = form.findChild<QLabel*>(QStringLiteral("lblDriveA"));
+    const bool noDrive = Wanted("TAMRIX_WANT_REASON") == "This PC has no floppy drive A:.";
+    EXPECT_EQ(row->isVisible(), noDrive);
+    if (noDrive) EXPECT_EQ(row->text().toStdString(), "This PC has no floppy drive A:.");
 
     form.findChild<QPushButton*>(QStringLiteral("btnCreateDisk1"))->click();
     ASSERT_EQ(boxes.boxes.size(), 1u);

@@ -1,15 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The drive A: row of the CreateDisk page on Windows: drive A: is the
-// system's own, so the row stays hidden and there is nothing to choose.
+// system's own, so there is nothing to choose. The row stays hidden where
+// the PC has the drive, and says so before Create Disk where it has none.
 #include "pages/creatediskpage.h"
 
+#include "platform/win32/win32_reasons.h"
+#include "qt/qttext.h"
 #include "ui_creatediskpage.h"
 
 void TCreateDiskPage::PrepareDriveRow() {
-    ui->lblDriveA->hide();
     ui->btnChangeDrive->hide();
+    ShowDriveTarget();
 }
 
 void TCreateDiskPage::btnChangeDriveClick() {}
 QString TCreateDiskPage::DriveAName() const { return QStringLiteral("drive A:"); }
-void TCreateDiskPage::ShowDriveTarget() {}
+
+void TCreateDiskPage::ShowDriveTarget() {
+    const char letter = tamrix::win32::DriveLetterOf(FDriveA);
+    if (letter == 0 || tamrix::win32::DriveExists(letter)) {
+        ui->lblDriveA->hide();
+        return;
+    }
+    ui->lblDriveA->setText(tamrix::Text(tamrix::win32::MissingDriveReason(letter)));
+    ui->lblDriveA->show();
+}

@@ -151,6 +151,8 @@ bool DriveExists(char letter) {
     return ::GetDriveTypeW(root) != DRIVE_NO_ROOT_DIR;
 }
 
+std::string MissingDriveReason(char letter) { return Filled(kNoDrive, std::string("drive ") + letter + ":", {}, {}); }
+
 std::string SystemText(std::uint32_t code) {
     wchar_t* text = nullptr;
     const DWORD length = ::FormatMessageW(
@@ -169,7 +171,7 @@ std::string ErrorReason(std::uint32_t code, const std::string& target, TargetAct
     const std::string driveName = std::string("drive ") + letter + ":";
     // A drive that is not there at all fails a file on it with "path not
     // found" or "not ready": neither says so.
-    if (drive && !DriveExists(letter)) return Filled(kNoDrive, driveName, target, {});
+    if (drive && !DriveExists(letter)) return MissingDriveReason(letter);
     // A drive that is there but whose device cannot be found has no disk in it.
     if (drive && IsRawDrive(target) && (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND))
         return Filled("There is no disk in {drive}.", driveName, target, {});

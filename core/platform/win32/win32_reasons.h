@@ -31,6 +31,8 @@ char DriveLetterOf(const std::string& target);
 
 // True when the drive of `letter` is there at all (with or without a disk).
 bool DriveExists(char letter);
+// What the user is told where the drive of `letter` is not there at all.
+std::string MissingDriveReason(char letter);
 
 // The system's own sentence for an error number, without its line break.
 std::string SystemText(std::uint32_t code);
