@@ -220,8 +220,11 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     if (options.DryRun && result.Succeeded) PrintDryRun(out, input, result);
     if (result.Succeeded) {
         if (!options.DryRun) {
-            // Where the disk went and what to do with it; and plainly what kind of disk
-            // it is when it is not one that boots into a working router.
+            // How full the disk is, as measured; where it went and what to do with it; and
+            // plainly what kind of disk it is when it is not one that boots into a working router.
+            if (result.Space)
+                std::fprintf(out, "%s\n",
+                             buildtext::FloppySpaceText(result.Space->UsedKB, result.Space->TotalKB, false).c_str());
             const std::string note = DiskKindNote(kind);
             std::fprintf(out, "%s\n", DiskMadeText(DriveADisk(drive), input.Config.LocalIP, note.empty()).c_str());
             if (!note.empty()) std::fprintf(out, "%s\n", note.c_str());

@@ -346,6 +346,18 @@ TEST_F(MkdiskTest, WholeBuildIntoAVirtualFloppyWithThePasswordFromStandardInput)
     EXPECT_EQ(outcome.output.find("warning"), std::string::npos) << outcome.output;
 
     EXPECT_EQ(Shell("fsck.fat -n " + Quote(floppy)).status, 0);
+    // The space figure after the build is the measure, as mtools finds the disk written.
+    const Outcome listing = Shell(Mtools("mdir", floppy) + " -/ ::");
+    ASSERT_EQ(listing.status, 0) << listing.output;
+    std::string digits;
+    for (char c : listing.output.substr(0, listing.output.find(" bytes free"))
+                      .substr(listing.output.rfind('\n', listing.output.find(" bytes free")) + 1))
+        if (c >= '0' && c <= '9') digits += c;
+    constexpr std::uint64_t kDataBytes = 2847 * 512;  // the data clusters of a 1.44 MB floppy
+    const std::uint64_t usedKB = (kDataBytes - std::stoull(digits) + 1023) / 1024;
+    EXPECT_NE(outcome.output.find("Floppy space: " + std::to_string(usedKB) + " KB of 1423 KB used\n"),
+              std::string::npos)
+        << outcome.output << listing.output;
     const Outcome config = Shell(Mtools("mtype", floppy) + " ::/config/tamrix.cfg");
     ASSERT_EQ(config.status, 0) << config.output;
     EXPECT_EQ(

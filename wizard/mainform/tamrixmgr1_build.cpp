@@ -7,11 +7,13 @@
 #include "pages/netcardspage.h"
 #include "pipeline/buildpipeline.h"
 #include "qt/qtmessagebox.h"
+#include "qt/qttext.h"
 #include "startup/runfolder.h"
 
 #include <QEvent>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -94,5 +96,8 @@ void TfrmTamrixWizard::BuildDisk() {
     // The run folder keeps the record of the files the build makes in it.
     tamrix::TBuildPipeline pipeline(input, view, FRunFolder ? &FRunFolder->TempFiles() : nullptr);
     view.Watch(pipeline);
-    pipeline.Run();
+    // Once measured, the card page's line tells the measure instead of its estimate.
+    if (const std::optional<tamrix::TBuildSpace> space = pipeline.Run().Space)
+        FNetCards->ShowFloppySpace(
+            tamrix::Text(tamrix::buildtext::FloppySpaceText(space->UsedKB, space->TotalKB, false)));
 }
