@@ -143,7 +143,7 @@ TEST_F(DiskBuildTest, PPPoERouterWithTwoDifferentCards) {
     Type("edtPPPoEUsername", " Joe@ISP ");
     Type("edtPPPoEPasswd1", "pw");
     Type("edtPPPoEPasswd2", "pw");
-    Type("edtPPPoEPrimaryDNS", "NS.ISP.Example");
+    Type("edtPPPoEPrimaryDNS", "192.0.2.53");
     Next("btnInetTypeNext", 5);
     Find<QCheckBox>("cbDHCPServer")->click();
     Next("btnStep5Next", 6);
@@ -158,7 +158,7 @@ TEST_F(DiskBuildTest, PPPoERouterWithTwoDifferentCards) {
     CheckFloppy({"USE_DNS_CACHE=YES", "LOCAL_IPADDR=10.0.5.1", "LOCAL_NETMASK=255.255.255.0",
                  "LOCAL_BROADCAST=10.0.5.255", "LOCAL_NETWORK=10.0.5.0", "ADMIN_AUTH=" + CryptHash(" Pass word "),
                  "LOGGING_HOST=LogHost", "INETTYPE=PPPOE", "PPPOE_USERNAME=Joe@ISP", "PPPOE_PASSWORD=pw",
-                 "PPPOE_IDLE=NO", "DNS1=ns.isp.example", "DNS2=", "DOMAINNAME=localdomain", "HOSTNAME=tamrix",
+                 "PPPOE_IDLE=NO", "DNS1=192.0.2.53", "DNS2=", "DOMAINNAME=localdomain", "HOSTNAME=tamrix",
                  "DHCPSERVER=YES", "DHCPD_START_IP=" + fields.DhcpStartIP(), "DHCPD_END_IP=" + fields.DhcpEndIP()},
                 true);
     EXPECT_EQ(fields.DhcpStartIP(), "10.0.5.65");
@@ -187,7 +187,7 @@ TEST_F(DiskBuildTest, DialupRouter) {
     QComboBox* port = Find<QComboBox>("cbPPPModemPort");
     port->setCurrentIndex(1);
     emit port->activated(1);
-    Type("edtPPPPrimaryDNS", "NS1.Example");
+    Type("edtPPPPrimaryDNS", "192.0.2.53");
     Type("edtPPPHostName", " Dialer ");
     Next("btnInetTypeNext", 5);
     Next("btnStep5Next", 6);
@@ -219,7 +219,7 @@ TEST_F(DiskBuildTest, DialupRouter) {
                  "PPP_DEMANDDIAL=600",
                  "IF_INET=ppp0",
                  "IF_LOCAL=eth0",
-                 "DNS1=ns1.example",
+                 "DNS1=192.0.2.53",
                  "DNS2=",
                  "DOMAINNAME=localdomain",
                  "HOSTNAME=dialer",
@@ -245,7 +245,7 @@ TEST_F(DiskBuildTest, StaticThenDhcpRouterWithOneDriverOnBothCards) {
     Find<QRadioButton>("rbUseStaticIP")->click();
     Type("edtStaticIP", " 10.1.2.3 ");
     Type("edtNetMask", "255.255.255.0");
-    Type("edtStaticPrimaryDNS", "NS1.Example");
+    Type("edtStaticPrimaryDNS", "192.0.2.53");
     Type("edtStaticSecondaryDNS", "");
     Type("edtStaticDomainName", "Corp.Example");
     Type("edtStaticHostname", " Gate ");
@@ -267,7 +267,7 @@ TEST_F(DiskBuildTest, StaticThenDhcpRouterWithOneDriverOnBothCards) {
     const Lines pool = {"DHCPSERVER=YES", "DHCPD_START_IP=" + fields.DhcpStartIP(),
                         "DHCPD_END_IP=" + fields.DhcpEndIP()};
     Lines expected = head;
-    for (const char* line : {"INETTYPE=ETHERNET_STATIC", "IPADDR=10.1.2.3", "NETMASK=255.255.255.0", "DNS1=ns1.example",
+    for (const char* line : {"INETTYPE=ETHERNET_STATIC", "IPADDR=10.1.2.3", "NETMASK=255.255.255.0", "DNS1=192.0.2.53",
                              "DNS2=", "DOMAINNAME=corp.example", "HOSTNAME=gate", "GATEWAY=10.1.2.1"})
         expected.push_back(line);
     expected.insert(expected.end(), pool.begin(), pool.end());

@@ -108,7 +108,7 @@ TEST_F(RouterBootTest, PPPoERouterWithTwoCards) {
     Type("edtPPPoEUsername", " Joe@ISP ");
     Type("edtPPPoEPasswd1", "pw");
     Type("edtPPPoEPasswd2", "pw");
-    Type("edtPPPoEPrimaryDNS", "NS.ISP.Example");
+    Type("edtPPPoEPrimaryDNS", "192.0.2.53");
     Next("btnInetTypeNext", 5);
     Find<QCheckBox>("cbDHCPServer")->click();
     Next("btnStep5Next", 6);
@@ -129,7 +129,7 @@ TEST_F(RouterBootTest, PPPoERouterWithTwoCards) {
                     {"PPPOE_USERNAME", "Joe@ISP"},
                     {"PPPOE_PASSWORD", "pw"},
                     {"PPPOE_IDLE", "NO"},
-                    {"DNS1", "ns.isp.example"},
+                    {"DNS1", "192.0.2.53"},
                     {"DNS2", ""},
                     {"DOMAINNAME", "localdomain"},
                     {"HOSTNAME", "tamrix"},
@@ -142,11 +142,13 @@ TEST_F(RouterBootTest, PPPoERouterWithTwoCards) {
 // What users type that a shell reads its own way: blanks, both quotes, a
 // command substitution, backticks, a variable, ";" and "&", a trailing
 // backslash. The router must read each value exactly as the wizard wrote it.
+// The boxes of names and addresses take only those (the page refuses the
+// rest), so the shell text goes into every other box.
 TEST_F(RouterBootTest, DialupRouterWithShellTextInEveryBox) {
     Next("btnMainNext", 1);
     Next("btnLocalConfigNext", 2);
     AdminPassword(" it's \"my\" $(secret); `x` \\");
-    Type("edtSyslogServer", "log host");
+    Type("edtSyslogServer", " Log-Host.Example ");
     Next("btnLoggingNext", 4);
     Find<QRadioButton>("rbUsePPPDialup")->click();
     Type("edtPPPUserName", " dialer; reboot -f ");
@@ -157,10 +159,10 @@ TEST_F(RouterBootTest, DialupRouterWithShellTextInEveryBox) {
     port->setCurrentIndex(1);
     emit port->activated(1);
     Type("edtModemInitStr", "AT&F0 'E1' \\");
-    Type("edtPPPPrimaryDNS", "NS1.Example `uname`");
-    Type("edtPPPSecondaryDNS", "$HOME");
-    Type("edtPPPDomainName", "it's.example");
-    Type("edtPPPHostName", " Dial \"Up\" ");
+    Type("edtPPPPrimaryDNS", "192.0.2.53");
+    Type("edtPPPSecondaryDNS", " 192.0.2.54 ");
+    Type("edtPPPDomainName", "ISP.Example");
+    Type("edtPPPHostName", " Dial-Up ");
     Next("btnInetTypeNext", 5);
     Next("btnStep5Next", 6);
     Find<QComboBox>("cbCardType1")->setEditText("3c509");
@@ -172,7 +174,7 @@ TEST_F(RouterBootTest, DialupRouterWithShellTextInEveryBox) {
     BootAndCompare({{"USE_DNS_CACHE", "YES"},
                     {"LOCAL_IPADDR", "192.168.0.1"},
                     {"ADMIN_AUTH", CryptHash(" it's \"my\" $(secret); `x` \\")},
-                    {"LOGGING_HOST", "log host"},
+                    {"LOGGING_HOST", "Log-Host.Example"},
                     {"INETTYPE", "PPP"},
                     {"PPP_USERNAME", "dialer; reboot -f"},
                     {"PPP_PASSWORD", "pa ss'w\"d\\"},
@@ -180,15 +182,15 @@ TEST_F(RouterBootTest, DialupRouterWithShellTextInEveryBox) {
                     {"PPP_MODEMTTY", "/dev/ttyS1"},
                     {"PPP_INITSTR", "AT&F0 'E1' \\"},
                     {"PPP_LOCALREMOTE", "192.168.0.2"},
-                    {"DNS1", "ns1.example `uname`"},
-                    {"DNS2", "$home"},
-                    {"DOMAINNAME", "it's.example"},
-                    {"HOSTNAME", "dial \"up\""},
+                    {"DNS1", "192.0.2.53"},
+                    {"DNS2", "192.0.2.54"},
+                    {"DOMAINNAME", "isp.example"},
+                    {"HOSTNAME", "dial-up"},
                     {"PPP_CONFIG_OTF", "YES"},
                     {"DHCPSERVER", "NO"}});
 }
 
-TEST_F(RouterBootTest, StaticRouterWithShellTextInItsNames) {
+TEST_F(RouterBootTest, StaticRouterWithItsNamesAndAddresses) {
     Next("btnMainNext", 1);
     Next("btnLocalConfigNext", 2);
     AdminPassword("secret");
@@ -196,10 +198,10 @@ TEST_F(RouterBootTest, StaticRouterWithShellTextInItsNames) {
     Find<QRadioButton>("rbUseStaticIP")->click();
     Type("edtStaticIP", " 10.1.2.3 ");
     Type("edtNetMask", "255.255.255.0");
-    Type("edtStaticPrimaryDNS", "NS1.Example");
-    Type("edtStaticSecondaryDNS", "a b");
-    Type("edtStaticDomainName", "Corp.Example; poweroff -f");
-    Type("edtStaticHostname", " gate\\ ");
+    Type("edtStaticPrimaryDNS", "192.0.2.53");
+    Type("edtStaticSecondaryDNS", "192.0.2.54");
+    Type("edtStaticDomainName", " Corp.Example ");
+    Type("edtStaticHostname", " Gate ");
     Type("edtGateway", "10.1.2.1");
     Next("btnInetTypeNext", 5);
     Find<QCheckBox>("cbDHCPServer")->click();
@@ -214,10 +216,10 @@ TEST_F(RouterBootTest, StaticRouterWithShellTextInItsNames) {
                     {"INETTYPE", "ETHERNET_STATIC"},
                     {"IPADDR", "10.1.2.3"},
                     {"NETMASK", "255.255.255.0"},
-                    {"DNS1", "ns1.example"},
-                    {"DNS2", "a b"},
-                    {"DOMAINNAME", "corp.example; poweroff -f"},
-                    {"HOSTNAME", "gate\\"},
+                    {"DNS1", "192.0.2.53"},
+                    {"DNS2", "192.0.2.54"},
+                    {"DOMAINNAME", "corp.example"},
+                    {"HOSTNAME", "gate"},
                     {"GATEWAY", "10.1.2.1"},
                     {"DHCPSERVER", "YES"},
                     {"DHCPD_START_IP", fields.DhcpStartIP()},

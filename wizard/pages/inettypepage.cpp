@@ -130,6 +130,13 @@ void TInetTypePage::btnInetTypeBackClick() { PreviousPage(); }
 void TInetTypePage::btnInetTypeNextClick() {
     if (ui->rbUsePPPoEIP->isChecked() && !CheckPPPoE()) return;
     if (ui->rbUsePPPDialup->isChecked() && !CheckPPP()) return;
+    // The addresses and names of the chosen type, once the page's own checks passed.
+    tamrix::TAnswers answers;
+    ReadAnswers(answers);
+    if (const tamrix::TPageCheck refusal = tamrix::CheckInternetNames(answers.Config)) {
+        ShowRefusal(*refusal);
+        return;
+    }
     NextPage();
 }
 

@@ -2,6 +2,7 @@
 #include "pages/loggingpage.h"
 
 #include "answers/answersfile.h"
+#include "config/pagechecks.h"
 #include "qt/qttext.h"
 #include "ui_loggingpage.h"
 
@@ -23,4 +24,10 @@ void TLoggingPage::ShowAnswers(const tamrix::TAnswers&, const tamrix::TCheckedAn
 }
 
 void TLoggingPage::btnLoggingBackClick() { PreviousPage(); }
-void TLoggingPage::btnLoggingNextClick() { NextPage(); }
+void TLoggingPage::btnLoggingNextClick() {
+    if (const tamrix::TPageCheck refusal = tamrix::CheckSyslogServer(tamrix::Bytes(ui->edtSyslogServer->text()))) {
+        ShowRefusal(*refusal);
+        return;
+    }
+    NextPage();
+}
