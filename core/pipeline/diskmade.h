@@ -5,18 +5,9 @@
 
 #include <string>
 
+#include "floppy/diskplaces.h"
+
 namespace tamrix {
-
-enum class TDiskTargetKind {
-    FloppyDrive,  // a drive with a disk in it: the disk goes into the router PC
-    ImageFile,    // a file: written onto a floppy later, or booted in a virtual machine
-};
-
-// The drive A: a build wrote, as the user knows it.
-struct TWrittenDisk {
-    std::string Name;  // "/dev/fd0", "/home/ann/Documents/floppy.img", "drive A:"
-    TDiskTargetKind Kind = TDiskTargetKind::FloppyDrive;
-};
 
 // Where the disk went, then (when its installation data make disks that
 // boot) the next step: for a floppy, to start the router PC from it and how

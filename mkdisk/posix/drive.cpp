@@ -3,9 +3,6 @@
 #include "drive.h"
 #include "options.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "floppy/floppydrives.h"
 #include "floppy/posix/drivechoice.h"
 #include "text/printable.h"
@@ -27,14 +24,7 @@ bool ListDrives(std::FILE* out, std::FILE* err, std::string&) {
     return true;
 }
 
-TWrittenDisk DriveADisk(const std::string& drive) {
-    const std::string target = DriveATargetOf(drive);
-    if (IsDeviceTarget(target)) return {target, TDiskTargetKind::FloppyDrive};
-    // The whole name, so the file is found again from any folder.
-    std::error_code failed;
-    const std::filesystem::path whole = std::filesystem::absolute(target, failed);
-    return {failed ? target : whole.string(), TDiskTargetKind::ImageFile};
-}
+TWrittenDisk DriveADisk(const std::string& drive) { return WrittenDiskOf(drive); }
 
 std::string NewImageTarget(const std::string& drive) {
     const std::string target = DriveATargetOf(drive);

@@ -305,9 +305,10 @@ TEST_F(OpenDiskTest, InstallationDataSayWhatKindOfDiskIsMade) {
         Find<QLabel>("lblInstallationKind")->toolTip().contains(QString::fromStdString("from \"" + dist + "\"")))
         << Find<QLabel>("lblInstallationKind")->toolTip().toStdString();
     EXPECT_TRUE(Find<QLabel>("lblDiskKind")->text().isEmpty());
+    // No disk was made here yet, and the last page says so whatever the data make.
     Find<QStackedWidget>("WizBook1")->setCurrentIndex(8);
-    EXPECT_TRUE(Find<QLabel>("Label33")->isVisible());
-    EXPECT_FALSE(Find<QLabel>("lblDiskKind")->isVisible());
+    EXPECT_FALSE(Find<QLabel>("Label33")->isVisible());
+    EXPECT_TRUE(Find<QLabel>("lblDiskKind")->text().startsWith("No disk was made"));
 }
 
 }  // namespace

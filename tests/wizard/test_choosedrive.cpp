@@ -213,7 +213,25 @@ TEST_F(ChooseDriveTest, TheRowStartsNamesAndRemembersTheTarget) {
     NewWindow();
     EXPECT_EQ(Fields().DriveA(), hasDrive ? "/dev/fd0" : home + "/Documents/floppy.img");
 
-    // A long path loses its beginning to fit its row; the tip holds all of it.
+    // A path is shown whole over the row's two lines; a longer one loses its
+    // middle to fit them, and the tip and the accessible name hold all of it.
+    const auto shownText = [&] { return DriveRow()->text().remove(QChar(0x200B)); };
+    const auto fits = [&] {
+        const QRect room = DriveRow()->contentsRect();
+        return DriveRow()->fontMetrics().boundingRect(room, Qt::TextWordWrap, DriveRow()->text()).height() <=
+               room.height();
+    };
+    char shortFolder[] = "/tmp/tdc-XXXXXX";
+    ASSERT_NE(::mkdtemp(shortFolder), nullptr);
+    const std::string whole = std::string(shortFolder) + "/Documents/floppy disks/router.img";
+    fs::create_directories(std::string(shortFolder) + "/Documents/floppy disks");
+    {
+        ImageFileAnswer answer{QString::fromStdString(whole)};
+        ChooseImageFileInTheWindow();
+    }
+    fs::remove_all(shortFolder);
+    EXPECT_EQ(shownText().toStdString(), "Drive A: image file " + whole);
+    EXPECT_TRUE(fits());
     const std::string image = root + std::string(80, 'x') + "/router.img";
     fs::create_directories(root + std::string(80, 'x'));
     {
@@ -223,9 +241,10 @@ TEST_F(ChooseDriveTest, TheRowStartsNamesAndRemembersTheTarget) {
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(Fields().DriveA(), image);
     EXPECT_EQ(DriveRow()->toolTip().toStdString(), "Drive A: image file " + image);
-    EXPECT_TRUE(DriveRow()->text().startsWith("Drive A: image file "));
-    EXPECT_TRUE(DriveRow()->text().endsWith("/router.img"));
-    EXPECT_LE(DriveRow()->fontMetrics().horizontalAdvance(DriveRow()->text()), DriveRow()->contentsRect().width());
+    EXPECT_EQ(DriveRow()->accessibleName().toStdString(), "Drive A: image file " + image);
+    EXPECT_TRUE(shownText().startsWith("Drive A: image file " + QString::fromStdString(root.substr(0, 8))));
+    EXPECT_TRUE(shownText().endsWith("/router.img"));
+    EXPECT_TRUE(fits());
 
     // A refused file changes nothing.
     {

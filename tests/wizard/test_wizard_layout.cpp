@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -60,7 +61,9 @@ void CheckReadable(QWidget* root, const std::string& where) {
             const QRect room = label->contentsRect();
             if (label->wordWrap()) {
                 EXPECT_LE(label->heightForWidth(label->width()), label->height()) << name;
-                for (const QString& word : label->text().split(' ', Qt::SkipEmptyParts))
+                // A line may break at a blank, and at a zero-width space (a path's row).
+                static const QRegularExpression breaks(QStringLiteral("[ \u200B]"));
+                for (const QString& word : label->text().split(breaks, Qt::SkipEmptyParts))
                     EXPECT_LE(fm.horizontalAdvance(word), room.width()) << name << ": " << word.toStdString();
             } else {
                 EXPECT_LE(fm.horizontalAdvance(label->text()), room.width()) << name;

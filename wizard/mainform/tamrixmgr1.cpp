@@ -101,7 +101,7 @@ void TfrmTamrixWizard::BuildLaterPages() {
     AddPage(new TDHCPdPage(book, *lan));
     FNetCards = AddPage(new TNetCardsPage(book, *inetType));
     FCreateDisk = AddPage(new TCreateDiskPage(book, FAppDir));
-    FFinished = AddPage(new TFinishedPage(book));
+    FFinished = AddPage(new TFinishedPage(book, *FCreateDisk));
     ConnectPages();
     FNetCards->FillCardLists(*ModuleConf);
     FFinished->ShowDiskKindNote(FDiskKindNote);

@@ -7,12 +7,14 @@
 #include "qt/qtframepace.h"
 #include "qt/qtmessagebox.h"
 #include "qt/qttext.h"
+#include "startup/installation.h"
 #include "ui_creatediskpage.h"
 
 #include <QCoreApplication>
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -28,8 +30,16 @@ void Pump() { QCoreApplication::processEvents(); }
 // The page's side of a run: rows, bar, pauses, messages and the image on the floppy.
 class TBuildView final : public tamrix::TBuildObserver {
 public:
-    TBuildView(TWizardPage& page, Ui::CreateDiskPage& form, bool& imageWritten, const tamrix::TBuildInput& input)
-        : FPage(page), ui(form), FImageWritten(imageWritten) {
+    TBuildView(TWizardPage& page, Ui::CreateDiskPage& form, bool& imageWritten,
+               std::optional<TCreateDiskPage::TMadeDisk>& madeDisk, tamrix::TWrittenDisk disk,
+               const tamrix::TBuildInput& input)
+        : FPage(page),
+          ui(form),
+          FImageWritten(imageWritten),
+          FMadeDisk(madeDisk),
+          FDisk(std::move(disk)),
+          FInput(input) {
+        FMadeDisk.reset();
         const std::optional<tamrix::FileInfo> image =
             tamrix::CurrentPlatform().FileLookup(input.AppDir + tamrix::kBaseImageFile);
         FImageBytes = image ? image->Length : 0;
@@ -87,6 +97,13 @@ public:
             case TBuildStage::VerifyFiles:
                 if (!succeeded) ui.lblCreateConf->setText(kError);
                 break;
+            // The disk is made, and what its data make of it is known as they were at the build.
+            case TBuildStage::Finished:
+                if (succeeded)
+                    FMadeDisk = TCreateDiskPage::TMadeDisk{FDisk, FInput.Config.LocalIP,
+                                                           tamrix::DiskKindNote(tamrix::InstallationKindOf(
+                                                               FInput.AppDir, tamrix::TKindScan::UntilAStandIn))};
+                break;
             default: break;
         }
     }
@@ -138,6 +155,9 @@ private:
     TWizardPage& FPage;
     Ui::CreateDiskPage& ui;
     bool& FImageWritten;
+    std::optional<TCreateDiskPage::TMadeDisk>& FMadeDisk;
+    tamrix::TWrittenDisk FDisk;
+    const tamrix::TBuildInput& FInput;
     std::uint64_t FImageBytes = 0;
     tamrix::TTransferMeter FMeter;
     tamrix::TFramePace FPace;
@@ -197,5 +217,5 @@ void TCreateDiskPage::BuildEnds() {
 }
 
 std::unique_ptr<tamrix::TBuildObserver> TCreateDiskPage::BuildView(const tamrix::TBuildInput& input) {
-    return std::make_unique<TBuildView>(*this, *ui, FImageWritten, input);
+    return std::make_unique<TBuildView>(*this, *ui, FImageWritten, FMadeDisk, WrittenDisk(), input);
 }

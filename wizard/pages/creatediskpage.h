@@ -5,9 +5,11 @@
 
 #include "pages/wizardpage.h"
 
+#include "floppy/diskplaces.h"
 #include "platform/platform.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tamrix {
@@ -36,6 +38,15 @@ public:
     const std::string& DriveA() const { return FDriveA; }
     // "drive A:" in a sentence, with the file or device it is where the user chose one.
     QString DriveAName() const;
+    // The disk the last build made, whole, with the router's LAN address and
+    // what its installation data lack (empty when it boots); nothing when the
+    // last build failed or was stopped, or none ran.
+    struct TMadeDisk {
+        tamrix::TWrittenDisk Disk;
+        std::string LocalIP;
+        std::string KindNote;
+    };
+    const std::optional<TMadeDisk>& MadeDisk() const { return FMadeDisk; }
     // The page while a build runs: its buttons wait, its rows show the build.
     void BuildStarts();
     void BuildEnds();
@@ -57,10 +68,13 @@ private:
     void btnBuildDiskNextClick();
     // The drive A: row, as the system being built for has it.
     void ShowDriveTarget();
+    // Drive A: as the user knows it, as the system being built for has it.
+    tamrix::TWrittenDisk WrittenDisk() const;
     void btnChangeDriveClick();
 
     std::unique_ptr<Ui::CreateDiskPage> ui;
     const std::string& FAppDir;
     std::string FDriveA = tamrix::kDriveA;
     bool FImageWritten = false;
+    std::optional<TMadeDisk> FMadeDisk;
 };

@@ -24,6 +24,17 @@ QSettings DriveSettings() {
 }
 const QString kDriveKey = QStringLiteral("driveA");
 
+// The path with a break allowed after each of its characters, so its row
+// wraps it anywhere (a name without separators too).
+QString Breakable(const QString& path) {
+    QString broken;
+    for (const QChar c : path) {
+        broken += c;
+        if (!c.isHighSurrogate()) broken += QChar(0x200B);
+    }
+    return broken;
+}
+
 }  // namespace
 
 void TCreateDiskPage::PrepareDriveRow() {
@@ -36,15 +47,24 @@ void TCreateDiskPage::PrepareDriveRow() {
 }
 
 void TCreateDiskPage::ShowDriveTarget() {
-    const std::string& target = FDriveA;
-    const QString caption = tamrix::Text(tamrix::DriveTargetCaption(target));
-    // A long path keeps its file name in view; the whole of it is one hover away.
-    const QString lead = caption.left(caption.size() - tamrix::Text(target).size());
+    const QString caption = tamrix::Text(tamrix::DriveTargetCaption(FDriveA));
+    const QString path = tamrix::Text(FDriveA);
+    const QString lead = caption.left(caption.size() - path.size());
+    // The whole path, over the row's two lines where it needs them; one
+    // longer still loses its middle, and the tip and a screen reader have it whole.
     const QFontMetrics metrics = ui->lblDriveA->fontMetrics();
-    const int room = ui->lblDriveA->contentsRect().width() - metrics.horizontalAdvance(lead);
-    ui->lblDriveA->setText(lead + metrics.elidedText(tamrix::Text(target), Qt::ElideLeft, room));
+    const QRect room = ui->lblDriveA->contentsRect();
+    QString shown = lead + Breakable(path);
+    if (metrics.boundingRect(room, Qt::TextWordWrap, shown).height() > room.height()) {
+        const int width = 2 * room.width() - metrics.horizontalAdvance(lead) - 4 * metrics.averageCharWidth();
+        shown = lead + Breakable(metrics.elidedText(path, Qt::ElideMiddle, width));
+    }
+    ui->lblDriveA->setText(shown);
     ui->lblDriveA->setToolTip(caption);
+    ui->lblDriveA->setAccessibleName(caption);
 }
+
+tamrix::TWrittenDisk TCreateDiskPage::WrittenDisk() const { return tamrix::WrittenDiskOf(FDriveA); }
 
 QString TCreateDiskPage::DriveAName() const { return QStringLiteral("drive A: (%1)").arg(tamrix::Text(FDriveA)); }
 

@@ -21,7 +21,7 @@ int ShowMessageBox(QWidget* parent, const MessageBoxRequest& request) {
     QMessageBox box(request.Icon, request.Caption, request.Text, request.Buttons, parent);
     // Messages can quote what the user typed or what an error carried; never read them as markup.
     box.setTextFormat(Qt::PlainText);
-    if (!request.Details.isEmpty()) box.setDetailedText(request.Details);
+    if (!request.Details.isEmpty()) box.setInformativeText(request.Details);
     return box.exec();
 }
 

@@ -20,7 +20,8 @@ struct MessageBoxRequest {
     QString Caption;
     QMessageBox::Icon Icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
-    // Why it came to this, behind the box's details button; empty for none.
+    // Why it came to this, shown in the box under the text (never behind a
+    // details button, where the reason would come second); empty for none.
     QString Details = QString();
 };
 

@@ -25,3 +25,5 @@ void TCreateDiskPage::ShowDriveTarget() {
     ui->lblDriveA->setText(tamrix::Text(tamrix::win32::MissingDriveReason(letter)));
     ui->lblDriveA->show();
 }
+
+tamrix::TWrittenDisk TCreateDiskPage::WrittenDisk() const { return {"drive A:", tamrix::TDiskTargetKind::FloppyDrive}; }

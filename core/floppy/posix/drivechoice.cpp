@@ -2,7 +2,9 @@
 #include "floppy/posix/drivechoice.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "floppy/floppyio.h"
 #include "platform/posix/posix_drivea.h"
@@ -59,6 +61,14 @@ std::string DefaultDriveATarget(const std::string& imageFile) {
 std::vector<TFloppyDrive> ListFloppyDrives(const std::string& root) {
     if (root != "/") return FindFloppyDrives(root);
     return FindFloppyDrives(root, posix::MediumSize);
+}
+
+TWrittenDisk WrittenDiskOf(const std::string& drive) {
+    const std::string target = DriveATargetOf(drive);
+    if (IsDeviceTarget(target)) return {target, TDiskTargetKind::FloppyDrive};
+    std::error_code failed;
+    const std::filesystem::path whole = std::filesystem::absolute(target, failed);
+    return {failed ? target : whole.string(), TDiskTargetKind::ImageFile};
 }
 
 std::string DriveTargetCaption(const std::string& path) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "floppy/diskplaces.h"
 #include "floppy/floppydrives.h"
 #include "platform/posix/posix_drivea.h"
 
@@ -54,6 +55,11 @@ std::string DefaultDriveATarget(const std::string& imageFile);
 // tamrix-mkdisk --list-drives prints them, each removable drive opened to
 // tell the disk in it; under another root (a test's), as its files say.
 std::vector<TFloppyDrive> ListFloppyDrives(const std::string& root = "/");
+
+// The drive value's file or device as the user knows it: a device is a
+// floppy drive, a file is an image file named whole (from the root), so it
+// is found again from any folder.
+TWrittenDisk WrittenDiskOf(const std::string& drive);
 
 // "Drive A: /dev/fd0" for a device, "Drive A: image file /home/…/floppy.img" for a file.
 std::string DriveTargetCaption(const std::string& path);

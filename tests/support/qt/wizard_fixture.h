@@ -76,6 +76,7 @@ public:
     const std::string& DhcpStartIP() const { return Dhcp().FDhcpStartIP; }
     const std::string& DhcpEndIP() const { return Dhcp().FDhcpEndIP; }
     void ShowDriveTarget() { f.FCreateDisk->ShowDriveTarget(); }
+    tamrix::TWrittenDisk WrittenDisk() const { return f.FCreateDisk->WrittenDisk(); }
     std::string& DriveA() { return f.FCreateDisk->FDriveA; }
 
 private:
