@@ -58,11 +58,12 @@ step userland "$userland_key" build_userland
 USERLAND=$STEP_DIR
 
 mapfile -t rootfs_files < <(find "$ROUTER_DIR/rootfs" -type f | LC_ALL=C sort)
-image_key=$(hash_of "${rootfs_files[@]}" "$ROUTER_DIR"/build/rootfs.sh \
+image_key=$(hash_of "${rootfs_files[@]}" "$ROUTER_DIR"/test/startup.sh "$ROUTER_DIR"/build/rootfs.sh \
   "$ROUTER_DIR"/build/image.sh "$ROUTER_DIR"/syslinux.cfg -- "$kernel_key" "$userland_key" \
   "$(version_of syslinux)" "$(version_of syslinux-common)")
 step image "$image_key" build_image
 IMAGE=$STEP_DIR
+grep -h 'start-up checks' "$IMAGE/.log" >&2 || true
 
 data_key=$(hash_of "$ROUTER_DIR"/build/data.sh "$ROUTER_DIR"/drivers.txt -- "$kernel_key" "$image_key")
 step data "$data_key" build_data

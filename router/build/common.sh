@@ -63,6 +63,7 @@ step() {
     tail -n 40 "$tmp/log" >&2
     die "$name failed; its log: $tmp/log"
   fi
+  mv "$tmp/log" "$tmp/out/.log"
   touch "$tmp/out/.done"
   mv "$tmp/out" "$STEP_DIR"
   rm -rf "$tmp"

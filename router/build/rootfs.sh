@@ -25,6 +25,8 @@ cpio_list() {
 
 # Leaves $1 (the xz initramfs).
 build_initramfs() {
+  # The start-up's readers, checked with the router's own shell first.
+  "$USERLAND/bin/busybox" sh "$ROUTER_DIR/test/startup.sh" "$ROUTER_DIR/rootfs/lib/tamrix" >&2
   local tree=$work/root
   mkdir -p "$tree"
   cp -a "$USERLAND"/bin "$USERLAND"/sbin "$USERLAND"/usr "$tree/"
