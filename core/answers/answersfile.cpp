@@ -280,8 +280,9 @@ bool HoldsISPPassword(const TAnswers& a) {
     return false;
 }
 
-bool CheckAnswers(const TAnswers& answers, const TModuleConf& catalogue, TCheckedAnswers& checked,
-                  TAnswersError& error) {
+bool CheckAnswers(const TAnswers& answers, const TModuleConf& catalogue, TCheckedAnswers& checked, TAnswersError& error,
+                  TAnswersFrom from) {
+    const bool file = from == TAnswersFrom::File;
     const TConfigAnswers& in = answers.Config;
     const TInetType type = in.InetType;
     checked = TCheckedAnswers{};
@@ -291,23 +292,25 @@ bool CheckAnswers(const TAnswers& answers, const TModuleConf& catalogue, TChecke
     // The LAN page puts a usable value back in place of a refused one; a
     // file has no one to see that, so such a value is refused instead.
     std::optional<TIPAddress> lan = TryAddress(in.LocalIP);
-    if (!lan) {
+    if (!lan && file) {
         error = Fault("lan", "ip", EIPAddress::ForText(in.LocalIP).what());
         return false;
     }
-    if (!Trim(in.LocalNetmask).empty() && TakeLanNetmask(*lan, in.LocalNetmask)) {
+    if (lan && file && !Trim(in.LocalNetmask).empty() && TakeLanNetmask(*lan, in.LocalNetmask)) {
         error = IsNetmaskText(in.LocalNetmask)
                     ? Fault("lan", "netmask", "\"" + in.LocalNetmask + "\" leaves no host addresses for " + in.LocalIP)
                     : Fault("lan", "netmask", EIPAddress::ForText(in.LocalNetmask).what());
         return false;
     }
     const TLanPage page = CompleteLanPage(in.LocalIP, in.LocalNetmask);
-    c.LocalIP = page.LocalIP;
-    c.LocalNetmask = page.LocalNetmask;
-    c.LocalBroadcast = page.Broadcast;
-    c.LocalNetwork = page.Network;
+    if (lan) {
+        c.LocalIP = page.LocalIP;
+        c.LocalNetmask = page.LocalNetmask;
+        c.LocalBroadcast = page.Broadcast;
+        c.LocalNetwork = page.Network;
+    }
 
-    if (in.AdminAuth.empty() && in.AdminPassword.empty()) {
+    if (file && in.AdminAuth.empty() && in.AdminPassword.empty()) {
         error = Fault("admin", "auth", "You must supply a password.");
         return false;
     }
@@ -317,12 +320,13 @@ bool CheckAnswers(const TAnswers& answers, const TModuleConf& catalogue, TChecke
     c.AdminPassword.clear();
 
     // In the pages' order: the log server, then the Internet page's own checks and its names.
-    TPageCheck refusal = CheckSyslogServer(in.SyslogServer);
-    if (!refusal && type == TInetType::PPPoE)
+    TPageCheck refusal;
+    if (file) refusal = CheckSyslogServer(in.SyslogServer);
+    if (file && !refusal && type == TInetType::PPPoE)
         refusal = CheckPPPoEBoxes({in.PPPoE.UserName, in.PPPoE.Password, in.PPPoE.Password, in.PPPoE.PrimaryDNS});
-    else if (!refusal && type == TInetType::Dialup)
+    else if (file && !refusal && type == TInetType::Dialup)
         refusal = CheckDialupBoxes({in.Dialup.UserName, in.Dialup.Password, in.Dialup.Password, in.Dialup.DeviceName});
-    if (!refusal) refusal = CheckInternetNames(in);
+    if (file && !refusal) refusal = CheckInternetNames(in);
     if (refusal) {
         error = RefusalAt(*refusal, type);
         return false;
@@ -331,7 +335,7 @@ bool CheckAnswers(const TAnswers& answers, const TModuleConf& catalogue, TChecke
     if (in.DHCPServer) {
         const TDhcpPool pool = CompleteDhcpPage(page, answers.DhcpPoolSize);
         std::int32_t typed = 0;
-        if (!answers.DhcpPoolSize.empty() &&
+        if (file && !answers.DhcpPoolSize.empty() &&
             (!TIPAddress::TryStrToInt(answers.DhcpPoolSize, typed) || typed != pool.Size)) {
             error = Fault("dhcp", "pool_size",
                           "bad value \"" + answers.DhcpPoolSize + "\": expected " + DhcpPoolSizesText(pool));
@@ -351,9 +355,9 @@ bool CheckAnswers(const TAnswers& answers, const TModuleConf& catalogue, TChecke
         const TCardAnswers& typed = *cards[n - 1];
         const TCardBoxes card = NormalisedCard(typed.Driver, typed.IOAddress, &catalogue);
         const std::string irq = Trim(typed.IRQ);
-        refusal = CheckCardDriver(card, n);
-        if (!refusal) refusal = CheckCardValues(card.IOAddress, irq, n);
-        if (!refusal) refusal = CheckCardLengths(typed.IOAddress, typed.IRQ, n);
+        if (file) refusal = CheckCardDriver(card, n);
+        if (file && !refusal) refusal = CheckCardValues(card.IOAddress, irq, n);
+        if (file && !refusal) refusal = CheckCardLengths(typed.IOAddress, typed.IRQ, n);
         if (refusal) {
             error = RefusalAt(*refusal, type);
             return false;

@@ -66,8 +66,14 @@ struct TCheckedAnswers {
     int Card1Index = -1;
     int Card2Index = -1;
 };
-bool CheckAnswers(const TAnswers& answers, const TModuleConf& catalogue, TCheckedAnswers& checked,
-                  TAnswersError& error);
+// Whose answers CheckAnswers takes. An answers file's are held to every
+// check of the pages and to the forms the file alone is held to. The
+// window's pages' were held to the pages' own checks as each page was left:
+// they are completed as the pages leave them and never refused, and an
+// address the LAN page could not take stays as it is, for the build to refuse.
+enum class TAnswersFrom { File, Pages };
+bool CheckAnswers(const TAnswers& answers, const TModuleConf& catalogue, TCheckedAnswers& checked, TAnswersError& error,
+                  TAnswersFrom from = TAnswersFrom::File);
 
 // The answers file of these answers; every key the chosen Internet type uses
 // is written. The admin password appears only as "auth", its hash (a typed

@@ -96,10 +96,8 @@ private:
     // --- disk build (tamrixmgr1_build.cpp) ---
     void BuildDisk();
     class TPagesView;
-    // The pages' answers for the build pipeline (tamrixmgr1_buildfiles.cpp):
-    // as they stand, and with the chosen drivers' dependencies for a build.
-    tamrix::TBuildInput PagesInput() const;
-    tamrix::TBuildInput BuildInput();
+    // The build's input from the pages' answers (tamrixmgr1_buildfiles.cpp).
+    tamrix::TBuildInput BuildInput() const;
 
     // --- the pages as answers, and answers into the pages (tamrixmgr1_answers.cpp) ---
     // The answers as the pages hold them, the admin password as its hash.
@@ -143,8 +141,6 @@ private:
     std::string FAppDir;
     std::string FTempDir;  // the run's own folder inside TEMP
     std::unique_ptr<tamrix::TRunFolder> FRunFolder;
-    std::string FCard1Depends;
-    std::string FCard2Depends;
     std::string FDiskKindNote;  // what a disk from these installation data lacks; empty when it boots
     // The base image's FAT volume for the space line, and the image it was read from.
     std::optional<tamrix::TFatVolume> FBaseVolume;

@@ -3,22 +3,17 @@
 // drivers chosen so far: a figure of every page's answers.
 #include "mainform/tamrixmgr1.h"
 
-#include "catalogue/netmods.h"
 #include "pages/netcardspage.h"
 #include "pipeline/buildinput.h"
 #include "pipeline/buildtexts.h"
 #include "pipeline/floppyspace.h"
 #include "qt/qttext.h"
 #include "startup/folderfiles.h"
-#include "text/parse.h"
 
 void TfrmTamrixWizard::UpdateFloppySpace() {
-    tamrix::TBuildInput input = PagesInput();
-    // The boxes hold what is typed, as the page's Next button will read it;
-    // a name the catalogue does not know has no dependency.
-    for (tamrix::TCardAnswers* card : {&input.Modules.Card1, &input.Modules.Card2})
-        card->Driver = tamrix::LowerCase(tamrix::Trim(card->Driver));
-    if (ModuleConf) tamrix::LookUpDependencies(input.Modules, *ModuleConf);
+    // The drivers as the boxes hold them now, each with its dependency; a
+    // name the catalogue does not know has none.
+    const tamrix::TBuildInput input = BuildInput();
 
     // The volume is read once, and again only when the base image has been replaced.
     const std::string image = FAppDir + tamrix::kBaseImageFile;

@@ -37,9 +37,8 @@ TDHCPdPage::~TDHCPdPage() = default;
 
 void TDHCPdPage::ReadAnswers(tamrix::TAnswers& answers) const {
     answers.Config.DHCPServer = ui->cbDHCPServer->isChecked();
-    answers.Config.DhcpStartIP = FDhcpStartIP;
-    answers.Config.DhcpEndIP = FDhcpEndIP;
-    answers.DhcpPoolSize = std::to_string(FDhcpPoolSize);
+    // The box holds the size the page settled on; the pool follows from it and the LAN.
+    answers.DhcpPoolSize = Bytes(ui->edtDHCPPoolSize->text());
 }
 
 void TDHCPdPage::ShowAnswers(const tamrix::TAnswers& typed, const tamrix::TCheckedAnswers& checked) {

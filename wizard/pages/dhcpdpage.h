@@ -38,6 +38,7 @@ private:
 
     std::unique_ptr<Ui::DHCPdPage> ui;
     TLocalConfigPage& FLan;
+    // The pool the page shows, as last worked out.
     std::int32_t FDhcpPoolSize = 0;
     std::string FDhcpStartIP;
     std::string FDhcpEndIP;

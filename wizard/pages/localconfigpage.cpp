@@ -49,8 +49,6 @@ TLocalConfigPage::~TLocalConfigPage() = default;
 void TLocalConfigPage::ReadAnswers(tamrix::TAnswers& answers) const {
     answers.Config.LocalIP = Bytes(ui->edtLocalIP->text());
     answers.Config.LocalNetmask = Bytes(ui->edtLocalNetmask->text());
-    answers.Config.LocalBroadcast = Bytes(ui->lblLocalBroadcast->text());
-    answers.Config.LocalNetwork = Bytes(ui->lblLocalNetwork->text());
 }
 
 void TLocalConfigPage::ShowAnswers(const tamrix::TAnswers&, const tamrix::TCheckedAnswers& checked) {

@@ -37,9 +37,6 @@ public:
     // The space line is worked out when it is seen.
     void Shown() override;
 
-    // The catalogue indexes of the two drivers as the page's Next button left them, -1 for none.
-    std::int32_t Card1Index() const { return FCard1Index; }
-    std::int32_t Card2Index() const { return FCard2Index; }
     // The card lists offer the catalogue's drivers: at first, quietly and
     // empty; after another catalogue, with what the boxes hold. The catalogue
     // must outlive its use here.
@@ -67,6 +64,8 @@ private:
 
     std::unique_ptr<Ui::NetCardsPage> ui;
     const TInetTypePage& FInetType;
+    // The catalogue indexes of the two drivers as the Next button or the
+    // chooser found them, -1 for none; the build looks its drivers up itself.
     std::int32_t FCard1Index = 0;
     std::int32_t FCard2Index = 0;
     // The catalogue's card models in the chooser's order, sorted with the card lists.
