@@ -8,9 +8,11 @@ setup_logging() {
     status "error: bad LOGGING_HOST: $CFG_LOGGING_HOST"
     return 1
   fi
-  killall syslogd 2>/dev/null
+  # Started again with the server; klogd too, so that it finds the new log.
+  killall klogd syslogd 2>/dev/null
   sleep 1
   syslogd -s 64 -b 1 -L -R "$CFG_LOGGING_HOST:514"
+  klogd
   status "syslog to $CFG_LOGGING_HOST"
 }
 
