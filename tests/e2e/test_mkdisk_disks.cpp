@@ -7,6 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -143,6 +149,49 @@ TEST_F(MkdiskDiskTest, ADiskWithSomeonesFilesIsWrittenOnlyWithOverwrite) {
         const Outcome outcome = Mkdisk("--drive " + Quote(disk) + " --quiet");
         EXPECT_EQ(outcome.status, 0) << disk << "\n" << outcome.output;
     }
+}
+
+// The window asks the same before it writes over someone's files, naming
+// them: No leaves the disk as it was, Yes writes it.
+class WindowDiskTest : public MkdiskDiskTest, protected WizardWindow {
+protected:
+    void TearDown() override { CloseForm(); }
+    void CreateDisk(int answer) {
+        Find<QLineEdit>("edtRootPass1")->setText("secret");
+        Find<QLineEdit>("edtRootPass2")->setText("secret");
+        Find<QComboBox>("cbCardType1")->setEditText("e100");
+        Find<QComboBox>("cbCardType2")->setEditText("e100");
+        Find<QStackedWidget>("WizBook1")->setCurrentIndex(6);
+        Next("btnStep6Next", 7);
+        boxes.boxes.clear();
+        boxes.answers = {answer};
+        Find<QPushButton>("btnCreateDisk1")->click();
+    }
+};
+
+TEST_F(WindowDiskTest, TheWindowAsksBeforeWritingOverSomeonesFiles) {
+    const std::string notes = ForeignDisk("notes.img", {"NOTES.TXT", "Shopping list.txt"});
+    const std::string before = ReadFile(notes);
+    OpenForm(notes);
+    CreateDisk(QMessageBox::No);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].Icon, QMessageBox::Question);
+    EXPECT_EQ(boxes.boxes[0].Buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(boxes.boxes[0].Text.toStdString(),
+              notes + " holds files that this program did not write: /NOTES.TXT and /Shopping list.txt. Writing the "
+                      "disk erases them.\n\nWrite the disk over them?");
+    EXPECT_EQ(ReadFile(notes), before);
+
+    CreateDisk(QMessageBox::Yes);
+    ASSERT_GE(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes.back().Icon, QMessageBox::Information) << boxes.boxes.back().Text.toStdString();
+    EXPECT_NE(Shell(Mtools("mtype", notes) + " ::/config/tamrix.cfg").output.find("INETTYPE=ETHERNET_DHCP"),
+              std::string::npos);
+
+    // The disk it made now is written again without a question.
+    CreateDisk(QMessageBox::No);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].Icon, QMessageBox::Information) << boxes.boxes[0].Text.toStdString();
 }
 
 // A hard disk is no floppy drive, whoever asks: the user who may not open it

@@ -2,6 +2,7 @@
 #include "pages/creatediskpage.h"
 
 #include "pipeline/buildpipeline.h"
+#include "pipeline/foreignfiles.h"
 #include "pipeline/progresstext.h"
 #include "platform/platform.h"
 #include "qt/qtframepace.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -179,6 +181,14 @@ TCreateDiskPage::TCreateDiskPage(QWidget* book, const std::string& appDir)
 TCreateDiskPage::~TCreateDiskPage() = default;
 
 void TCreateDiskPage::btnCreateDisk1Click() {
+    // Someone's files on the disk are not erased unasked.
+    const std::vector<std::string> foreign = tamrix::ForeignFilesOnDriveA(FDriveA, FAppDir + tamrix::kBaseImageFile);
+    if (!foreign.empty() &&
+        MessageBox(tamrix::Text(tamrix::ForeignFilesText(WrittenDisk().Name, foreign)) +
+                       QStringLiteral("\n\nWrite the disk over them?"),
+                   tamrix::ProgramCaption(), QMessageBox::Question,
+                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
     ui->DiskProgress1->setValue(0);
     ui->lblDiskProgress->clear();
     for (QLabel* label : {ui->lblVerifyDisk, ui->lblCreateDrvTar, ui->lblCreateConf, ui->lblCreatePkg}) {
