@@ -17,6 +17,7 @@
 #include "keeptemp.h"
 #include "options.h"
 #include "pipeline/buildpipeline.h"
+#include "pipeline/buildtexts.h"
 #include "pipeline/diskmade.h"
 #include "pipeline/foreignfiles.h"
 #include "platform/command.h"
@@ -52,10 +53,8 @@ int Interrupted(std::FILE* err, bool driveATouched, const std::string& createdTa
             std::filesystem::remove(createdTarget, ignored);
     }
     Say(err, std::string("the build was interrupted (") + InterruptName(number) + "); " +
-                 (driveATouched ? (createdTarget.empty() ? "the floppy in drive A: is incomplete"
-                                                         : "the floppy in drive A: is incomplete, and the image "
-                                                           "file this run created was removed")
-                                : "nothing was written to drive A:") +
+                 buildtext::StoppedDriveText(driveATouched) +
+                 (driveATouched && !createdTarget.empty() ? ", and the image file this run created was removed" : "") +
                  ".");
     return kInterruptedBase + number;
 }

@@ -23,6 +23,13 @@ inline const std::string kConfigCopyFailed =
 inline const std::string kPackagesCopyFailed =
     "Failed to write package definition file to floppy, make sure it is not in use and try again";
 inline const std::string kSucceeded = "Tamrix boot disk successfully created.";
+// What a stopped build left on drive A:, as both faces say it: whether its
+// image stage had begun.
+inline const std::string kFloppyIncomplete = "the floppy in drive A: is incomplete";
+inline const std::string kNothingWritten = "nothing was written to drive A:";
+inline const std::string& StoppedDriveText(bool driveATouched) {
+    return driveATouched ? kFloppyIncomplete : kNothingWritten;
+}
 
 // How full the disk is with the build's files: "Floppy space: about 12 KB of
 // 1423 KB used" while it is an estimate (before a build), "Floppy space: 3 KB

@@ -8,11 +8,16 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "floppy/floppyio.h"
 #include "pipeline/diskmade.h"
 
 namespace tamrix::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 class DiskTest : public BuildTest {
 protected:
@@ -64,6 +69,42 @@ TEST_F(DiskTest, ASkippedBuildMakesNoDisk) {
                     .startsWith("No disk was made: the last build did not finish, or it was "
                                 "skipped."));
     EXPECT_FALSE(Label("lblDiskWhere")->isVisible());
+}
+
+// Cancel stops a running build at its next safe point: the floppy is
+// incomplete once the image went on it, the build's files are gone, the
+// page's buttons come back and no disk counts as made.
+TEST_F(DiskTest, CancelStopsTheBuildAndSaysWhatDriveAHolds) {
+    Answer(Connection::PPPoE);
+    struct Case {
+        bool afterTheImageBegan;
+        const char* said;
+        QMessageBox::Icon icon;
+    };
+    for (const Case c :
+         {Case{false, "The build was stopped: nothing was written to drive A:.", QMessageBox::Information},
+          Case{true, "The build was stopped: the floppy in drive A: is incomplete.", QMessageBox::Warning}}) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            const std::vector<std::string>& calls = Fake().Calls();
+            const bool writing = std::any_of(calls.begin(), calls.end(),
+                                             [](const std::string& call) { return call.rfind("WriteFile", 0) == 0; });
+            if (c.afterTheImageBegan && !writing) return;
+            poll.stop();
+            Button("btnStopBuild")->click();
+        });
+        poll.start(0);
+        CreateDisk();
+        EXPECT_FALSE(poll.isActive());
+        EXPECT_EQ(OnlyBox(c.icon), c.said);
+        EXPECT_TRUE(ButtonsEnabled());
+        EXPECT_TRUE(Button("btnStopBuild")->isHidden());
+        for (const char* file : {"tamrix.cfg", "modules.tgz", "modules", "packages"})
+            EXPECT_FALSE(fs::exists(temp + file)) << file;
+        ToFinishedPage();
+        EXPECT_TRUE(Label("lblDiskKind")->text().startsWith("No disk was made"));
+        Find<QStackedWidget>("WizBook1")->setCurrentIndex(7);
+    }
 }
 
 // The real box, as a user sees it: the reason is its second paragraph, not

@@ -204,7 +204,8 @@ const std::map<QString, QStringList> kKeyboardOrder{
      {"cbCardType1", "btnSelectCard1", "edtCardAddr1", "edtCardIRQ1", "cbCardType2", "btnSelectCard2", "edtCardAddr2",
       "edtCardIRQ2", "btnStep6Next", "btnStep6Back"}},
     {"CreateDisk",
-     {"btnChangeDrive", "btnCreateDisk1", "btnBuildDiskNext", "btnBuildDiskBack", "btnBuildDiskSaveSettings"}},
+     {"btnChangeDrive", "btnCreateDisk1", "btnStopBuild", "btnBuildDiskNext", "btnBuildDiskBack",
+      "btnBuildDiskSaveSettings"}},
     {"Finished", {"btnFinish", "btnSaveSettings", "btnLoadSettings"}}};
 
 class KeyboardOrderTest : public WizardTest {};

@@ -81,6 +81,7 @@ public:
     void Message(tamrix::TBuildMessageKind kind, const std::string& text, const std::string& reason) override {
         FView->Message(kind, text, reason);
     }
+    bool StopRequested() override { return FView->StopRequested(); }
 
 private:
     TfrmTamrixWizard& f;
@@ -96,8 +97,14 @@ void TfrmTamrixWizard::BuildDisk() {
     // The run folder keeps the record of the files the build makes in it.
     tamrix::TBuildPipeline pipeline(input, view, FRunFolder ? &FRunFolder->TempFiles() : nullptr);
     view.Watch(pipeline);
+    const tamrix::TBuildResult result = pipeline.Run();
+    // Stopped with Cancel: the files it made so far go, and the page says what drive A: holds.
+    if (result.Stopped) {
+        RemoveTempFiles();
+        FCreateDisk->BuildStopped(result.DriveATouched);
+    }
     // Once measured, the card page's line tells the measure instead of its estimate.
-    if (const std::optional<tamrix::TBuildSpace> space = pipeline.Run().Space)
+    if (const std::optional<tamrix::TBuildSpace> space = result.Space)
         FNetCards->ShowFloppySpace(
             tamrix::Text(tamrix::buildtext::FloppySpaceText(space->UsedKB, space->TotalKB, false)));
 }

@@ -2,6 +2,7 @@
 #include "pages/creatediskpage.h"
 
 #include "pipeline/buildpipeline.h"
+#include "pipeline/buildtexts.h"
 #include "pipeline/foreignfiles.h"
 #include "pipeline/progresstext.h"
 #include "platform/platform.h"
@@ -32,12 +33,13 @@ void Pump() { QCoreApplication::processEvents(); }
 // The page's side of a run: rows, bar, pauses, messages and the image on the floppy.
 class TBuildView final : public tamrix::TBuildObserver {
 public:
-    TBuildView(TWizardPage& page, Ui::CreateDiskPage& form, bool& imageWritten,
+    TBuildView(TWizardPage& page, Ui::CreateDiskPage& form, bool& imageWritten, const bool& stopAsked,
                std::optional<TCreateDiskPage::TMadeDisk>& madeDisk, tamrix::TWrittenDisk disk,
                const tamrix::TBuildInput& input)
         : FPage(page),
           ui(form),
           FImageWritten(imageWritten),
+          FStopAsked(stopAsked),
           FMadeDisk(madeDisk),
           FDisk(std::move(disk)),
           FInput(input) {
@@ -119,6 +121,11 @@ public:
         if (percent == 100 || FPace.Due()) ShowProgress();
     }
     void ProcessMessages() override { Pump(); }
+    // Cancel, seen at the run's next safe point; the events it needs come in at each step.
+    bool StopRequested() override {
+        Pump();
+        return FStopAsked;
+    }
 
     void Pause(std::uint32_t milliseconds) override {
         Pump();
@@ -157,6 +164,7 @@ private:
     TWizardPage& FPage;
     Ui::CreateDiskPage& ui;
     bool& FImageWritten;
+    const bool& FStopAsked;
     std::optional<TCreateDiskPage::TMadeDisk>& FMadeDisk;
     tamrix::TWrittenDisk FDisk;
     const tamrix::TBuildInput& FInput;
@@ -176,6 +184,7 @@ TCreateDiskPage::TCreateDiskPage(QWidget* book, const std::string& appDir)
     OnClick(ui->btnBuildDiskBack, [this] { btnBuildDiskBackClick(); });
     OnClick(ui->btnBuildDiskNext, [this] { btnBuildDiskNextClick(); });
     OnClick(ui->btnBuildDiskSaveSettings, [this] { emit SaveSettingsClicked(); });
+    OnClick(ui->btnStopBuild, [this] { btnStopBuildClick(); });
 }
 
 TCreateDiskPage::~TCreateDiskPage() = default;
@@ -183,11 +192,10 @@ TCreateDiskPage::~TCreateDiskPage() = default;
 void TCreateDiskPage::btnCreateDisk1Click() {
     // Someone's files on the disk are not erased unasked.
     const std::vector<std::string> foreign = tamrix::ForeignFilesOnDriveA(FDriveA, FAppDir + tamrix::kBaseImageFile);
-    if (!foreign.empty() &&
-        MessageBox(tamrix::Text(tamrix::ForeignFilesText(WrittenDisk().Name, foreign)) +
-                       QStringLiteral("\n\nWrite the disk over them?"),
-                   tamrix::ProgramCaption(), QMessageBox::Question,
-                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!foreign.empty() && MessageBox(tamrix::Text(tamrix::ForeignFilesText(WrittenDisk().Name, foreign)) +
+                                           QStringLiteral("\n\nWrite the disk over them?"),
+                                       tamrix::ProgramCaption(), QMessageBox::Question,
+                                       QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     ui->DiskProgress1->setValue(0);
     ui->lblDiskProgress->clear();
@@ -214,18 +222,35 @@ void TCreateDiskPage::btnBuildDiskNextClick() {
     NextPage();
 }
 
-// Drive A: cannot change under a build that holds it.
+// Drive A: cannot change under a build that holds it; Cancel stops it.
 void TCreateDiskPage::BuildStarts() {
     for (QPushButton* button : {ui->btnCreateDisk1, ui->btnBuildDiskNext, ui->btnBuildDiskBack, ui->btnChangeDrive})
         button->setEnabled(false);
+    FStopAsked = false;
+    ui->btnStopBuild->setEnabled(true);
+    ui->btnStopBuild->show();
     ui->gbBuildDisk->show();
 }
 
 void TCreateDiskPage::BuildEnds() {
+    ui->btnStopBuild->hide();
     for (QPushButton* button : {ui->btnBuildDiskNext, ui->btnBuildDiskBack, ui->btnCreateDisk1, ui->btnChangeDrive})
         button->setEnabled(true);
 }
 
+void TCreateDiskPage::btnStopBuildClick() {
+    FStopAsked = true;
+    ui->btnStopBuild->setEnabled(false);
+}
+
+void TCreateDiskPage::BuildStopped(bool driveATouched) {
+    // A disk stopped half-way holds no usable image, whatever stage it reached.
+    FImageWritten = false;
+    MessageBox(QStringLiteral("The build was stopped: %1.")
+                   .arg(tamrix::Text(tamrix::buildtext::StoppedDriveText(driveATouched))),
+               tamrix::ProgramCaption(), driveATouched ? QMessageBox::Warning : QMessageBox::Information);
+}
+
 std::unique_ptr<tamrix::TBuildObserver> TCreateDiskPage::BuildView(const tamrix::TBuildInput& input) {
-    return std::make_unique<TBuildView>(*this, *ui, FImageWritten, FMadeDisk, WrittenDisk(), input);
+    return std::make_unique<TBuildView>(*this, *ui, FImageWritten, FStopAsked, FMadeDisk, WrittenDisk(), input);
 }

@@ -47,9 +47,11 @@ public:
         std::string KindNote;
     };
     const std::optional<TMadeDisk>& MadeDisk() const { return FMadeDisk; }
-    // The page while a build runs: its buttons wait, its rows show the build.
+    // The page while a build runs: its buttons wait but Cancel, its rows show the build.
     void BuildStarts();
     void BuildEnds();
+    // A build that Cancel stopped: says what it left on drive A:.
+    void BuildStopped(bool driveATouched);
     // Shows the stages of a build of `input` on the page's rows.
     std::unique_ptr<tamrix::TBuildObserver> BuildView(const tamrix::TBuildInput& input);
 
@@ -71,10 +73,12 @@ private:
     // Drive A: as the user knows it, as the system being built for has it.
     tamrix::TWrittenDisk WrittenDisk() const;
     void btnChangeDriveClick();
+    void btnStopBuildClick();
 
     std::unique_ptr<Ui::CreateDiskPage> ui;
     const std::string& FAppDir;
     std::string FDriveA = tamrix::kDriveA;
     bool FImageWritten = false;
+    bool FStopAsked = false;  // Cancel was pressed during the running build
     std::optional<TMadeDisk> FMadeDisk;
 };
