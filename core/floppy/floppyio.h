@@ -48,13 +48,13 @@ struct TDiskWriteReport {
 
 inline constexpr std::size_t kSectorSize = 512;
 // Four cylinders of a 1.44 MB floppy (2 heads of 18 sectors each) per
-// WriteFile, as many sectors as the 9x path moves per request. Each write is
-// synced, and the sync, not the bytes, is what a write costs on a loop
-// device or a file: the image went on in 52 ms as 80 synced cylinders onto a
-// loop device over a file, in 22 ms as 40 writes of two, in 13 ms as 20 of
-// four and in 9 ms as 10 of eight (13, 7, 4 and 3 ms onto a file). Four
-// take most of the gain and still move the bar in twenty steps, a second or
-// two apart at a floppy drive's pace.
+// WriteFile, as many sectors as the 9x path moves per request: whole
+// cylinders, as the floppy driver writes a track at a time, and twenty steps
+// of the bar, a second or two apart at a floppy drive's pace. The chunks go
+// to the device unbuffered, each on the medium of a floppy when its write
+// returns, and the stage ends in one flush: a sync after every chunk was what
+// a write cost on a loop device or a file (52 ms as 80 synced cylinders, 13
+// ms as 20 synced chunks), and it slowed a throttled drive by a tenth.
 inline constexpr std::size_t kNTChunkSize = 73728;
 inline constexpr std::uint16_t kChunkSectors9x = 144;  // sectors per INT 26h request
 inline constexpr std::size_t k9xChunkSize = kChunkSectors9x * kSectorSize;

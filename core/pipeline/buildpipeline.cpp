@@ -340,6 +340,8 @@ bool TBuildPipeline::VerifyFiles() {
     const std::string& floppyPath = copies[found.Copy].FloppyPath;
     FDifferentFile = floppyPath;
     FDetail = floppyPath + (found.Check == TFileCheck::Differs ? " differs" : " cannot be read back");
+    // What the drive knows of why, such as another program's write to the disk.
+    if (found.Check == TFileCheck::Unreadable) FReason = CurrentPlatform().LastErrorReason();
     return false;
 }
 

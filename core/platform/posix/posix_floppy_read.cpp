@@ -78,7 +78,14 @@ VolumeRead PosixPlatform::ReadDriveAVolume(std::string& volume) {
     // since has to be read from the disk again.
     if (HeldTarget* held = held_; held != nullptr && held->volume) {
         std::uint32_t fault = 0;
-        if (held->volume->ReadBackStored(volume, fault)) return VolumeRead::Read;
+        std::optional<std::size_t> changed;
+        if (held->volume->ReadBackStored(volume, fault, changed)) return VolumeRead::Read;
+        if (changed) {
+            SetLastError(fault, "Sector " + std::to_string(*changed + 1) + " of the disk in " + held->path +
+                                    " no longer holds what the build wrote there: another program wrote to the disk "
+                                    "during the build.");
+            return VolumeRead::Failed;
+        }
         if (fault != 0) {
             SetDriveFault(fault);
             return VolumeRead::Failed;

@@ -85,6 +85,7 @@ private:
         bool created = false;            // this handle made the file: it goes again unless the image went on whole
         bool failed = false;             // a write to it, or bringing one to the medium, failed
         bool whole = false;              // everything written is on the medium, and nothing failed
+        bool dirty = false;              // written since the last flush
         bool held = false;               // the descriptor is the build's hold, not this handle's
         bool locked = false;             // locked, on a held descriptor
         bool readsMedium = false;        // flushed with the cache let go: reads come from the medium

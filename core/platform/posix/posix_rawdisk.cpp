@@ -59,6 +59,12 @@ std::optional<std::uint32_t> BytesBeforeBadSector(int fd, off_t start, const cha
     return refused;
 }
 
+// Turns O_DIRECT on or off for the descriptor; false when it cannot be.
+bool SetDirect(int fd, bool on) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, on ? (flags | O_DIRECT) : (flags & ~O_DIRECT)) == 0;
+}
+
 }  // namespace
 
 bool PosixPlatform::GetVersionExA(OSVersionInfoA& info) {
@@ -229,11 +235,14 @@ bool PosixPlatform::DeviceIoControl(RawHandle handle, std::uint32_t code, void*,
             // A handle that never held the target wrote nothing, and flushing a target in
             // someone else's use would only push out what they keep in memory.
             if (!drive->claimed) return true;
+            // What a flush brought to the medium needs no second one.
+            if (!drive->dirty) return true;
             if (::fsync(drive->fd) != 0) {
                 SetWriteError(*drive, errno);
                 return false;
             }
             drive->whole = !drive->failed;
+            drive->dirty = false;
             return true;
         case win::IOCTL_DISK_GET_LENGTH_INFO: {
             // A new, empty virtual floppy takes any floppy's size.
@@ -265,30 +274,48 @@ bool PosixPlatform::WriteFile(RawHandle handle, const void* data, std::uint32_t 
     const auto* bytes = static_cast<const char*>(data);
     const off_t start = ::lseek(drive->fd, 0, SEEK_CUR);
     drive->readsMedium = false;
+    drive->whole = false;
+    drive->dirty = true;
     if (drive->held && held_ != nullptr) held_->readBack.clear();
+    // Unbuffered, a chunk goes straight to the device and the write returns
+    // once the device has it: on a floppy, once it is on the medium, so the
+    // bar moves at the drive's pace without a sync after every chunk. One
+    // flush at the end brings it to stable storage on a device that keeps a
+    // cache (a loop device's file). Where the target takes no unbuffered
+    // writes, or not of this alignment, the chunk goes through the cache
+    // and is synced, as each chunk must be on the medium when it returns.
+    const bool wasDirect = (::fcntl(drive->fd, F_GETFL) & O_DIRECT) != 0;
+    const bool direct = drive->noBuffering && SetDirect(drive->fd, true);
     std::uint32_t done = 0;
     int err = 0;
     while (done < count) {
         ssize_t n = ::write(drive->fd, bytes + done, count - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINVAL && direct && done == 0) {
+            SetDirect(drive->fd, false);
+            n = ::write(drive->fd, bytes, count);
+            if (n < 0 && errno == EINTR) continue;
+        }
         if (n <= 0) {
             err = n < 0 ? errno : ENOSPC;
             break;
         }
         done += static_cast<std::uint32_t>(n);
     }
-    // Each chunk is on the medium before the caller moves on (this measured
-    // no slower than O_DSYNC on the open). The user waits here with the bar
-    // standing still while the drive is still working.
-    if (err == 0 && drive->writeThrough && ::fdatasync(drive->fd) != 0) {
+    const bool unbuffered = direct && (::fcntl(drive->fd, F_GETFL) & O_DIRECT) != 0;
+    if (direct) SetDirect(drive->fd, wasDirect);
+    if (err == 0 && drive->writeThrough && !unbuffered && ::fdatasync(drive->fd) != 0) {
         err = errno;
         done = 0;
     }
     if (err == 0) {
-        drive->whole = drive->writeThrough && !drive->failed;
         if (written) *written = done;
         return true;
     }
+    // A device of fixed size has no space to run out of within it: a write
+    // refused so is its backing store failing it (a loop device's full file
+    // system), the I/O error the same write meets at its sync through the cache.
+    if (drive->blockDevice && err == ENOSPC) err = EIO;
     return ChunkRefused(*drive, start, bytes, count, done, err, written);
 }
 
@@ -306,7 +333,6 @@ bool PosixPlatform::ChunkRefused(Drive& drive, off_t start, const char* bytes, s
     if (!taken) {
         // Every sector went on, one at a time.
         ::lseek(drive.fd, start + static_cast<off_t>(count), SEEK_SET);
-        drive.whole = drive.writeThrough && !drive.failed;
         if (written) *written = count;
         return true;
     }
@@ -325,6 +351,7 @@ bool PosixPlatform::FlushFileBuffers(RawHandle handle) {
         return false;
     }
     drive->whole = !drive->failed;
+    drive->dirty = false;
     if (drive->noBuffering) {
         posix::DropCache(drive->fd, drive->blockDevice);
         drive->readsMedium = true;

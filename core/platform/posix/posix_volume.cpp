@@ -6,10 +6,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <new>
 
 #include "platform/posix/posix_medium.h"
 #include "platform/posix/posix_platform.h"
+#include "platform/posix/posix_volumelayout.h"
 
 namespace tamrix::posix {
 namespace {
@@ -63,6 +70,78 @@ int MemoryFile(const char* name, const std::string& contents) {
         return -1;
     }
     return fd;
+}
+
+// Unbuffered I/O on the target's descriptor while it lives: the device's
+// own sectors, past the cache and without a read-ahead of what was just
+// written. (A second open of the target would break our own lease on a file.)
+class DirectMode {
+public:
+    explicit DirectMode(int fd) : fd_(fd), flags_(::fcntl(fd, F_GETFL)) {
+        on_ = flags_ >= 0 && ((flags_ & O_DIRECT) != 0 || ::fcntl(fd_, F_SETFL, flags_ | O_DIRECT) == 0);
+    }
+    ~DirectMode() {
+        if (on_ && (flags_ & O_DIRECT) == 0) ::fcntl(fd_, F_SETFL, flags_);
+    }
+    DirectMode(const DirectMode&) = delete;
+    DirectMode& operator=(const DirectMode&) = delete;
+    // False where the target takes no unbuffered I/O.
+    bool On() const { return on_; }
+
+private:
+    int fd_;
+    int flags_;
+    bool on_ = false;
+};
+
+// What unbuffered I/O on the target must be aligned to: a device's sector,
+// a file's block.
+std::size_t DirectAlignment(int fd) {
+    struct stat st {};
+    int sector = 0;
+    if (::fstat(fd, &st) == 0 && S_ISBLK(st.st_mode) && ::ioctl(fd, BLKSSZGET, &sector) == 0 && sector >= 512 &&
+        sector <= 4096)
+        return static_cast<std::size_t>(sector);
+    return 4096;
+}
+
+// Memory aligned for unbuffered I/O.
+struct DirectBuffer {
+    explicit DirectBuffer(std::size_t size) : data(static_cast<char*>(::operator new(size, std::align_val_t(4096)))) {}
+    ~DirectBuffer() { ::operator delete(data, std::align_val_t(4096)); }
+    DirectBuffer(const DirectBuffer&) = delete;
+    DirectBuffer& operator=(const DirectBuffer&) = delete;
+    char* data;
+};
+
+// Writes bytes[at, at + length) of the volume unbuffered, as whole aligned
+// blocks taken from `bytes`.
+bool DirectWrite(int direct, const std::string& bytes, std::size_t at, std::size_t length) {
+    DirectBuffer buffer(length);
+    std::memcpy(buffer.data, bytes.data() + at, length);
+    return WriteAllAt(direct, buffer.data, length, static_cast<off_t>(at));
+}
+
+// Reads [at, at + length) unbuffered into `into` (resized to what came).
+bool DirectRead(int direct, std::string& into, std::size_t at, std::size_t length) {
+    DirectBuffer buffer(length);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(direct, buffer.data + done, length - done, static_cast<off_t>(at + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    into.assign(buffer.data, done);
+    return true;
+}
+
+// [at, at + length) widened to whole blocks of `align`, within `size`.
+std::pair<std::size_t, std::size_t> Widened(std::size_t at, std::size_t length, std::size_t align, std::size_t size) {
+    const std::size_t from = at / align * align;
+    const std::size_t to = std::min(size, (at + length + align - 1) / align * align);
+    return {from, to - from};
 }
 
 }  // namespace
@@ -141,23 +220,58 @@ std::uint32_t CheckedVolume::Load(bool fromMedium) {
 
 void CheckedVolume::Adopt(std::string medium) { Loaded(std::move(medium), true); }
 
-bool CheckedVolume::ReadBackStored(std::string& medium, std::uint32_t& error) {
+bool CheckedVolume::ReadBackStored(std::string& medium, std::uint32_t& error, std::optional<std::size_t>& changedAt) {
     error = 0;
+    changedAt.reset();
     if (!fromMedium_) return false;
     if ((error = StillInDrive()) != 0) return false;
-    struct stat st {};
-    if ((error = PastTheCache(::fstat(fd_, &st) == 0 && S_ISBLK(st.st_mode))) != 0) return false;
+    // What the copies wrote, and the file system that finds it: a program
+    // that ignored the claim and wrote the boot sector, a FAT or a folder
+    // while the copies ran has spoilt the disk, whatever its files say.
+    std::vector<bool> wanted(loaded_.size() / kSector, false);
+    auto want = [&](std::size_t at, std::size_t length) {
+        for (std::size_t sector = at / kSector; sector < wanted.size() && sector * kSector < at + length; ++sector)
+            wanted[sector] = true;
+    };
+    for (const auto& [at, length] : stored_) want(at, length);
+    const std::vector<std::pair<std::size_t, std::size_t>> fileSystem = FileSystemRuns(loaded_);
+    for (const auto& [at, length] : fileSystem) want(at, length);
+
+    const DirectMode direct(fd_);
+    if (!direct.On()) {
+        struct stat st {};
+        if ((error = PastTheCache(::fstat(fd_, &st) == 0 && S_ISBLK(st.st_mode))) != 0) return false;
+    }
+    const std::size_t align = direct.On() ? DirectAlignment(fd_) : kSector;
     medium = loaded_;
     std::string sectors;
-    for (const auto& [at, length] : stored_) {
-        const bool read = ReadAllAt(fd_, sectors, at, length);
+    for (std::size_t sector = 0; sector < wanted.size();) {
+        if (!wanted[sector]) {
+            ++sector;
+            continue;
+        }
+        std::size_t end = sector;
+        while (end < wanted.size() && wanted[end]) ++end;
+        const auto [at, length] = Widened(sector * kSector, (end - sector) * kSector, align, loaded_.size());
+        const bool read = direct.On() ? DirectRead(fd_, sectors, at, length) : ReadAllAt(fd_, sectors, at, length);
         // A target that ends before sectors written to it is not the disk it was.
         if (!read || sectors.size() != length) {
             error = read ? win::ERROR_MEDIA_CHANGED : claim_->FaultOf(errno);
             return false;
         }
         medium.replace(at, length, sectors);
+        sector = (at + length) / kSector;
     }
+    for (const auto& [at, length] : fileSystem)
+        if (medium.compare(at, length, loaded_, at, length) != 0) {
+            for (std::size_t sector = at; sector < at + length; sector += kSector)
+                if (medium.compare(sector, kSector, loaded_, sector, kSector) != 0) {
+                    changedAt = sector / kSector;
+                    break;
+                }
+            error = win::ERROR_MEDIA_CHANGED;
+            return false;
+        }
     return true;
 }
 
@@ -187,7 +301,14 @@ std::uint32_t CheckedVolume::Store() {
     if (!ReadAllAt(copy_, changed, 0, loaded_.size() + 1)) return WindowsErrorFromErrno(errno);
     // The tools never grow or shrink a volume; one that did is not this disk.
     if (changed.size() != loaded_.size()) return win::ERROR_WRITE_FAULT;
-    // Each run of changed sectors in one write, then one flush for them all.
+    // The disk may have been changed while the tools ran; an unbuffered write
+    // would land on the new one without a word, so look before writing.
+    if (const std::uint32_t fault = StillInDrive()) return fault;
+    // Each run of changed sectors in one unbuffered write (a 512-byte write
+    // through the cache would make the device read a whole page first),
+    // then one flush for them all.
+    const DirectMode direct(fd_);
+    const std::size_t align = direct.On() ? DirectAlignment(fd_) : kSector;
     bool wrote = false;
     for (std::size_t at = 0; at < loaded_.size();) {
         const std::size_t length = std::min(kSector, loaded_.size() - at);
@@ -201,10 +322,13 @@ std::uint32_t CheckedVolume::Store() {
             if (changed.compare(end, next, loaded_, end, next) == 0) break;
             end += next;
         }
-        if (!WriteAllAt(fd_, changed.data() + at, end - at, static_cast<off_t>(at))) return claim_->FaultOf(errno);
-        stored_.emplace_back(at, end - at);
+        const auto [from, count] = Widened(at, end - at, align, loaded_.size());
+        const bool written = direct.On() ? DirectWrite(fd_, changed, from, count)
+                                         : WriteAllAt(fd_, changed.data() + from, count, static_cast<off_t>(from));
+        if (!written) return claim_->FaultOf(errno);
+        stored_.emplace_back(from, count);
         wrote = true;
-        at = end;
+        at = from + count;
     }
     if (wrote && ::fdatasync(fd_) != 0) return claim_->FaultOf(errno);
     loaded_ = std::move(changed);

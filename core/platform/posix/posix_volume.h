@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,10 +52,13 @@ public:
     // disk not changed or taken out since); 0 or the Windows error.
     std::uint32_t StillInDrive() const;
     // The volume as the medium holds it now, without reading it all again:
-    // what was loaded from the medium, with every sector stored since read
-    // back from the medium. False, where that cannot tell (the volume was
-    // loaded through the cache), with `error` 0; else with the Windows error.
-    bool ReadBackStored(std::string& medium, std::uint32_t& error);
+    // what was loaded from the medium, with every sector stored since, the
+    // boot sector, the FATs and the folders read back from the medium
+    // (unbuffered where the target allows). False, where that cannot tell
+    // (the volume was loaded through the cache), with `error` 0; else with
+    // the Windows error, and `changedAt` the 0-based sector of the file
+    // system that no longer holds what the volume should.
+    bool ReadBackStored(std::string& medium, std::uint32_t& error, std::optional<std::size_t>& changedAt);
     // The volume as loaded, or as the last Store left it.
     const std::string& Bytes() const { return loaded_; }
 

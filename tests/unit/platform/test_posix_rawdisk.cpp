@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "files.h"
+#include "floppy/floppyio.h"
+#include "kernel_fixtures.h"
 #include "paths.h"
 #include "platform/posix/posix_platform.h"
 #include "shell.h"
@@ -330,5 +332,60 @@ TEST_F(RawDiskTest, CopiesUnderAHoldShareTheVolumeAndAFailedOneLeavesNoTrace) {
     EXPECT_EQ(platform.GetLastError(), win::ERROR_NOT_READY);
 }
 
+// What the image writer's bar and pump do, for a write that nobody watches.
+class NoProgress final : public TDiskProgress {
+public:
+    void SetPosition(int) override {}
+    void ProcessMessages() override {}
+};
+
+// Another program that ignores the claim writes the boot sector, a FAT or a
+// folder while the copies run (here through the file behind a loop device):
+// the read-back of the files refuses the disk and names the sector, though
+// every file still reads back as written.
+TEST_F(RawDiskTest, ADiskWrittenByAnotherProgramDuringTheCopiesIsRefused) {
+    ScopedPlatform scope(platform);
+    const std::string base = MakeBaseImage();
+    const std::string cfg = dir + "tamrix.cfg", backing = dir + "backing.img";
+    WriteAll(cfg, "X=1\n");
+    const struct {
+        const char* what;
+        std::optional<std::uint32_t> sector;  // 0-based; nothing: no other program
+    } cases[] = {{"nobody", std::nullopt},
+                 {"the boot sector", 0},
+                 {"the second FAT", 10},
+                 {"the root folder", 20},
+                 {"the config folder", 33}};
+    for (const auto& c : cases) {
+        WriteAll(backing, std::string(kFloppyBytes, '\0'));
+        const test::LoopDevice loop(backing);
+        ::setenv("TAMRIX_DRIVE_A", loop.Path().c_str(), 1);
+        DriveHoldRefusal refusal;
+        const auto hold = platform.HoldDriveA(kDriveA, refusal, DriveUse::Build);
+        ASSERT_TRUE(hold) << refusal.Code;
+        NoProgress progress;
+        TDiskWriteReport report;
+        ASSERT_TRUE(WriteDiskImage(Prog(base), "A:", progress, report)) << report.Reason;
+        ASSERT_TRUE(platform.CopyFile(Prog(cfg), "a:\\config\\tamrix.cfg", false)) << platform.GetLastError();
+        if (c.sector) {
+            const int other = ::open(backing.c_str(), O_WRONLY);
+            ASSERT_GE(other, 0);
+            const std::string scribble(512, 'X');
+            ASSERT_EQ(::pwrite(other, scribble.data(), scribble.size(), *c.sector * 512), 512);
+            ::close(other);
+        }
+        std::string volume;
+        if (!c.sector) {
+            EXPECT_EQ(platform.ReadDriveAVolume(volume), VolumeRead::Read) << c.what;
+            EXPECT_TRUE(volume == ReadAll(backing)) << c.what;
+            continue;
+        }
+        EXPECT_EQ(platform.ReadDriveAVolume(volume), VolumeRead::Failed) << c.what;
+        EXPECT_EQ(platform.GetLastError(), win::ERROR_MEDIA_CHANGED) << c.what;
+        EXPECT_NE(platform.LastErrorReason().find("Sector " + std::to_string(*c.sector + 1) + " of the disk"),
+                  std::string::npos)
+            << c.what << ": " << platform.LastErrorReason();
+    }
+}
 }  // namespace
 }  // namespace tamrix
