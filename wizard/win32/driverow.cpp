@@ -4,7 +4,7 @@
 // the PC has the drive, and says so before Create Disk where it has none.
 #include "pages/creatediskpage.h"
 
-#include "platform/win32/win32_reasons.h"
+#include "floppy/win32/drivepresence.h"
 #include "qt/qttext.h"
 #include "ui_creatediskpage.h"
 
@@ -17,12 +17,12 @@ void TCreateDiskPage::btnChangeDriveClick() {}
 QString TCreateDiskPage::DriveAName() const { return QStringLiteral("drive A:"); }
 
 void TCreateDiskPage::ShowDriveTarget() {
-    const char letter = tamrix::win32::DriveLetterOf(FDriveA);
-    if (letter == 0 || tamrix::win32::DriveExists(letter)) {
+    const std::optional<std::string> missing = tamrix::MissingDriveText(FDriveA);
+    if (!missing) {
         ui->lblDriveA->hide();
         return;
     }
-    ui->lblDriveA->setText(tamrix::Text(tamrix::win32::MissingDriveReason(letter)));
+    ui->lblDriveA->setText(tamrix::Text(*missing));
     ui->lblDriveA->show();
 }
 
