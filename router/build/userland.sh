@@ -38,7 +38,7 @@ crtend.o%s $lib/crtn.o
 EOF
   cat >"$work/cc" <<EOF
 #!/bin/sh
-exec gcc -m32 -march=i586 -mtune=pentium -Os -fno-pie -no-pie -static -specs=$work/musl.specs "\$@"
+exec gcc -m32 -march=i586 -mtune=pentium -Os -fno-pie -no-pie -static -ffunction-sections -fdata-sections -Wl,--gc-sections -specs=$work/musl.specs "\$@"
 EOF
   chmod +x "$work/cc"
   echo "$work/cc"
