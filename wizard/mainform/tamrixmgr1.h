@@ -100,9 +100,7 @@ private:
     tamrix::TBuildInput BuildInput() const;
 
     // --- the pages as answers, and answers into the pages (tamrixmgr1_answers.cpp) ---
-    // The answers as the pages hold them, the admin password as its hash.
-    tamrix::TAnswers PagesAnswers() const;
-    // The pages' own answers, as they read them.
+    // The answers as the pages hold them, as typed: what the build takes and Save Settings writes.
     tamrix::TAnswers ReadPages() const;
     // Fills every page as if the answers had been typed; `checked` holds
     // them as the pages leave them.

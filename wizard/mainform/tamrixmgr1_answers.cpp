@@ -17,16 +17,6 @@ tamrix::TAnswers TfrmTamrixWizard::ReadPages() const {
     return answers;
 }
 
-tamrix::TAnswers TfrmTamrixWizard::PagesAnswers() const {
-    const tamrix::TAnswers pages = ReadPages();
-    tamrix::TModuleAnswers cards;
-    cards.Card1 = pages.Card1;
-    cards.Card2 = pages.Card2;
-    tamrix::TAnswers answers = tamrix::AnswersOfBuild(pages.Config, cards, 0);
-    if (answers.Config.DHCPServer) answers.DhcpPoolSize = pages.DhcpPoolSize;
-    return answers;
-}
-
 void TfrmTamrixWizard::ShowAnswers(const tamrix::TAnswers& typed, const tamrix::TCheckedAnswers& checked) {
     for (TWizardPage* page : FPages) page->ShowAnswers(typed, checked);
 }

@@ -22,7 +22,8 @@ const QString kSuggestedName = QStringLiteral("router.ini");
 
 void TfrmTamrixWizard::SaveSettings() {
     // Only what loads again is saved, so a saved file always rebuilds its disk.
-    const tamrix::TAnswers answers = PagesAnswers();
+    // The answers the build takes; the file holds the admin password as its hash alone.
+    const tamrix::TAnswers answers = ReadPages();
     tamrix::TCheckedAnswers checked;
     tamrix::TAnswersError error;
     if (!tamrix::CheckAnswers(answers, *ModuleConf, checked, error)) {

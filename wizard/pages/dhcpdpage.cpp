@@ -38,7 +38,7 @@ TDHCPdPage::~TDHCPdPage() = default;
 void TDHCPdPage::ReadAnswers(tamrix::TAnswers& answers) const {
     answers.Config.DHCPServer = ui->cbDHCPServer->isChecked();
     // The box holds the size the page settled on; the pool follows from it and the LAN.
-    answers.DhcpPoolSize = Bytes(ui->edtDHCPPoolSize->text());
+    answers.DhcpPoolSize = answers.Config.DHCPServer ? Bytes(ui->edtDHCPPoolSize->text()) : std::string();
 }
 
 void TDHCPdPage::ShowAnswers(const tamrix::TAnswers& typed, const tamrix::TCheckedAnswers& checked) {

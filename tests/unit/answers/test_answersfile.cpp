@@ -197,6 +197,57 @@ TEST_F(AnswersFileTest, TheRoadTakesTheAdminPasswordTypedOrHashedAndKeepsOnlyThe
     }
 }
 
+// The window's pages checked their answers as each was left: the road
+// completes what they hold and refuses none of it, where a file with the same
+// answers is refused.
+TEST_F(AnswersFileTest, ThePagesAnswersAreCompletedAndNeverRefused) {
+    struct Case {
+        const char* name;
+        void (*change)(TAnswers&);
+        void (*expect)(const TCheckedAnswers&);
+    };
+    const Case cases[] = {
+        {"an address the LAN page could not take stays for the build to refuse",
+         [](TAnswers& a) { a.Config.LocalIP = "192.168.0"; },
+         [](const TCheckedAnswers& c) {
+             EXPECT_EQ(c.Config.LocalIP, "192.168.0");
+             EXPECT_TRUE(c.Config.LocalBroadcast.empty());
+         }},
+        {"a driver the catalogue does not know has no index and no dependency",
+         [](TAnswers& a) { a.Card1.Driver = " NoSuch "; },
+         [](const TCheckedAnswers& c) {
+             EXPECT_EQ(c.Modules.Card1.Driver, "nosuch");
+             EXPECT_EQ(c.Card1Index, -1);
+             EXPECT_TRUE(c.Modules.Card1Depends.empty());
+         }},
+        {"a pool size the LAN cannot hold is worked out again",
+         [](TAnswers& a) {
+             a.Config.DHCPServer = true;
+             a.DhcpPoolSize = "9999";
+         },
+         [](const TCheckedAnswers& c) {
+             EXPECT_FALSE(c.Config.DhcpStartIP.empty());
+             EXPECT_FALSE(c.Config.DhcpEndIP.empty());
+         }},
+        {"a log server the file would refuse is taken as the page left it",
+         [](TAnswers& a) { a.Config.SyslogServer = "log;touch PWNED"; },
+         [](const TCheckedAnswers& c) { EXPECT_EQ(c.Config.SyslogServer, "log;touch PWNED"); }},
+    };
+    for (const Case& c : cases) {
+        TAnswers answers;
+        TAnswersError error;
+        ASSERT_TRUE(ParseAnswers(Minimal(), answers, error)) << AnswersErrorText(error);
+        c.change(answers);
+        TCheckedAnswers checked;
+        EXPECT_FALSE(CheckAnswers(answers, catalogue, checked, error)) << c.name;
+        ASSERT_TRUE(CheckAnswers(answers, catalogue, checked, error, TAnswersFrom::Pages)) << c.name;
+        c.expect(checked);
+        // What the pages hold otherwise is completed as for a file.
+        EXPECT_EQ(checked.Config.AdminAuth, MD5Crypt("secret")) << c.name;
+        EXPECT_TRUE(checked.Config.AdminPassword.empty()) << c.name;
+    }
+}
+
 TEST_F(AnswersFileTest, LeftOutKeysTakeTheWizardsStartingTexts) {
     const TCheckedAnswers c = Checked(MinimalDialup("username = u\npassword = p\ndevice = /dev/ttyS1\n"));
     EXPECT_EQ(c.Config.LocalIP, "192.168.0.1");
