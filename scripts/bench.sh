@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/build.sh bench
 export QT_QPA_PLATFORM=offscreen
-for bench in md5_bench tar_bench archive_bench image_bench mkdisk_bench build_bench startup_bench; do
+for bench in md5_bench tar_bench archive_bench image_bench mkdisk_bench device_bench build_bench startup_bench \
+  catalogue_bench chooser_bench; do
   echo "== $bench"
   "build-bench/bench/$bench"
 done

@@ -83,7 +83,7 @@ VolumeRead PosixPlatform::ReadDriveAVolume(std::string& volume) {
         if (changed) {
             SetLastError(fault, "Sector " + std::to_string(*changed + 1) + " of the disk in " + held->path +
                                     " no longer holds what the build wrote there: another program wrote to the disk "
-                                    "during the build.");
+                                    "during the build, or the disk did not keep it.");
             return VolumeRead::Failed;
         }
         if (fault != 0) {
