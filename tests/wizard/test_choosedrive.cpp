@@ -182,6 +182,8 @@ TEST_F(ChooseDriveTest, WithoutDrivesAnImageFileIsTheChoice) {
     TfrmChooseDrive chooser("/dev/fd0", kImage, root, form.get());
     EXPECT_TRUE(chooser.findChild<QLabel*>("lblNoDrives")->isVisibleTo(&chooser));
     EXPECT_FALSE(chooser.findChild<QListWidget*>("lbFloppyDrives")->isVisibleTo(&chooser));
+    // No header over the empty space of the list.
+    EXPECT_FALSE(chooser.findChild<QLabel*>("Label1")->isVisibleTo(&chooser));
     EXPECT_FALSE(chooser.findChild<QPushButton*>("btnDriveOK")->isEnabled());
     {
         ImageFileAnswer cancelled{QString()};

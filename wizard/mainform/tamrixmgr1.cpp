@@ -120,8 +120,9 @@ Page* TfrmTamrixWizard::AddPage(Page* page) {
 // The colours of the banner and the left panel, and its pictures.
 void TfrmTamrixWizard::PrepareFrame() {
     // Set here rather than in the form, which would have Qt's image readers read them.
-    ui->Image2->setPixmap(tamrix::RawPicture(QStringLiteral(":/wizard/banner.ppm")));
-    ui->Image1->setPixmap(tamrix::RawPicture(QStringLiteral(":/wizard/side.ppm")));
+    const qreal ratio = devicePixelRatioF();
+    ui->Image2->setPixmap(tamrix::RawPictureFor(QStringLiteral(":/wizard/banner.ppm"), ratio));
+    ui->Image1->setPixmap(tamrix::RawPictureFor(QStringLiteral(":/wizard/side.ppm"), ratio));
     QPalette banner = ui->Panel2->palette();
     banner.setColor(QPalette::Window, QColor(0, 51, 153));
     ui->Panel2->setPalette(banner);

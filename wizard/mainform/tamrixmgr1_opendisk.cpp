@@ -16,10 +16,15 @@
 #include <QDir>
 
 void TfrmTamrixWizard::btnOpenDiskClick() {
-    const int where = MessageBox(QStringLiteral("Open the disk in %1? Choose No to open a floppy image file instead.")
-                                     .arg(FCreateDisk->DriveAName()),
-                                 tamrix::ProgramCaption(), QMessageBox::Question,
-                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    // The buttons name what they open.
+    const int where = tamrix::ShowMessageBox(
+        this,
+        {QStringLiteral("Open the disk in %1, or a floppy image file?").arg(FCreateDisk->DriveAName()),
+         tamrix::ProgramCaption(),
+         QMessageBox::Question,
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+         {},
+         {{QMessageBox::Yes, QStringLiteral("Disk in Drive A:")}, {QMessageBox::No, QStringLiteral("Image File...")}}});
     tamrix::TDiskRead disk;
     QString named;
     if (where == QMessageBox::Yes) {

@@ -41,8 +41,9 @@ void TfrmTamrixWizard::SaveSettings() {
         MessageBox(tamrix::Text(message), tamrix::ProgramCaption(), QMessageBox::Warning);
         return;
     }
+    // The command stands on a line of its own, so the box never breaks it.
     MessageBox(QStringLiteral("The settings were saved to \"%1\". Load Settings brings them back into the wizard, "
-                              "and tamrix-mkdisk --answers builds the same disk from them.")
+                              "and this command builds the same disk from them:\n\ntamrix-mkdisk --answers \"%1\"")
                    .arg(QDir::toNativeSeparators(path)),
                tamrix::ProgramCaption(), QMessageBox::Information);
 }

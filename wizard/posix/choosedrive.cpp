@@ -86,6 +86,8 @@ void TfrmChooseDrive::btnRefreshClick() {
         ui->lbFloppyDrives->addItem(tamrix::Text(tamrix::FloppyDriveDescription(drive)));
         if (drive.Device == selected) ui->lbFloppyDrives->setCurrentRow(ui->lbFloppyDrives->count() - 1);
     }
+    // No header over an empty list: the chooser says there is no drive instead.
+    ui->Label1->setVisible(!FDrives.empty());
     ui->lbFloppyDrives->setVisible(!FDrives.empty());
     ui->lblNoDrives->setVisible(FDrives.empty());
     ui->btnDriveOK->setEnabled(!FDrives.empty());

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace tamrix {
@@ -45,8 +46,10 @@ QString AskFolderName(QWidget* parent, const FileRequest& request) {
 }
 
 QString DocumentsFolder() {
+    // A documents folder the desktop names but that is not there would start
+    // the dialogs in the working folder, with its name in the file name box.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 }  // namespace tamrix

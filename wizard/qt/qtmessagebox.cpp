@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt/qtmessagebox.h"
 
+#include <QAbstractButton>
+
 #include <utility>
 
 namespace tamrix {
@@ -22,6 +24,8 @@ int ShowMessageBox(QWidget* parent, const MessageBoxRequest& request) {
     // Messages can quote what the user typed or what an error carried; never read them as markup.
     box.setTextFormat(Qt::PlainText);
     if (!request.Details.isEmpty()) box.setInformativeText(request.Details);
+    for (const auto& [button, text] : request.ButtonTexts)
+        if (QAbstractButton* shown = box.button(button)) shown->setText(text);
     return box.exec();
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 
 #include "config/pagechecks.h"
 
@@ -23,6 +24,8 @@ struct MessageBoxRequest {
     // Why it came to this, shown in the box under the text (never behind a
     // details button, where the reason would come second); empty for none.
     QString Details = QString();
+    // Buttons that say what they do, in place of their standard words ("Yes", "No").
+    std::map<QMessageBox::StandardButton, QString> ButtonTexts = {};
 };
 
 // The caption of the program's message boxes, and the application's title.

@@ -43,4 +43,14 @@ QPixmap RawPicture(const QString& resource) {
     return QPixmap::fromImage(image);
 }
 
+QPixmap RawPictureFor(const QString& resource, qreal ratio) {
+    if (ratio <= 1.0) return RawPicture(resource);
+    QString sharp = resource;
+    sharp.insert(sharp.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
+    QPixmap picture = RawPicture(sharp);
+    if (picture.isNull()) return RawPicture(resource);
+    picture.setDevicePixelRatio(2.0);
+    return picture;
+}
+
 }  // namespace tamrix

@@ -14,4 +14,9 @@ namespace tamrix {
 // channel, stored unpacked); a null pixmap when it is none.
 QPixmap RawPicture(const QString& resource);
 
+// The picture for a screen of `ratio` device pixels a pixel: the resource
+// "name@2x.ppm" beside "name.ppm" from a ratio above 1, drawn at that
+// ratio, so the picture keeps its size and is sharp.
+QPixmap RawPictureFor(const QString& resource, qreal ratio);
+
 }  // namespace tamrix

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the wizard's three pictures and the program's icon (SVG, and PNG in
-// the sizes of the desktop's icon theme). The banner and the side picture,
+// the sizes of the desktop's icon theme). The banner and the side picture
+// (each also at twice the size, for high-DPI screens),
 // which the first paint waits for, are raw pixels (PPM): reading them takes
 // a tenth of decoding them from PNG. Not part of the build: run it by hand
 // after changing a picture and commit the files it writes.
@@ -66,14 +67,16 @@ void DrawRouter(QPainter& p, qreal x, qreal y, qreal w, qreal h, qreal line = 1)
     p.drawLine(QPointF(x + w * 0.8, y), QPointF(x + w * 0.86, y - h * 0.9));
 }
 
-QImage Banner() {
-    QImage image(489, 81, QImage::Format_RGB32);
+// `scale` 2 draws the picture for a high-DPI screen, with twice the pixels each way.
+QImage Banner(int scale) {
+    QImage image(489 * scale, 81 * scale, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
     QLinearGradient sky(0, 0, 489, 0);
     sky.setColorAt(0, QColor(0, 51, 153));
     sky.setColorAt(1, QColor(0, 24, 92));
-    p.fillRect(image.rect(), sky);
+    p.fillRect(QRectF(0, 0, 489, 81), sky);
     // Faint network lines behind the title.
     p.setPen(QPen(QColor(255, 255, 255, 38), 1.2));
     const QPointF nodes[] = {{250, 14}, {300, 40}, {350, 18}, {395, 46}, {440, 22}, {470, 52}, {330, 66}};
@@ -93,14 +96,15 @@ QImage Banner() {
     return image;
 }
 
-QImage Side() {
-    QImage image(105, 105, QImage::Format_RGB32);
+QImage Side(int scale) {
+    QImage image(105 * scale, 105 * scale, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
     QRadialGradient glow(52, 52, 70);
     glow.setColorAt(0, QColor(232, 240, 255));
     glow.setColorAt(1, QColor(255, 255, 255));
-    p.fillRect(image.rect(), glow);
+    p.fillRect(QRectF(0, 0, 105, 105), glow);
     DrawFloppy(p, 10, 8, 62, QColor(0, 51, 153));
     DrawRouter(p, 40, 76, 58, 20);
     return image;
@@ -164,7 +168,8 @@ bool SaveAppIcons(const QString& folder) {
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    const bool ok = Banner().save(folder + "/banner.ppm") && Side().save(folder + "/side.ppm") &&
+    const bool ok = Banner(1).save(folder + "/banner.ppm") && Side(1).save(folder + "/side.ppm") &&
+                    Banner(2).save(folder + "/banner@2x.ppm") && Side(2).save(folder + "/side@2x.ppm") &&
                     CreateDiskIcon().save(folder + "/createdisk.png") && SaveAppIcons(folder + "/icons");
     if (!ok) std::fprintf(stderr, "cannot write the pictures into %s\n", qPrintable(folder));
     return ok ? 0 : 1;
