@@ -34,8 +34,8 @@ int PrintDiskAnswers(const std::string& path, const std::string& drive, const TM
         disk = ReadImageFiles(*programPath);
         std::string named;
         std::string refusal;
-        if (disk.Fault == TDiskFault::Unreadable && disk.Error == win::ERROR_CANT_ACCESS_FILE &&
-            ChooseDriveA(path, named, refusal))
+        if (disk.Fault == TDiskFault::Unreadable &&
+            (disk.Error == win::ERROR_CANT_ACCESS_FILE || IsDriveLetter(path)) && ChooseDriveA(path, named, refusal))
             disk = ReadDriveAFiles(named);
     }
     TDiskAnswers answers;

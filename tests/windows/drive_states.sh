@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # tamrix-mkdisk.exe under Wine through the states drive A: and the files
 # around it can be in, one row each: a fault ends with its reason in words
-# beside the program's sentence (never a bare error number), and a build in
-# a folder named outside the ANSI code page or deeper than MAX_PATH (answers
-# file, installation data and TEMP all there) ends with a verified disk,
-# checked here with fsck.fat and mtools.
+# beside the program's sentence (never a bare error number), and a build onto
+# a blank floppy or an image file, also in a folder named outside the ANSI
+# code page or deeper than MAX_PATH (answers file, installation data, TEMP
+# and the image all there), ends with a verified disk, checked here with
+# fsck.fat and mtools.
 # Usage: drive_states.sh <tamrix-mkdisk.exe> <installation folder> <answers file> <scratch folder>
 set -euo pipefail
 program=$1
@@ -40,12 +41,11 @@ run() {
   if grep -E '\([0-9]+\)\.?$' "$work/err"; then fail "$row: a bare error number"; fi
 }
 
-# A floppy of a real size in a loop device, checked after a build as Windows would have left it.
+# The floppy $1 as a build left it: a sound volume with the build's files.
 built_floppy() {
-  mcopy -s -o -i "$loop" "$work/a/"* ::/
-  fsck.fat -n "$loop" >"$work/fsck.out" 2>&1 || fail "$row: fsck.fat: $(cat "$work/fsck.out")"
-  mtype -i "$loop" ::/config/tamrix.cfg | grep -qx 'LOCAL_IPADDR=192.168.1.1' || fail "$row: no tamrix.cfg"
-  mtype -i "$loop" ::/modules.tgz | gzip -t || fail "$row: modules.tgz is no gzip file"
+  fsck.fat -n "$1" >"$work/fsck.out" 2>&1 || fail "$row: fsck.fat: $(cat "$work/fsck.out")"
+  mtype -i "$1" ::/config/tamrix.cfg | grep -qx 'LOCAL_IPADDR=192.168.1.1' || fail "$row: no tamrix.cfg"
+  mtype -i "$1" ::/modules.tgz | gzip -t || fail "$row: modules.tgz is no gzip file"
 }
 
 row="no drive A:"
@@ -54,6 +54,9 @@ run 2 "tamrix-mkdisk: This PC has no floppy drive A:." --answers "$(winpath "$an
 grep -qxF "$sentence" "$work/err" || fail "$row: no sentence: $(cat "$work/err")"
 row="no drive A:, read back"
 run 2 "tamrix-mkdisk: drive A: It cannot be read. This PC has no floppy drive A:." --from-disk A:
+
+row="no floppy drive to list"
+run 0 "tamrix-mkdisk: no floppy drive found" --list-drives
 
 row="a drive with no disk"
 map_drive "$work/no-disk-here"
@@ -65,23 +68,45 @@ attach "$work/protected.img" --read-only
 map_drive "$loop"
 run 2 "tamrix-mkdisk: Drive A: is write-protected." --answers "$(winpath "$answers")"
 
-row="an image file (Wine mounts no volume on a file)"
+row="an image file of no floppy's size"
+head -c 1000000 /dev/zero >"$work/odd.img"
+run 2 "tamrix-mkdisk: $(winpath "$work/odd.img") is not a floppy image: it holds 1,000,000 bytes, while a floppy image holds 737,280, 1,474,560 or 2,949,120 bytes. Choose a new file, an empty one or a floppy image." \
+  --answers "$(winpath "$answers")" --drive "$(winpath "$work/odd.img")"
+cmp -s <(head -c 1000000 /dev/zero) "$work/odd.img" || fail "$row: the file changed"
+
+row="an image file mapped as drive A: (Wine mounts no volume on a file)"
 head -c 1474560 /dev/urandom >"$work/floppy.img"
 map_drive "$work/floppy.img"
 run 2 "tamrix-mkdisk: Invalid parameter (drive A:)." --answers "$(winpath "$answers")"
 cmp -s "$base" "$work/floppy.img" || fail "$row: the image file differs from the base image"
 
-# The answers file, the installation data and TEMP in the folder $1.
+row="a blank floppy in drive A:"
+head -c 1474560 /dev/urandom >"$work/blank.img"
+attach "$work/blank.img"
+map_drive "$loop"
+run 0 "" --answers "$(winpath "$answers")"
+mcopy -s -o -i "$loop" "$work/a/"* ::/
+built_floppy "$loop"
+
+row="a new image file"
+map_a
+run 0 "" --answers "$(winpath "$answers")" --drive "$(winpath "$work/new.img")"
+built_floppy "$work/new.img"
+row="the same image file again, read back"
+run 0 "" --answers "$(winpath "$answers")" --drive "$(winpath "$work/new.img")"
+built_floppy "$work/new.img"
+"$TAMRIX_WINE" "$program" --from-disk "$(winpath "$work/new.img")" | tr -d '\r' | grep -qx 'ip = 192.168.1.1' ||
+  fail "$row: --from-disk reads back no [lan] ip"
+
+# The answers file, the installation data, TEMP and the image file in the folder $1.
 build_in() {
   local folder=$1
   mkdir -p "$folder/data" "$folder/temp"
   cp "$answers" "$folder/router.ini"
   cp -r "$app/data" "$app/files" "$app/images" "$folder/data/"
-  head -c 1474560 /dev/urandom >"$folder/floppy.img"
-  attach "$folder/floppy.img"
-  map_drive "$loop"
-  TEMP=$(winpath "$folder/temp") run 0 "" --answers "$(winpath "$folder/router.ini")" --data "$(winpath "$folder/data")"
-  built_floppy
+  TEMP=$(winpath "$folder/temp") run 0 "" --answers "$(winpath "$folder/router.ini")" --data "$(winpath "$folder/data")" \
+    --drive "$(winpath "$folder/floppy.img")"
+  built_floppy "$folder/floppy.img"
   [ -z "$(ls -A "$folder/temp")" ] || fail "$row: left in TEMP: $(ls -A "$folder/temp")"
 }
 
@@ -93,4 +118,4 @@ deep=$work
 while [ ${#deep} -lt 360 ]; do deep=$deep/$(printf 'folder-%03d-%s' ${#deep} "$(printf 'x%.0s' {1..40})"); done
 build_in "$deep"
 
-echo "tamrix-mkdisk.exe: 5 drive states with their reasons, 2 folders with verified disks"
+echo "tamrix-mkdisk.exe: the states of drive A: and image files, each with its reason or a verified disk"

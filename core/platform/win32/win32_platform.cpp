@@ -6,11 +6,15 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <cwctype>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
+#include "platform/win32/win32_fatimage.h"
+#include "platform/win32/win32_imagedrive.h"
 #include "platform/win32/win32_reasons.h"
 #include "platform/win32/win32_text.h"
 
@@ -46,9 +50,57 @@ void Failed(const std::string& target, TargetAct act) {
     ::SetLastError(code);
 }
 
-// The names of the raw handles open, for the reasons of their failures.
+// The names of the raw handles open, for the reasons of their failures,
+// and which of them are image files standing as drive A:.
 std::mutex namesLock;
 std::map<RawHandle, std::string> handleNames;
+std::map<RawHandle, bool> imageHandles;
+
+bool IsImageHandle(RawHandle handle) {
+    const std::lock_guard<std::mutex> guard(namesLock);
+    return imageHandles.count(handle) != 0;
+}
+
+// A file read whole into memory, such as a file of an image's volume.
+class MemoryFile final : public PlatformFile {
+public:
+    explicit MemoryFile(std::string bytes) : bytes_(std::move(bytes)) {}
+    std::int64_t Read(void* buffer, std::size_t count) override {
+        const std::size_t n = std::min(count, bytes_.size() - at_);
+        std::memcpy(buffer, bytes_.data() + at_, n);
+        at_ += n;
+        return static_cast<std::int64_t>(n);
+    }
+    std::int64_t Write(const void*, std::size_t) override { return -1; }
+    bool Close() override { return true; }
+
+private:
+    std::string bytes_;
+    std::size_t at_ = 0;
+};
+
+// The whole of a file, or nothing with the last error set.
+std::optional<std::string> ReadWhole(const std::string& path) {
+    HANDLE file = ::CreateFileW(SystemName(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
+            const DWORD code = ::GetLastError();
+            ::CloseHandle(file);
+            ::SetLastError(code);
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        bytes.append(buffer, got);
+        if (bytes.size() > kFloppySizes[2]) break;
+    }
+    ::CloseHandle(file);
+    return bytes;
+}
 
 std::string NameOf(RawHandle handle) {
     const std::lock_guard<std::mutex> guard(namesLock);
@@ -187,7 +239,22 @@ std::optional<FileInfo> Win32Platform::FileLookup(const std::string& path) {
     return info;
 }
 
-std::unique_ptr<PlatformFile> Win32Platform::OpenRead(const std::string& path) {
+std::unique_ptr<PlatformFile> Win32Platform::OpenRead(const std::string& floppyOrFile) {
+    if (const std::string image = HeldImage(); !image.empty() && win32::IsFloppyPath(floppyOrFile)) {
+        const std::optional<std::string> volume = ReadWhole(image);
+        if (!volume) {
+            Failed(image, TargetAct::Read);
+            return nullptr;
+        }
+        std::string bytes;
+        if (const std::uint32_t code = win32::ReadFatFile(*volume, floppyOrFile, bytes); code != ERROR_SUCCESS) {
+            ::SetLastError(code);
+            Failed(floppyOrFile, TargetAct::Read);
+            return nullptr;
+        }
+        return std::make_unique<MemoryFile>(std::move(bytes));
+    }
+    const std::string path = OnHeldDrive(floppyOrFile);
     HANDLE handle = ::CreateFileW(SystemName(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -227,7 +294,9 @@ bool Win32Platform::DeleteFile(const std::string& path) {
     return false;
 }
 
-bool Win32Platform::CopyFile(const std::string& source, const std::string& target, bool failIfExists) {
+bool Win32Platform::CopyFile(const std::string& source, const std::string& floppyOrFile, bool failIfExists) {
+    if (!HeldImage().empty() && win32::IsFloppyPath(floppyOrFile)) return CopyIntoImage(source, floppyOrFile);
+    const std::string target = OnHeldDrive(floppyOrFile);
     const std::wstring from = SystemName(source);
     if (::CopyFileW(from.c_str(), SystemName(target).c_str(), failIfExists ? TRUE : FALSE)) return true;
     // The fault is the source's when that cannot be read, else the target's.
@@ -255,19 +324,41 @@ bool Win32Platform::GetVersionExA(OSVersionInfoA& info) {
 
 RawHandle Win32Platform::CreateFileA(const std::string& name, std::uint32_t access, std::uint32_t share,
                                      std::uint32_t disposition, std::uint32_t flagsAndAttributes) {
+    // An image file in place of a drive is opened as the file, made when it
+    // is not there yet, and written through the system's cache.
+    const std::optional<std::string> image = win32::ImageOfRawName(name);
+    if (image) {
+        if (const auto refused = win32::ImageRefusal(*image, installation_)) {
+            lastReason = refused->Reason;
+            ::SetLastError(refused->Code);
+            return FromHandle(INVALID_HANDLE_VALUE);
+        }
+        if ((access & GENERIC_WRITE) != 0 && disposition == OPEN_EXISTING) disposition = OPEN_ALWAYS;
+        flagsAndAttributes &= ~DWORD{FILE_FLAG_NO_BUFFERING};
+    }
+    const std::string shown = image ? *image : name;
     const RawHandle handle = FromHandle(
-        ::CreateFileW(SystemName(name).c_str(), access, share, nullptr, disposition, flagsAndAttributes, nullptr));
+        ::CreateFileW(SystemName(shown).c_str(), access, share, nullptr, disposition, flagsAndAttributes, nullptr));
     if (handle == FromHandle(INVALID_HANDLE_VALUE)) {
-        Failed(name, TargetAct::Open);
+        Failed(image ? *image : name, TargetAct::Open);
         return handle;
     }
     const std::lock_guard<std::mutex> guard(namesLock);
-    handleNames[handle] = name;
+    handleNames[handle] = shown;
+    if (image) imageHandles[handle] = true;
     return handle;
 }
 
 bool Win32Platform::DeviceIoControl(RawHandle handle, std::uint32_t code, void* in, std::uint32_t inSize, void* out,
                                     std::uint32_t outSize, std::uint32_t* bytesReturned) {
+    // A file has no volume to lock or dismount: the hold keeps it, and its
+    // length is no disk's.
+    if (IsImageHandle(handle)) {
+        if (bytesReturned) *bytesReturned = 0;
+        if (code == FSCTL_LOCK_VOLUME || code == FSCTL_UNLOCK_VOLUME || code == FSCTL_DISMOUNT_VOLUME) return true;
+        ::SetLastError(ERROR_INVALID_FUNCTION);
+        return false;
+    }
     // Without an OVERLAPPED record Windows needs somewhere to put the count.
     DWORD returned = 0;
     const BOOL ok = ::DeviceIoControl(ToHandle(handle), code, in, inSize, out, outSize, &returned, nullptr);
@@ -310,6 +401,7 @@ bool Win32Platform::CloseHandle(RawHandle handle) {
     {
         const std::lock_guard<std::mutex> guard(namesLock);
         handleNames.erase(handle);
+        imageHandles.erase(handle);
     }
     return ::CloseHandle(ToHandle(handle)) != 0;
 }
@@ -317,6 +409,103 @@ bool Win32Platform::CloseHandle(RawHandle handle) {
 std::uint32_t Win32Platform::GetLastError() { return ::GetLastError(); }
 
 std::string Win32Platform::LastErrorReason() { return lastReason; }
+
+// Drive A: held for a build or a read: a drive letter needs nothing kept
+// (the system locks the volume for the raw write), an image file is held
+// open so that nobody may delete or rename it in between.
+class Win32Platform::Hold final : public DriveHold {
+public:
+    Hold(Win32Platform& platform, const std::string& drive, HANDLE claim)
+        : platform_(platform), claim_(claim), previous_(platform.held_) {
+        platform.held_ = drive;
+    }
+    ~Hold() override {
+        platform_.held_ = previous_;
+        if (claim_ != INVALID_HANDLE_VALUE) ::CloseHandle(claim_);
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+private:
+    Win32Platform& platform_;
+    HANDLE claim_;
+    std::string previous_;
+};
+
+std::unique_ptr<DriveHold> Win32Platform::HoldDriveA(const std::string& drive, DriveHoldRefusal& refusal,
+                                                     DriveUse use) {
+    refusal = DriveHoldRefusal{};
+    if (win32::IsDriveLetter(drive)) return std::make_unique<Hold>(*this, drive, INVALID_HANDLE_VALUE);
+    if (const auto refused = win32::ImageRefusal(drive, installation_)) {
+        lastReason = refused->Reason;
+        refusal.Code = refused->Code;
+        ::SetLastError(refused->Code);
+        return nullptr;
+    }
+    const bool build = use == DriveUse::Build;
+    HANDLE claim = ::CreateFileW(SystemName(drive).c_str(), build ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, build ? OPEN_ALWAYS : OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (claim == INVALID_HANDLE_VALUE) {
+        Failed(drive, build ? TargetAct::Open : TargetAct::Read);
+        refusal.Code = ::GetLastError();
+        return nullptr;
+    }
+    refusal.Opened = true;
+    return std::make_unique<Hold>(*this, drive, claim);
+}
+
+VolumeRead Win32Platform::ReadDriveAVolume(std::string& volume) {
+    const std::string image = HeldImage();
+    if (image.empty()) return VolumeRead::NotOffered;
+    const std::optional<std::string> bytes = ReadWhole(image);
+    if (!bytes) {
+        Failed(image, TargetAct::Read);
+        return VolumeRead::Failed;
+    }
+    volume = *bytes;
+    return VolumeRead::Read;
+}
+
+std::string Win32Platform::HeldImage() const {
+    return held_.empty() || win32::IsDriveLetter(held_) ? std::string() : held_;
+}
+
+std::string Win32Platform::OnHeldDrive(const std::string& path) const {
+    if (!win32::IsDriveLetter(held_) || !win32::IsFloppyPath(path)) return path;
+    return held_.substr(0, 1) + path.substr(1);
+}
+
+bool Win32Platform::CopyIntoImage(const std::string& source, const std::string& floppyPath) {
+    const std::string image = HeldImage();
+    const std::optional<std::string> data = ReadWhole(source);
+    if (!data) {
+        Failed(source, TargetAct::Read);
+        return false;
+    }
+    std::optional<std::string> volume = ReadWhole(image);
+    if (!volume) {
+        Failed(image, TargetAct::Read);
+        return false;
+    }
+    if (const std::uint32_t code = win32::WriteFatFile(*volume, floppyPath, *data); code != ERROR_SUCCESS) {
+        ::SetLastError(code);
+        Failed(floppyPath, TargetAct::Copy);
+        return false;
+    }
+    HANDLE file = ::CreateFileW(SystemName(image).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+    DWORD put = 0;
+    const bool written = file != INVALID_HANDLE_VALUE &&
+                         ::WriteFile(file, volume->data(), static_cast<DWORD>(volume->size()), &put, nullptr) &&
+                         put == volume->size() && ::FlushFileBuffers(file);
+    const DWORD code = ::GetLastError();
+    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+    if (written) return true;
+    ::SetLastError(code);
+    Failed(image, TargetAct::Write);
+    return false;
+}
 
 Platform& SystemPlatform() {
     static Win32Platform platform;

@@ -6,11 +6,15 @@
 
 #include "platform/platform.h"
 
+#include <memory>
+#include <string>
+
 namespace tamrix {
 
 class Win32Platform final : public Platform {
 public:
     std::optional<std::string> TempFolder() override;
+    void ProtectInstallation(const std::string& folder) override { installation_ = folder; }
     std::string ExecutablePath() override;
     std::string NativePath(const std::string& path) override;
 
@@ -39,6 +43,19 @@ public:
     bool CloseHandle(RawHandle handle) override;
     std::uint32_t GetLastError() override;
     std::string LastErrorReason() override;
+    std::unique_ptr<DriveHold> HoldDriveA(const std::string& drive, DriveHoldRefusal& refusal, DriveUse use) override;
+    VolumeRead ReadDriveAVolume(std::string& volume) override;
+
+private:
+    class Hold;
+    // Where a path on "a:" goes while `held_` is another drive ("b:\...").
+    std::string OnHeldDrive(const std::string& path) const;
+    // The image file held as drive A:, empty while none is.
+    std::string HeldImage() const;
+    bool CopyIntoImage(const std::string& source, const std::string& floppyPath);
+
+    std::string installation_;  // the folder drive A: is kept off
+    std::string held_;          // the drive value a build or a read holds, empty while none does
 };
 
 }  // namespace tamrix
