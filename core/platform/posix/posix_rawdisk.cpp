@@ -236,7 +236,10 @@ bool PosixPlatform::DeviceIoControl(RawHandle handle, std::uint32_t code, void*,
             // someone else's use would only push out what they keep in memory.
             if (!drive->claimed) return true;
             // What a flush brought to the medium needs no second one.
-            if (!drive->dirty) return true;
+            if (!drive->dirty) {
+                drive->whole = !drive->failed;
+                return true;
+            }
             if (::fsync(drive->fd) != 0) {
                 SetWriteError(*drive, errno);
                 return false;
