@@ -3,13 +3,13 @@
 
 #include "catalogue/cardsections.h"
 #include "catalogue/netmods.h"
+#include "choosecard/collatedorder.h"
 #include "qt/qtformscale.h"
 #include "qt/qttext.h"
 #include "text/parse.h"
 #include "ui_choosecard.h"
 
 #include <QCollator>
-#include <QCollatorSortKey>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
@@ -51,19 +51,12 @@ int CompareCardDescriptions(const TCardInfo& a, const TCardInfo& b) {
 }
 
 TCardOrder::TCardOrder(const TModuleConf& conf) : FCards(CardsOfAllSections(conf.CardLines())) {
-    // One sort key per card, compared as bytes, in place of a collation at
-    // every comparison: a catalogue of many thousand cards sorts in a blink.
-    const QCollator collator = CardDescriptionCollator();
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(FCards.size());
-    for (const TCardInfo& card : FCards) keys.push_back(collator.sortKey(Text(card.Description)));
-    std::vector<std::size_t> order(FCards.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
+    std::vector<QString> descriptions;
+    descriptions.reserve(FCards.size());
+    for (const TCardInfo& card : FCards) descriptions.push_back(Text(card.Description));
     std::vector<TCardInfo> sorted;
     sorted.reserve(FCards.size());
-    for (std::size_t i : order) sorted.push_back(std::move(FCards[i]));
+    for (std::size_t i : CollatedOrder(descriptions, CardDescriptionCollator())) sorted.push_back(std::move(FCards[i]));
     FCards = std::move(sorted);
 }
 
