@@ -80,8 +80,11 @@ public:
     explicit DirectMode(int fd) : fd_(fd), flags_(::fcntl(fd, F_GETFL)) {
         on_ = flags_ >= 0 && ((flags_ & O_DIRECT) != 0 || ::fcntl(fd_, F_SETFL, flags_ | O_DIRECT) == 0);
     }
-    ~DirectMode() {
+    ~DirectMode() { Off(); }
+    // Back to I/O through the cache, as before.
+    void Off() {
         if (on_ && (flags_ & O_DIRECT) == 0) ::fcntl(fd_, F_SETFL, flags_);
+        on_ = false;
     }
     DirectMode(const DirectMode&) = delete;
     DirectMode& operator=(const DirectMode&) = delete;
@@ -237,11 +240,10 @@ bool CheckedVolume::ReadBackStored(std::string& medium, std::uint32_t& error, st
     const std::vector<std::pair<std::size_t, std::size_t>> fileSystem = FileSystemRuns(loaded_);
     for (const auto& [at, length] : fileSystem) want(at, length);
 
-    const DirectMode direct(fd_);
-    if (!direct.On()) {
-        struct stat st {};
-        if ((error = PastTheCache(::fstat(fd_, &st) == 0 && S_ISBLK(st.st_mode))) != 0) return false;
-    }
+    DirectMode direct(fd_);
+    struct stat st {};
+    const bool blockDevice = ::fstat(fd_, &st) == 0 && S_ISBLK(st.st_mode);
+    if (!direct.On() && (error = PastTheCache(blockDevice)) != 0) return false;
     const std::size_t align = direct.On() ? DirectAlignment(fd_) : kSector;
     medium = loaded_;
     std::string sectors;
@@ -253,7 +255,13 @@ bool CheckedVolume::ReadBackStored(std::string& medium, std::uint32_t& error, st
         std::size_t end = sector;
         while (end < wanted.size() && wanted[end]) ++end;
         const auto [at, length] = Widened(sector * kSector, (end - sector) * kSector, align, loaded_.size());
-        const bool read = direct.On() ? DirectRead(fd_, sectors, at, length) : ReadAllAt(fd_, sectors, at, length);
+        bool read = direct.On() && DirectRead(fd_, sectors, at, length);
+        // A target that takes no unbuffered read of this kind is read past the cache let go.
+        if (!read && direct.On() && errno == EINVAL) {
+            direct.Off();
+            if ((error = PastTheCache(blockDevice)) != 0) return false;
+        }
+        if (!direct.On() && !read) read = ReadAllAt(fd_, sectors, at, length);
         // A target that ends before sectors written to it is not the disk it was.
         if (!read || sectors.size() != length) {
             error = read ? win::ERROR_MEDIA_CHANGED : claim_->FaultOf(errno);
@@ -307,7 +315,7 @@ std::uint32_t CheckedVolume::Store() {
     // Each run of changed sectors in one unbuffered write (a 512-byte write
     // through the cache would make the device read a whole page first),
     // then one flush for them all.
-    const DirectMode direct(fd_);
+    DirectMode direct(fd_);
     const std::size_t align = direct.On() ? DirectAlignment(fd_) : kSector;
     bool wrote = false;
     for (std::size_t at = 0; at < loaded_.size();) {
@@ -323,8 +331,10 @@ std::uint32_t CheckedVolume::Store() {
             end += next;
         }
         const auto [from, count] = Widened(at, end - at, align, loaded_.size());
-        const bool written = direct.On() ? DirectWrite(fd_, changed, from, count)
-                                         : WriteAllAt(fd_, changed.data() + from, count, static_cast<off_t>(from));
+        bool written = direct.On() && DirectWrite(fd_, changed, from, count);
+        // A target that takes no unbuffered write of this kind gets it through the cache.
+        if (!written && direct.On() && errno == EINVAL) direct.Off();
+        if (!direct.On() && !written) written = WriteAllAt(fd_, changed.data() + from, count, static_cast<off_t>(from));
         if (!written) return claim_->FaultOf(errno);
         stored_.emplace_back(from, count);
         wrote = true;
