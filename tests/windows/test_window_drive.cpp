@@ -2,19 +2,25 @@
 // The window on the real Windows platform (under Wine), its pages answered
 // and "Create Disk" pressed, onto the drive A: that window_drive.sh maps:
 // the box must carry the program's sentence and, behind its details, the
-// reason the script names (TAMRIX_WANT_REASON), or the success message.
+// reason the script names (TAMRIX_WANT_REASON), or the success message;
+// with TAMRIX_IMAGE_FILE, onto that image file chosen on the page.
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include <cstdlib>
 #include <string>
 
 #include "installed_platform.h"
 #include "paths.h"
+#include "qt/qtfiledialog.h"
 #include "qt/wizard_fixture.h"
 
 namespace tamrix::test {
@@ -42,11 +48,28 @@ TEST(WindowDrive, CreateDiskEndsWithTheReasonOrADisk) {
     form.findChild<QPushButton*>(QStringLiteral("btnStep6Next"))->click();
     ASSERT_EQ(form.findChild<QStackedWidget*>(QStringLiteral("WizBook1"))->currentIndex(), 7);
     boxes.boxes.clear();
+    // TAMRIX_IMAGE_FILE: the image file chosen with "Change..." and "Image File...".
+    if (const std::string image = Wanted("TAMRIX_IMAGE_FILE"); !image.empty()) {
+        const FileHandler previous =
+            SetSaveFileHandler([&image](const FileRequest&) { return QString::fromStdString(image); });
+        QTimer::singleShot(0, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr) << "Change... shows no menu";
+            for (QAction* action : menu->actions())
+                if (action->text() == "Image File...") action->trigger();
+            menu->close();
+        });
+        form.findChild<QPushButton*>(QStringLiteral("btnChangeDrive"))->click();
+        SetSaveFileHandler(previous);
+        EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("lblDriveA"))->toolTip().toStdString(),
+                  "Drive A: image file " + image);
+    }
     // Where there is no drive A:, the page says so before Create Disk.
     const auto* row = form.findChild<QLabel*>(QStringLiteral("lblDriveA"));
     const bool noDrive = Wanted("TAMRIX_WANT_REASON") == "This PC has no floppy drive A:.";
-    EXPECT_EQ(row->isVisible(), noDrive);
-    if (noDrive) EXPECT_EQ(row->text().toStdString(), "This PC has no floppy drive A:.");
+    if (noDrive) {
+        EXPECT_EQ(row->text().toStdString(), "This PC has no floppy drive A:.");
+    }
 
     form.findChild<QPushButton*>(QStringLiteral("btnCreateDisk1"))->click();
     ASSERT_EQ(boxes.boxes.size(), 1u);

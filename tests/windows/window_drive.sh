@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The window under Wine through the states of drive A:, one row each: each
 # fault ends in its reason behind the box's details, and a loop device of a
-# floppy's size in a verified disk.
+# floppy's size and an image file chosen on the page in verified disks.
 # Usage: window_drive.sh <test program> <base image> <scratch folder>
 set -euo pipefail
 program=$1
@@ -38,4 +38,11 @@ map_drive "$loop"
 row "a blank disk" ""
 cmp -s -n 512 "$base" "$loop" || fail "the disk does not start with the base image"
 [ -f "$work/a/config/tamrix.cfg" ] && [ -f "$work/a/modules.tgz" ] || fail "the build's files are not on the disk"
-echo "the window: 3 drive states with their reasons, a blank disk built"
+map_a
+rm -f "$work/chosen.img"
+echo "-- an image file chosen on the page"
+TAMRIX_IMAGE_FILE="Z:${work//\//\\}\\chosen.img" TAMRIX_WANT_REASON="" "$TAMRIX_WINE" "$program" --gtest_brief=1 ||
+  fail "an image file chosen on the page"
+fsck.fat -n "$work/chosen.img" >"$work/fsck.out" 2>&1 || fail "fsck.fat: $(cat "$work/fsck.out")"
+mtype -i "$work/chosen.img" ::/config/tamrix.cfg | grep -q '^LOCAL_IPADDR=' || fail "the image file has no tamrix.cfg"
+echo "the window: 3 drive states with their reasons, a blank disk and an image file built"
