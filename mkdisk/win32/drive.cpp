@@ -24,10 +24,7 @@ bool ListDrives(std::FILE* out, std::FILE* err, std::string&) {
     return true;
 }
 
-TWrittenDisk DriveADisk(const std::string& drive) {
-    if (IsDriveLetterValue(drive)) return {"drive " + drive, TDiskTargetKind::FloppyDrive};
-    return {drive, TDiskTargetKind::ImageFile};
-}
+TWrittenDisk DriveADisk(const std::string& drive) { return WrittenDiskOf(drive); }
 
 // A file that is not there yet is made by the build; a stopped run takes it away again.
 std::string NewImageTarget(const std::string& drive) {

@@ -18,9 +18,12 @@ fail() {
   exit 1
 }
 
-"$cmake" --build "$build" --target tamrix_setup >"$work/build.log" 2>&1 || fail "no setup program: $(cat "$work/build.log")"
+# Made before the tests (scripts/build-windows.sh), never while they run:
+# building it here would relink the programs other tests are running.
 setups=("$build"/tamrix-disk-creator-*-setup.exe)
-[ ${#setups[@]} -eq 1 ] && [ -f "${setups[0]}" ] || fail "no setup program in $build"
+[ ${#setups[@]} -eq 1 ] && [ -f "${setups[0]}" ] ||
+  fail "no setup program in $build: make it first with $cmake --build $build --target tamrix_setup"
+[ "${setups[0]}" -nt "$build/app/tamrix.exe" ] || fail "the setup program is older than tamrix.exe: make it again"
 setup=${setups[0]}
 version=$(basename "$setup" | sed 's/^tamrix-disk-creator-\(.*\)-setup\.exe$/\1/')
 stage=$build/setup/stage

@@ -7,11 +7,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -55,12 +57,17 @@ TEST(WindowDrive, CreateDiskEndsWithTheReasonOrADisk) {
         QTimer::singleShot(0, [] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             ASSERT_NE(menu, nullptr) << "Change... shows no menu";
+            // As the keyboard picks it: the menu then says which item was taken.
             for (QAction* action : menu->actions())
-                if (action->text() == "Image File...") action->trigger();
-            menu->close();
+                if (action->text() == "Image File...") menu->setActiveAction(action);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &enter);
         });
         form.findChild<QPushButton*>(QStringLiteral("btnChangeDrive"))->click();
         SetSaveFileHandler(previous);
+        // The page remembers the choice for the next start; the other tests of the prefix start without it.
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "tamrix-disk-creator", "tamrix-disk-creator")
+            .remove("driveA");
         EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("lblDriveA"))->toolTip().toStdString(),
                   "Drive A: image file " + image);
     }
@@ -75,7 +82,8 @@ TEST(WindowDrive, CreateDiskEndsWithTheReasonOrADisk) {
     ASSERT_EQ(boxes.boxes.size(), 1u);
     const std::string reason = Wanted("TAMRIX_WANT_REASON");
     if (reason.empty()) {
-        EXPECT_EQ(boxes.boxes[0].Text.toStdString(), "Tamrix boot disk successfully created.");
+        EXPECT_EQ(boxes.boxes[0].Text.toStdString(), "Tamrix boot disk successfully created.")
+            << boxes.boxes[0].Details.toStdString();
     } else {
         EXPECT_EQ(boxes.boxes[0].Text.toStdString(),
                   "Failed to properly write disk image. Make sure the floppy is not in use and contains a blank floppy "

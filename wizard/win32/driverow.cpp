@@ -54,6 +54,8 @@ QString TCreateDiskPage::DriveAName() const {
     return QStringLiteral("drive A: (%1)").arg(tamrix::Text(FDriveA));
 }
 
+tamrix::TWrittenDisk TCreateDiskPage::WrittenDisk() const { return tamrix::WrittenDiskOf(FDriveA); }
+
 void TCreateDiskPage::btnChangeDriveClick() {
     // The drives as they are now: one plugged in or pulled out since shows.
     QMenu menu(this);

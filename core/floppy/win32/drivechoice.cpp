@@ -23,4 +23,9 @@ std::string DriveValueOf(const std::string& named) {
     return win32::FullName(named);
 }
 
+TWrittenDisk WrittenDiskOf(const std::string& drive) {
+    if (IsDriveLetterValue(drive)) return {"drive " + drive, TDiskTargetKind::FloppyDrive};
+    return {drive, TDiskTargetKind::ImageFile};
+}
+
 }  // namespace tamrix

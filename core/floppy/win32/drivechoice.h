@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "floppy/diskplaces.h"
+
 namespace tamrix {
 
 struct TWindowsDrive {
@@ -23,5 +25,9 @@ bool IsDriveLetterValue(const std::string& drive);
 // The drive value for what a user named: a drive letter in capitals ("B:"),
 // or an image file by its whole name.
 std::string DriveValueOf(const std::string& named);
+
+// Where a build of the drive value goes, as the user knows it: "drive B:",
+// or the image file by its whole name.
+TWrittenDisk WrittenDiskOf(const std::string& drive);
 
 }  // namespace tamrix
