@@ -13,6 +13,7 @@
 #include "ui_creatediskpage.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdint>
 #include <optional>
@@ -190,8 +191,11 @@ TCreateDiskPage::TCreateDiskPage(QWidget* book, const std::string& appDir)
 TCreateDiskPage::~TCreateDiskPage() = default;
 
 void TCreateDiskPage::btnCreateDisk1Click() {
-    // Someone's files on the disk are not erased unasked.
+    // Someone's files on the disk are not erased unasked. A real floppy takes
+    // a while to read whole; the pointer says the window is busy meanwhile.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const std::vector<std::string> foreign = tamrix::ForeignFilesOnDriveA(FDriveA, FAppDir + tamrix::kBaseImageFile);
+    QGuiApplication::restoreOverrideCursor();
     if (!foreign.empty() && MessageBox(tamrix::Text(tamrix::ForeignFilesText(WrittenDisk().Name, foreign)) +
                                            QStringLiteral("\n\nWrite the disk over them?"),
                                        tamrix::ProgramCaption(), QMessageBox::Question,
