@@ -56,5 +56,17 @@ TEST_F(AccessibleTest, EveryControlHasANameOfItsOwn) {
     EXPECT_GT(controls, 60);
 }
 
+// The card chooser's lists, named as their labels say.
+TEST_F(AccessibleTest, TheCardChoosersListsHaveTheirNames) {
+    TfrmChooseCard chooser(*ModuleConf, form.get());
+    for (const char* list : {"lbAvailCards", "lbSupportedCards", "lstFullDescList"}) {
+        auto* widget = chooser.findChild<QWidget*>(list);
+        ASSERT_NE(widget, nullptr) << list;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(accessible, nullptr) << list;
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << list;
+    }
+}
+
 }  // namespace
 }  // namespace tamrix::test
