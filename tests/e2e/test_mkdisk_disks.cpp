@@ -178,8 +178,9 @@ TEST_F(WindowDiskTest, TheWindowAsksBeforeWritingOverSomeonesFiles) {
     EXPECT_EQ(boxes.boxes[0].Icon, QMessageBox::Question);
     EXPECT_EQ(boxes.boxes[0].Buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(boxes.boxes[0].Text.toStdString(),
-              notes + " holds files that this program did not write: /NOTES.TXT and /Shopping list.txt. Writing the "
-                      "disk erases them.\n\nWrite the disk over them?");
+              notes +
+                  " holds files that this program did not write: /NOTES.TXT and /Shopping list.txt. Writing the "
+                  "disk erases them.\n\nWrite the disk over them?");
     EXPECT_EQ(ReadFile(notes), before);
 
     CreateDisk(QMessageBox::Yes);
