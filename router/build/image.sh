@@ -7,7 +7,8 @@ build_image() {
   build_initramfs "$work/initrd.xz"
   local img=$work/tamrix.img
   export MTOOLS_SKIP_CHECK=1
-  mformat -C -f 2880 -v TAMRIX -i "$img" ::
+  # A fixed serial number: the same inputs give the same image.
+  mformat -C -f 2880 -v TAMRIX -N 54414d52 -i "$img" ::
   syslinux --install "$img"
   mcopy -i "$img" "$ROUTER_DIR/syslinux.cfg" ::syslinux.cfg
   mcopy -i "$img" "$KERNEL/bzImage" ::linux

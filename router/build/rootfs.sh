@@ -38,8 +38,11 @@ build_initramfs() {
   for ko in "$KERNEL"/modules/*.ko; do
     echo "$(basename "$ko" .ko) $(modinfo -F parm "$ko" | cut -d: -f1 | tr '\n' ' ')"
   done >"$tree/lib/tamrix/params"
+  # Files keep their own times in the archive: one time for all, so that the
+  # same inputs give the same initramfs.
+  find "$tree" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
   cpio_list "$tree" >"$work/cpio.list"
-  "$KERNEL/gen_init_cpio" "$work/cpio.list" >"$work/initramfs.cpio"
+  "$KERNEL/gen_init_cpio" -t "$SOURCE_DATE_EPOCH" "$work/cpio.list" >"$work/initramfs.cpio"
   # The kernel's xz reader wants CRC32 checks and a small dictionary.
   xz --format=xz --check=crc32 --x86 --lzma2=preset=9e,dict=1MiB -c "$work/initramfs.cpio" >"$1"
 }
