@@ -41,7 +41,7 @@ read_config() {
 # backslash outside them taking the next byte as itself, any other byte as
 # itself. Fails on a quote left open.
 unquote() {
-  local rest=$1 out= piece
+  local rest=$1 out="" piece
   case $rest in *[\'\\]*) ;; *)
     printf '%s' "$rest"
     return 0
@@ -79,7 +79,7 @@ unquote() {
 
 # Checks of values before any command sees them.
 is_ipv4() {
-  local IFS=. a b c d extra
+  local IFS=. a
   case $1 in *[!0-9.]* | .* | *. | *..*) return 1 ;; esac
   set -- $1
   [ $# -eq 4 ] || return 1
