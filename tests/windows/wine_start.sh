@@ -14,6 +14,10 @@ mkdir -p "$WINEPREFIX"
 # The 64-bit prefix looks for a 32-bit rundll32 that Debian's wine64 lacks;
 # the set-up is sound without it, so its chatter goes to a log.
 wineboot -i </dev/null >"$WINEPREFIX/wineboot.log" 2>&1
+# Wine's own fonts (Debian's fonts-wine: Tahoma, Marlett for the caption
+# buttons, MS Sans Serif) where this Wine looks for a Windows PC's fonts: its
+# dialogs and title bars then look as on Windows.
+ln -sf /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 # Windows' dialog font is a sans serif: without one named for it, Wine picks a
 # serif here that is wider than the font the forms are laid out for.
 cat >"$WINEPREFIX/tamrix.reg" <<'REG'

@@ -210,7 +210,7 @@ TEST(Startup, WindowIsFixedCentredAndPressesNothingOnEnter) {
     EXPECT_EQ(form.size(), QSize(490, 442));
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     // The window is made with its first page; the others follow its first paint.
     auto* book = form.findChild<QStackedWidget*>("WizBook1");
     EXPECT_EQ(book->count(), 1);

@@ -50,8 +50,9 @@ TfrmTamrixWizard::TfrmTamrixWizard(QWidget* parent) : QWidget(parent), ui(std::m
     InitWizardResources();
     ui->setupUi(this);
     setWindowTitle(ProgramTitle());
+    // No minimise button: Windows shows one only beside a maximise button, greyed for a fixed window.
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowCloseButtonHint);
     FFormScale = tamrix::ScaleForm(this, QSize(490, 442));
     PrepareFrame();
     ConnectHandlers();
