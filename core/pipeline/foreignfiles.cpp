@@ -55,12 +55,11 @@ std::vector<std::string> ForeignFilesOnDriveA(const std::string& drive, const st
     Platform& platform = CurrentPlatform();
     DriveHoldRefusal refusal;
     std::string bytes;
-    {
-        const std::unique_ptr<DriveHold> hold = platform.HoldDriveA(drive, refusal, DriveUse::Read);
-        if (!hold || platform.ReadDriveAVolume(bytes) != VolumeRead::Read) return {};
-    }
+    const std::unique_ptr<DriveHold> hold = platform.HoldDriveA(drive, refusal, DriveUse::Read);
+    // The folders tell the files; on a floppy the whole disk would take half a minute more.
+    if (!hold || platform.ReadDriveAFileSystem(bytes) != VolumeRead::Read) return {};
     const std::optional<TFatVolume> volume = ReadFatVolumeOf(bytes);
-    if (!volume || MadeByThisProgram(bytes)) return {};
+    if (!volume) return {};
 
     // What a build writes, and what the base image brings (a boot loader, a kernel).
     std::set<std::string> ours;
@@ -72,6 +71,10 @@ std::vector<std::string> ForeignFilesOnDriveA(const std::string& drive, const st
     std::vector<std::string> foreign;
     for (const TVolumeFile& file : FilesOf(*volume))
         if (ours.count(file.Key) == 0) foreign.push_back(DiskFileShown(file.Shown));
+    // Only a disk with files of others needs its configuration file read:
+    // one this program made from other installation data is no one else's.
+    if (foreign.empty() || (platform.ReadDriveAVolume(bytes) == VolumeRead::Read && MadeByThisProgram(bytes)))
+        return {};
     return foreign;
 }
 

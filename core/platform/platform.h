@@ -262,6 +262,12 @@ public:
     // keeps of it, so that all the floppy's files can be read back at the
     // cost of one read of the disk.
     virtual VolumeRead ReadDriveAVolume(std::string& /*volume*/) { return VolumeRead::NotOffered; }
+    // The volume of drive A: with only its file system read from the medium
+    // (the boot sector, the FATs and every folder) and its files' clusters
+    // left zero: what a look at the disk's folders needs, for a few dozen
+    // sectors where the whole disk takes half a minute on a floppy. The whole
+    // volume where the platform has no such read.
+    virtual VolumeRead ReadDriveAFileSystem(std::string& volume) { return ReadDriveAVolume(volume); }
 };
 
 // The maintainer's log file that TAMRIX_LOG names; empty when it is unset or empty.

@@ -73,6 +73,18 @@ std::unique_ptr<posix::CheckedVolume> PosixPlatform::VolumeFromMedium() {
     return volume;
 }
 
+VolumeRead PosixPlatform::ReadDriveAFileSystem(std::string& volume) {
+    std::uint32_t refusal = 0;
+    HeldTarget* held = held_;
+    auto checked = held ? posix::CheckedVolume::OfHeld(held->fd, held->claim)
+                        : posix::CheckedVolume::Open(FloppyTarget(), posix::CheckedVolume::Access::Read, refusal);
+    if (!checked || (refusal = checked->ReadFileSystem(volume)) != 0) {
+        SetDriveFault(refusal);
+        return VolumeRead::Failed;
+    }
+    return VolumeRead::Read;
+}
+
 VolumeRead PosixPlatform::ReadDriveAVolume(std::string& volume) {
     // The build's volume came from the medium; only what the copies wrote
     // since has to be read from the disk again.

@@ -64,6 +64,7 @@ public:
     std::string LastErrorReason() override { return lastReason_; }
     std::unique_ptr<DriveHold> HoldDriveA(const std::string& drive, DriveHoldRefusal& refusal, DriveUse use) override;
     VolumeRead ReadDriveAVolume(std::string& volume) override;
+    VolumeRead ReadDriveAFileSystem(std::string& volume) override;
 
     // The last error and its reason, set by every call of this class that fails.
     void SetLastError(std::uint32_t code, std::string reason = {}) {

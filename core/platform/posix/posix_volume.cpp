@@ -283,6 +283,50 @@ bool CheckedVolume::ReadBackStored(std::string& medium, std::uint32_t& error, st
     return true;
 }
 
+std::uint32_t CheckedVolume::ReadFileSystem(std::string& volume) {
+    if (const std::uint32_t fault = StillInDrive()) return fault;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return WindowsErrorFromErrno(errno);
+    const bool blockDevice = S_ISBLK(st.st_mode);
+    const auto size = TargetSize(fd_, blockDevice);
+    if (!size) return WindowsErrorFromErrno(errno);
+    volume.assign(static_cast<std::size_t>(*size), '\0');
+    DirectMode direct(fd_);
+    if (!direct.On())
+        if (const std::uint32_t fault = PastTheCache(blockDevice)) return fault;
+    const std::size_t align = direct.On() ? DirectAlignment(fd_) : kSector;
+    std::vector<bool> read(volume.size() / kSector, false);
+    std::string sectors;
+    // Each round reads what the folders read so far lead to: the FATs and
+    // the root after the boot sector, then each level of folders; a disk's
+    // folders are a few levels deep, and no round reads a sector twice.
+    std::vector<std::pair<std::size_t, std::size_t>> runs{{0, std::min(volume.size(), kSector)}};
+    for (bool more = true; more;) {
+        more = false;
+        for (const auto& [start, count] : runs) {
+            const auto [at, length] = Widened(start, count, align, volume.size());
+            bool fresh = false;
+            for (std::size_t sector = at / kSector; sector < read.size() && sector * kSector < at + length; ++sector)
+                fresh = fresh || !read[sector];
+            if (!fresh) continue;
+            bool done = direct.On() && DirectRead(fd_, sectors, at, length);
+            if (!done && direct.On() && errno == EINVAL) {
+                direct.Off();
+                if (const std::uint32_t fault = PastTheCache(blockDevice)) return fault;
+            }
+            if (!direct.On() && !done) done = ReadAllAt(fd_, sectors, at, length);
+            if (!done) return claim_->FaultOf(errno);
+            if (sectors.size() != length) return win::ERROR_MEDIA_CHANGED;
+            volume.replace(at, length, sectors);
+            for (std::size_t sector = at / kSector; sector < read.size() && sector * kSector < at + length; ++sector)
+                read[sector] = true;
+            more = true;
+        }
+        runs = FileSystemRuns(volume);
+    }
+    return 0;
+}
+
 ToolResult CheckedVolume::Run(const std::vector<std::string>& argv, const std::vector<int>& alsoPassed) {
     ToolResult failed;
     // Only a volume the tools see needs its memory file; one that is only read needs none.

@@ -387,5 +387,31 @@ TEST_F(RawDiskTest, ADiskWrittenByAnotherProgramDuringTheCopiesIsRefused) {
             << c.what << ": " << platform.LastErrorReason();
     }
 }
+// A look at the disk's folders reads its file system alone: the folders and
+// files read as from the whole volume, the files' own sectors stay zero.
+TEST_F(RawDiskTest, TheFileSystemAloneIsReadForALookAtTheFolders) {
+    fs::copy_file(MakeBaseImage(), floppy);
+    WriteAll(dir + "notes", std::string(3000, 'n'));
+    ASSERT_EQ(Shell("mmd -i " + floppy + " ::/config/deep && mcopy -i " + floppy + " " + dir +
+                    "notes ::/config/deep/notes.txt")
+                  .first,
+              0);
+    const std::string whole = ReadAll(floppy);
+    std::string fileSystem;
+    ASSERT_EQ(platform.ReadDriveAFileSystem(fileSystem), VolumeRead::Read) << platform.GetLastError();
+    ASSERT_EQ(fileSystem.size(), whole.size());
+    for (std::size_t sector = 0; sector < whole.size() / 512; ++sector) {
+        const bool same = fileSystem.compare(sector * 512, 512, whole, sector * 512, 512) == 0;
+        const bool zero = fileSystem.compare(sector * 512, 512, std::string(512, '\0')) == 0;
+        // Up to the folders (boot sector, FATs, root, config, deep) as on the disk; past the 4 KB
+        // block a file's unbuffered read takes them in, the notes' sectors (35 to 40) and the rest zero.
+        if (sector <= 34) {
+            EXPECT_TRUE(same) << sector;
+        } else if (sector >= 40) {
+            EXPECT_TRUE(zero) << sector;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tamrix
