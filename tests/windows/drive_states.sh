@@ -74,6 +74,11 @@ run 2 "tamrix-mkdisk: $(winpath "$work/odd.img") is not a floppy image: it holds
   --answers "$(winpath "$answers")" --drive "$(winpath "$work/odd.img")"
 cmp -s <(head -c 1000000 /dev/zero) "$work/odd.img" || fail "$row: the file changed"
 
+row="an image file in the program's own folder"
+run 2 "tamrix-mkdisk: $(winpath "$app/images/floppy.img") lies in the program's own folder, whose files every disk is made from: choose a file elsewhere." \
+  --answers "$(winpath "$answers")" --drive "$(winpath "$app/images/floppy.img")"
+[ ! -e "$app/images/floppy.img" ] || fail "$row: the file was made"
+
 row="an image file mapped as drive A: (Wine mounts no volume on a file)"
 head -c 1474560 /dev/urandom >"$work/floppy.img"
 map_drive "$work/floppy.img"

@@ -171,5 +171,26 @@ TEST_F(SettingsTest, SettingsThatWouldNotLoadAgainAreNotSaved) {
     EXPECT_FALSE(std::filesystem::exists(temp + "saved.ini"));
 }
 
+// Text beyond ASCII is UTF-8 from the box to the disk and back, whatever the
+// system's code page: the same typed or loaded value gives the same bytes on
+// Windows and on Linux.
+TEST_F(SettingsTest, TextBeyondAsciiIsUtf8FromTheBoxToTheDiskAndBack) {
+    Answer(Connection::PPPoE);
+    Box("edtPPPoEUsername")->setText(QString::fromUtf8("j\xC3\xB6rg"));
+    Box("edtPPPoEPrimaryDNS")->setText("192.0.2.53");
+    CreateDisk();
+    ASSERT_EQ(OnlyBox(QMessageBox::Information), kSucceeded);
+    const std::string config = platform.FloppyFiles().at("a:\\config\\tamrix.cfg");
+    EXPECT_NE(config.find("j\xC3\xB6rg"), std::string::npos) << config;
+    EXPECT_EQ(config.find("j\xF6rg"), std::string::npos) << config;
+
+    Button("btnSaveSettings")->click();
+    std::string saved = ReadAll(temp + "saved.ini");
+    const std::size_t typed = saved.find("j\xC3\xB6rg");
+    ASSERT_NE(typed, std::string::npos) << saved;
+    Load(saved.replace(typed, 5, "j\xC3\xB6s\xC3\xA9"));
+    EXPECT_EQ(Box("edtPPPoEUsername")->text(), QString::fromUtf8("j\xC3\xB6s\xC3\xA9"));
+}
+
 }  // namespace
 }  // namespace tamrix::test
