@@ -42,7 +42,8 @@ inline void MakeLargeInstallation(const std::string& from, const std::string& to
     for (int copy = 0; copy < factor; ++copy)
         for (const std::string& module : lines) {
             const std::string name = module.substr(0, module.find(','));
-            const std::string suffix = copy == 0 ? "" : "_" + std::to_string(copy);
+            std::string suffix;
+            if (copy != 0) suffix.append("_").append(std::to_string(copy));
             grown << name << suffix << module.substr(name.size()) << "\r\n";
             if (copy != 0 && fs::exists(from + "files/modules/" + name + ".o"))
                 fs::copy_file(from + "files/modules/" + name + ".o", to + "files/modules/" + name + suffix + ".o",
