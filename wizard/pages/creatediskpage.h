@@ -28,6 +28,8 @@ public:
     // `appDir`: the installation folder as the frame holds it.
     TCreateDiskPage(QWidget* book, const std::string& appDir);
     ~TCreateDiskPage() override;
+    // The drive row again, as drives come and go while the window is open.
+    void Shown() override { ShowDriveTarget(); }
 
     // Drive A: as the build will use it, named on the page's row; once the
     // page has its place and size in the window.
