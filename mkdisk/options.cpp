@@ -107,10 +107,7 @@ std::string HelpText() {
            "                          not write (without it, such a disk is refused)\n"
            "  --admin-password-stdin  read the admin password from standard input (asked\n"
            "                          twice on a terminal) instead of [admin] auth\n" +
-           system.KeepTemp +
-           "  --data DIR              build from the installation data in DIR (data/,\n"
-           "                          files/modules/, images/tamrix.img), such as the\n"
-           "                          distribution's own, in place of the program's\n"
+           system.KeepTemp + system.Data +
            "  --help                  this text\n"
            "  --version               the version, the licence and the libraries\n"
            "\n"

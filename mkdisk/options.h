@@ -45,6 +45,7 @@ struct TSystemHelp {
     const char* Usage;       // the usage lines
     const char* Drive;       // --drive, --from-disk and --list-drives ("" where they do not apply)
     const char* KeepTemp;    // --keep-temp
+    const char* Data;        // --data
     const char* Interrupts;  // what the exit status of an interrupted run is
     const char* HelpWord;    // a further word that asks for this text, or nullptr
 };

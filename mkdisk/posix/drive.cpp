@@ -48,6 +48,9 @@ const TSystemHelp& SystemHelp() {
         "                          vendor and model, and the disk's size or \"no disk\"\n",
         "  --keep-temp DIR         keep the temporary files in DIR (made mode 0700), or\n"
         "                          in a new folder inside DIR when DIR is there already\n",
+        "  --data DIR              build from the installation data in DIR (data/,\n"
+        "                          files/modules/, images/tamrix.img), such as the\n"
+        "                          distribution's own, in place of the program's\n",
         "128 + N interrupted by signal N (130 Ctrl-C, 129 a closed terminal, 141 a\n"
         "closed pipe, 143 SIGTERM): the temporary files are removed, and an image\n"
         "file this run created is removed too.\n",

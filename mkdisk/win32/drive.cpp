@@ -49,7 +49,12 @@ const TSystemHelp& SystemHelp() {
         "                          disk in each or \"no disk\"\n",
         "  --keep-temp FOLDER      keep the temporary files in FOLDER, or in a new\n"
         "                          folder inside it when it is there already, in place\n"
-        "                          of a folder of their own in %TEMP% that goes at the end\n",
+        "                          of a folder of their own in %TEMP% that goes at the\n"
+        "                          end\n",
+        "  --data FOLDER           build from the installation data in FOLDER (data\\,\n"
+        "                          files\\modules\\, images\\tamrix.img), such as the\n"
+        "                          stand-ins beside the program (stand-ins\\), in place\n"
+        "                          of the program's own\n",
         "130 stopped by Ctrl-C or Ctrl-Break, 129 by closing the console window: the\n"
         "temporary files are removed, and an image file this run made is removed too.\n",
         "/?"};

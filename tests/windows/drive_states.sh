@@ -48,6 +48,13 @@ built_floppy() {
   mtype -i "$1" ::/modules.tgz | gzip -t || fail "$row: modules.tgz is no gzip file"
 }
 
+row="/? in Windows terms"
+"$TAMRIX_WINE" "$program" '/?' | tr -d '\r' >"$work/help" || fail "$row: status $?"
+for said in "--drive A:|FILE" "--list-drives" "%TEMP%" "Ctrl-C" "files\\modules\\"; do
+  grep -qF -- "$said" "$work/help" || fail "$row: no $said"
+done
+if grep -E '/dev/|TAMRIX_DRIVE_A|SIGTERM|0700|files/modules' "$work/help"; then fail "$row: Linux terms"; fi
+
 row="no drive A:"
 map_a
 run 2 "tamrix-mkdisk: This PC has no floppy drive A:." --answers "$(winpath "$answers")"
