@@ -48,6 +48,9 @@ set(notice_libraries
   "the MinGW-w64 runtime and winpthreads=mingw-w64-x86-64-dev"
   "the GCC runtime (libstdc++, libgcc)=gcc-mingw-w64-x86-64-posix-runtime")
 set(notices ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES.txt)
+# Debian's copyright files say it; a build elsewhere (MSYS2) has none to read.
+find_program(TAMRIX_DPKG_QUERY dpkg-query)
+if(TAMRIX_DPKG_QUERY)
 add_custom_command(OUTPUT ${notices}
   COMMAND ${CMAKE_COMMAND} "-DLIBRARIES=${notice_libraries}" -DOUT=${notices}
           -P ${PROJECT_SOURCE_DIR}/install/windows/notices.cmake
@@ -56,6 +59,10 @@ add_custom_command(OUTPUT ${notices}
   VERBATIM)
 add_custom_target(tamrix_notices ALL DEPENDS ${notices})
 install(FILES ${notices} DESTINATION .)
+else()
+  message(WARNING "dpkg-query not found: the Windows packages carry no third-party notices")
+  add_custom_target(tamrix_notices)
+endif()
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME ${TAMRIX_PACKAGE})
@@ -68,7 +75,11 @@ set(CPACK_STRIP_FILES ON)
 include(CPack)
 
 # The setup program, from the same installed tree as the zip.
-find_program(TAMRIX_MAKENSIS makensis REQUIRED)
+find_program(TAMRIX_MAKENSIS makensis)
+if(NOT TAMRIX_MAKENSIS)
+  message(STATUS "makensis (NSIS) not found: no setup program (target tamrix_setup)")
+  return()
+endif()
 set(setup_stage ${CMAKE_BINARY_DIR}/setup/stage)
 set(setup_exe ${CMAKE_BINARY_DIR}/${TAMRIX_PACKAGE}-${PROJECT_VERSION}-setup.exe)
 add_custom_target(tamrix_setup

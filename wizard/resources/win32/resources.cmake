@@ -2,7 +2,11 @@
 # The Windows resources of the programs: the window's own icon in every size
 # from 16 to 256 px, made at build time from its pictures (icotool, of
 # Debian's icoutils), the version information and the manifest.
-find_program(TAMRIX_ICOTOOL icotool REQUIRED)
+# A build without icotool (Debian's icoutils) gives the programs no icon.
+find_program(TAMRIX_ICOTOOL icotool)
+if(NOT TAMRIX_ICOTOOL)
+  message(WARNING "icotool (icoutils) not found: the Windows programs get no icon")
+endif()
 set(TAMRIX_PUBLISHER "The Tamrix developers")
 set(tamrix_icons ${CMAKE_CURRENT_LIST_DIR}/../icons)
 set(tamrix_ico ${CMAKE_BINARY_DIR}/resources/tamrix.ico)
@@ -13,6 +17,7 @@ foreach(size IN LISTS tamrix_ico_sizes)
 endforeach()
 # The 256 px picture stays PNG inside the icon, as Windows keeps that size.
 list(REMOVE_ITEM tamrix_ico_inputs ${tamrix_icons}/tamrix-disk-creator-256.png)
+if(TAMRIX_ICOTOOL)
 add_custom_command(OUTPUT ${tamrix_ico}
   COMMAND ${TAMRIX_ICOTOOL} --create --output=${tamrix_ico} ${tamrix_ico_inputs}
           --raw=${tamrix_icons}/tamrix-disk-creator-256.png
@@ -20,6 +25,9 @@ add_custom_command(OUTPUT ${tamrix_ico}
   COMMENT "Making the programs' icon"
   VERBATIM)
 add_custom_target(tamrix_icon DEPENDS ${tamrix_ico})
+else()
+  add_custom_target(tamrix_icon)
+endif()
 
 # tamrix_windows_resources(<target> <description>): gives the program its
 # icon, version information and manifest.
@@ -29,12 +37,18 @@ function(tamrix_windows_resources target description)
   set(TAMRIX_RC_DESCRIPTION ${description})
   set(TAMRIX_RC_VERSION ${PROJECT_VERSION})
   string(REPLACE "." "," TAMRIX_RC_VERSION_COMMAS ${PROJECT_VERSION})
-  set(TAMRIX_RC_ICON ${tamrix_ico})
+  set(TAMRIX_RC_ICON_LINE "")
+  if(TAMRIX_ICOTOOL)
+    set(TAMRIX_RC_ICON_LINE "IDI_ICON1 ICON \"${tamrix_ico}\"")
+  endif()
   set(TAMRIX_RC_MANIFEST ${CMAKE_BINARY_DIR}/resources/${target}.manifest)
   configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/program.manifest.in ${TAMRIX_RC_MANIFEST} @ONLY)
   configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/program.rc.in ${CMAKE_BINARY_DIR}/resources/${target}.rc @ONLY)
   target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/resources/${target}.rc)
-  set_source_files_properties(${CMAKE_BINARY_DIR}/resources/${target}.rc PROPERTIES
-    OBJECT_DEPENDS "${tamrix_ico};${TAMRIX_RC_MANIFEST}")
+  set(depends ${TAMRIX_RC_MANIFEST})
+  if(TAMRIX_ICOTOOL)
+    list(APPEND depends ${tamrix_ico})
+  endif()
+  set_source_files_properties(${CMAKE_BINARY_DIR}/resources/${target}.rc PROPERTIES OBJECT_DEPENDS "${depends}")
   add_dependencies(${target} tamrix_icon)
 endfunction()
