@@ -221,12 +221,17 @@ std::string Win32Platform::ExecutablePath() {
 
 std::string Win32Platform::NativePath(const std::string& path) { return path; }
 
-bool Win32Platform::FileExists(const std::string& path) {
+bool Win32Platform::FileExists(const std::string& floppyOrFile) {
+    if (!HeldImage().empty() && win32::IsFloppyPath(floppyOrFile)) return OpenRead(floppyOrFile) != nullptr;
+    const std::string path = OnHeldDrive(floppyOrFile);
     const DWORD attributes = ::GetFileAttributesW(SystemName(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::optional<FileInfo> Win32Platform::FileLookup(const std::string& path) {
+std::optional<FileInfo> Win32Platform::FileLookup(const std::string& floppyOrFile) {
+    // A file of an image's volume has no attributes of the system's; its read tells its length.
+    if (!HeldImage().empty() && win32::IsFloppyPath(floppyOrFile)) return std::nullopt;
+    const std::string path = OnHeldDrive(floppyOrFile);
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExW(SystemName(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
     // FILETIME counts 100 ns steps since 1601-01-01 UTC.
