@@ -75,10 +75,7 @@ TPasswordRead TakeAdminPassword(TAnswers& answers, std::FILE* err) {
     if (read != TPasswordRead::Read) return read;
     const TPageCheck check = CheckAdminPassword(typed.Password, typed.Confirm);
     // The typed password takes the place of a hash the file may hold; the road hashes it.
-    if (!check) {
-        answers.Config.AdminPassword = typed.Password;
-        answers.Config.AdminAuth.clear();
-    }
+    if (!check) answers.Config.AdminPassword = TAdminPassword::Typed(typed.Password);
     Wipe(typed.Password);
     Wipe(typed.Confirm);
     if (check) {
@@ -167,7 +164,7 @@ int RunMkdisk(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     }
     TCheckedAnswers checked;
     const bool checkedOut = CheckAnswers(answers, catalogue, checked, error);
-    Wipe(answers.Config.AdminPassword);
+    answers.Config.AdminPassword.Wipe();
     if (!checkedOut) {
         Say(err, options.Answers + ": " + AnswersErrorText(error));
         return kUsageOrAnswers;

@@ -12,7 +12,7 @@ namespace tamrix {
 
 // The answers as the pages' boxes hold them before the pages are left.
 struct TAnswers {
-    TConfigAnswers Config;      // the admin password as typed or as its hash (configfile.h)
+    TConfigAnswers Config;      // the admin password as typed or as its hash (adminpassword.h)
     std::string DhcpPoolSize;   // as typed; empty: the wizard's share of the LAN
     TCardAnswers Card1, Card2;  // as typed
 };

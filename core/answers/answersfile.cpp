@@ -260,7 +260,7 @@ bool ParseAnswers(const std::string& text, TAnswers& answers, TAnswersError& err
                               entry.Line);
                     return false;
                 }
-                *key->Text(answers) = *hash;
+                answers.Config.AdminPassword = TAdminPassword::Hashed(*hash);
             } else {
                 if (check)
                     if (const std::optional<std::string> refusal = check(*key, entry.Value)) {
@@ -310,14 +310,12 @@ bool CheckAnswers(const TAnswers& answers, const TModuleConf& catalogue, TChecke
         c.LocalNetwork = page.Network;
     }
 
-    if (file && in.AdminAuth.empty() && in.AdminPassword.empty()) {
+    if (file && !in.AdminPassword.Given()) {
         error = Fault("admin", "auth", "You must supply a password.");
         return false;
     }
     // From here on the password is its hash alone; the copy of the typed one goes.
-    c.AdminAuth = AdminAuthOf(in);
-    std::fill(c.AdminPassword.begin(), c.AdminPassword.end(), '\0');
-    c.AdminPassword.clear();
+    c.AdminPassword.KeepOnlyHash();
 
     // In the pages' order: the log server, then the Internet page's own checks and its names.
     TPageCheck refusal;
@@ -372,7 +370,7 @@ bool CheckAnswers(const TAnswers& answers, const TModuleConf& catalogue, TChecke
 std::string AnswersFileText(const TAnswers& answers) {
     TAnswers a = answers;
     // A typed password is saved as its hash; none typed and none kept leaves auth out.
-    if (!a.Config.AdminPassword.empty()) a.Config.AdminAuth = AdminAuthOf(a.Config);
+    if (a.Config.AdminPassword.Given()) a.Config.AdminPassword.KeepOnlyHash();
     const TInetType type = a.Config.InetType;
     std::string text =
         "; Answers of the Tamrix Disk Creator; build the disk again with\n"
@@ -384,14 +382,11 @@ std::string AnswersFileText(const TAnswers& answers) {
             if (section != key.Section || !KeyAppliesTo(key, type)) continue;
             if (key.Flag) {
                 text += std::string(key.Key) + " = " + (*key.Flag(a) ? "yes" : "no") + "\n";
-                continue;
+            } else if (key.Text) {
+                text += std::string(key.Key) + " = " + Quoted(*key.Text(a)) + "\n";
+            } else if (const std::string& hash = a.Config.AdminPassword.KeptHash(); !hash.empty()) {
+                text += std::string(key.Key) + " = " + Quoted("$1$$" + hash) + "\n";
             }
-            std::string value = *key.Text(a);
-            if (section == "admin") {
-                if (value.empty()) continue;
-                value.insert(0, "$1$$");
-            }
-            text += std::string(key.Key) + " = " + Quoted(value) + "\n";
         }
     }
     return text;
@@ -401,8 +396,7 @@ TAnswers AnswersOfBuild(const TConfigAnswers& config, const TModuleAnswers& modu
     TAnswers a;
     a.Config = config;
     // No password typed and none kept: the file says so by leaving auth out.
-    if (!config.AdminPassword.empty() || !config.AdminAuth.empty()) a.Config.AdminAuth = AdminAuthOf(config);
-    a.Config.AdminPassword.clear();
+    if (config.AdminPassword.Given()) a.Config.AdminPassword.KeepOnlyHash();
     // The derived figures and the pool are worked out again from the boxes.
     a.Config.LocalBroadcast.clear();
     a.Config.LocalNetwork.clear();

@@ -61,7 +61,7 @@ bool HoldsISPPassword(const TAnswers& answers);
 // the answers-file key of the box the wizard would have focused, with the
 // wizard's own message.
 struct TCheckedAnswers {
-    TConfigAnswers Config;   // the admin password as its hash alone (AdminAuth)
+    TConfigAnswers Config;   // the admin password as its hash alone
     TModuleAnswers Modules;  // with each card's dependency from the catalogue
     int Card1Index = -1;
     int Card2Index = -1;

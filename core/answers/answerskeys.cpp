@@ -16,7 +16,7 @@ const std::vector<TAnswersKey>& AnswersKeys() {
     static const std::vector<TAnswersKey> keys = {
         {"lan", "ip", {}, F::LocalIP, TEXT(Config.LocalIP)},
         {"lan", "netmask", {}, F::LocalNetmask, TEXT(Config.LocalNetmask)},
-        {"admin", "auth", {}, F::AdminPassword, TEXT(Config.AdminAuth)},
+        {"admin", "auth", {}, F::AdminPassword, nullptr, nullptr},  // Config.AdminPassword, as its hash
         {"logging", "syslog_server", {}, F::SyslogServer, TEXT(Config.SyslogServer)},
         {"internet", "need_hostname", T::Dhcp, F::DhcpNeedHostname, FLAG(Config.Dhcp.NeedHostname)},
         {"internet", "hostname", T::Dhcp, F::DhcpHostName, TEXT(Config.Dhcp.HostName)},

@@ -19,7 +19,7 @@ struct TAnswersKey {
     std::optional<TInetType> Type;    // for the [internet] keys of one connection type
     TAnswerField Field;               // the answer the key stands for
     std::string* (*Text)(TAnswers&);  // a text answer, or
-    bool* (*Flag)(TAnswers&);         // a yes/no answer
+    bool* (*Flag)(TAnswers&);         // a yes/no answer; [admin] auth, the admin password, is neither
     // A second answer whose refusals name this key (a confirmation, the
     // modem port that fills in the device name).
     std::optional<TAnswerField> OtherField = std::nullopt;

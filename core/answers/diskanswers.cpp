@@ -83,11 +83,14 @@ bool AnswersOfDisk(const TDiskRead& disk, const TModuleConf& catalogue, TDiskAns
         return Refuse(message,
                       "Its " + DiskFileShown(kFloppyConfig) + " was not written by this program (" + problem + ").");
     // Text the wizard could not show as it stands would come back changed on the next disk.
-    for (const TAnswersKey& key : AnswersKeys())
-        if (key.Text && KeyAppliesTo(key, config.InetType) && !IsUtf8(*key.Text(read.Typed)))
+    for (const TAnswersKey& key : AnswersKeys()) {
+        if (key.Flag || !KeyAppliesTo(key, config.InetType)) continue;
+        const std::string& text = key.Text ? *key.Text(read.Typed) : config.AdminPassword.KeptHash();
+        if (!IsUtf8(text))
             return Refuse(message, "Its " + std::string(kFloppyConfig) + " holds a value for [" + key.Section + "] " +
                                        key.Key + " that is not UTF-8 text, which the wizard cannot show as it is.");
-    if (!AuthHash("$1$$" + config.AdminAuth))
+    }
+    if (!AuthHash("$1$$" + config.AdminPassword.KeptHash()))
         return Refuse(message, "Its " + DiskFileShown(kFloppyConfig) + " holds no admin password hash" + kNotOurs);
     if (config.DHCPServer) {
         const std::optional<std::string> size = PoolSize(config);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "hash/md5crypt.h"
 #include "net/ipcalcs.h"
 #include "text/parse.h"
 
@@ -53,12 +52,6 @@ std::string SingleQuoteBody(std::string_view value) {
 
 }  // namespace
 
-std::string AdminAuthOf(const TConfigAnswers& answers) {
-    // Blanks around a typed password are part of it.
-    if (!answers.AdminPassword.empty() || answers.AdminAuth.empty()) return MD5Crypt(answers.AdminPassword);
-    return answers.AdminAuth;
-}
-
 std::string ShellValue(std::string_view value) {
     if (std::all_of(value.begin(), value.end(), IsLiteralForShell)) return std::string(value);
     return "'" + SingleQuoteBody(value) + "'";
@@ -79,7 +72,7 @@ void AddHead(const TConfigAnswers& a, std::vector<std::string>& lines) {
     lines.push_back(Line("LOCAL_BROADCAST", Trim(a.LocalBroadcast)));
     lines.push_back(Line("LOCAL_NETWORK", Trim(a.LocalNetwork)));
     // Blanks around the password are part of it.
-    lines.push_back(Line("ADMIN_AUTH", Trim(AdminAuthOf(a))));
+    lines.push_back(Line("ADMIN_AUTH", Trim(a.AdminPassword.Auth())));
     if (const std::string host = Trim(a.SyslogServer); !host.empty()) lines.push_back(Line("LOGGING_HOST", host));
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "config/adminpassword.h"
+
 namespace tamrix {
 
 enum class TInetType { Dhcp, Static, PPPoE, Dialup };
@@ -19,12 +21,7 @@ struct TConfigAnswers {
     std::string LocalNetmask;
     std::string LocalBroadcast;
     std::string LocalNetwork;
-    // The admin password is one value: as typed (AdminPassword, never
-    // written as it stands), or, where only its hash is known (an answers
-    // file, loaded settings, an opened disk), the 22 characters of the hash
-    // (AdminAuth). A typed password replaces a kept hash; AdminAuthOf tells.
-    std::string AdminPassword;
-    std::string AdminAuth;
+    TAdminPassword AdminPassword;  // as typed, or as the hash kept
     std::string SyslogServer;
 
     TInetType InetType = TInetType::Dhcp;
@@ -50,11 +47,6 @@ struct TConfigAnswers {
     std::string DhcpStartIP;
     std::string DhcpEndIP;
 };
-
-// The 22 characters of the admin password's hash that the router checks:
-// the typed password's, else the hash kept. The one place the program
-// hashes the admin password.
-std::string AdminAuthOf(const TConfigAnswers& answers);
 
 // PPPoE and dial-up disks carry the package list.
 bool NeedsPPP(TInetType type);

@@ -112,13 +112,13 @@ bool ReadConfigLines(const std::vector<std::string>& lines, TConfigAnswers& answ
     }
 
     TConfigAnswers a = answers;
-    std::string type, server;
+    std::string auth, type, server;
     if (!(Take(values, "LOCAL_IPADDR", a.LocalIP, problem) && Take(values, "LOCAL_NETMASK", a.LocalNetmask, problem) &&
           Take(values, "LOCAL_BROADCAST", a.LocalBroadcast, problem) &&
-          Take(values, "LOCAL_NETWORK", a.LocalNetwork, problem) && Take(values, "ADMIN_AUTH", a.AdminAuth, problem) &&
+          Take(values, "LOCAL_NETWORK", a.LocalNetwork, problem) && Take(values, "ADMIN_AUTH", auth, problem) &&
           Take(values, "INETTYPE", type, problem) && Take(values, "DHCPSERVER", server, problem)))
         return false;
-    a.AdminPassword.clear();
+    a.AdminPassword = TAdminPassword::Hashed(auth);
     if (const auto host = values.find("LOGGING_HOST"); host != values.end()) a.SyslogServer = host->second.Text;
 
     bool typed = false;

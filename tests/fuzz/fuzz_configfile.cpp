@@ -37,8 +37,8 @@ TConfigAnswers Answers(FuzzedDataProvider& in) {
     a.LocalNetmask = Address(in);
     a.LocalBroadcast = text();
     a.LocalNetwork = text();
-    a.AdminPassword = text();
-    if (in.ConsumeBool()) a.AdminAuth = text();
+    const std::string password = text();
+    a.AdminPassword = in.ConsumeBool() ? TAdminPassword::Hashed(password) : TAdminPassword::Typed(password);
     a.SyslogServer = text();
     a.Dhcp.HostName = text();
     for (std::string* s : {&a.Static.IPAddress,

@@ -16,24 +16,24 @@ TRootPassPage::TRootPassPage(QWidget* book) : TWizardPage(book), ui(std::make_un
 TRootPassPage::~TRootPassPage() = default;
 
 void TRootPassPage::ReadAnswers(tamrix::TAnswers& answers) const {
-    answers.Config.AdminPassword = tamrix::Bytes(ui->edtRootPass1->text());
     // Empty password boxes keep the hash of loaded settings or an opened disk.
-    answers.Config.AdminAuth = answers.Config.AdminPassword.empty() ? FAdminAuth : std::string();
+    const std::string typed = tamrix::Bytes(ui->edtRootPass1->text());
+    answers.Config.AdminPassword = typed.empty() ? FKept : tamrix::TAdminPassword::Typed(typed);
 }
 
 void TRootPassPage::ShowAnswers(const tamrix::TAnswers&, const tamrix::TCheckedAnswers& checked) {
     // The password itself never comes back, only its hash, which the page keeps until a new one is typed.
-    FAdminAuth = checked.Config.AdminAuth;
+    FKept = checked.Config.AdminPassword;
     ui->edtRootPass1->clear();
     ui->edtRootPass2->clear();
-    ui->lblAdminKept->setVisible(!FAdminAuth.empty());
+    ui->lblAdminKept->setVisible(FKept.Given());
 }
 
 void TRootPassPage::btnStep2BackClick() { PreviousPage(); }
 
 void TRootPassPage::btnStep2NextClick() {
     if (const tamrix::TPageCheck refusal = tamrix::CheckAdminPassword(
-            tamrix::Bytes(ui->edtRootPass1->text()), tamrix::Bytes(ui->edtRootPass2->text()), !FAdminAuth.empty())) {
+            tamrix::Bytes(ui->edtRootPass1->text()), tamrix::Bytes(ui->edtRootPass2->text()), FKept.Given())) {
         ShowRefusal(*refusal);
         return;
     }

@@ -5,8 +5,9 @@
 
 #include "pages/wizardpage.h"
 
+#include "config/adminpassword.h"
+
 #include <memory>
-#include <string>
 
 namespace Ui {
 class RootPassPage;
@@ -28,6 +29,6 @@ private:
 
     std::unique_ptr<Ui::RootPassPage> ui;
     // The admin password's hash from loaded settings or an opened disk, kept
-    // while the password boxes stay empty; empty when there is none.
-    std::string FAdminAuth;
+    // while the password boxes stay empty; none when there is none.
+    tamrix::TAdminPassword FKept;
 };

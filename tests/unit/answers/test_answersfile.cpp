@@ -176,8 +176,8 @@ TEST_F(AnswersFileTest, TheRoadTakesTheAdminPasswordTypedOrHashedAndKeepsOnlyThe
         TAnswers answers;
         TAnswersError error;
         ASSERT_TRUE(ParseAnswers(Minimal(), answers, error)) << AnswersErrorText(error);
-        answers.Config.AdminPassword = c.typed;
-        answers.Config.AdminAuth = c.kept;
+        answers.Config.AdminPassword = TAdminPassword::Hashed(c.kept);
+        if (*c.typed) answers.Config.AdminPassword = TAdminPassword::Typed(c.typed);
         TCheckedAnswers checked;
         const bool ok = CheckAnswers(answers, catalogue, checked, error);
         EXPECT_EQ(ok, !c.hash.empty()) << c.typed;
@@ -185,8 +185,7 @@ TEST_F(AnswersFileTest, TheRoadTakesTheAdminPasswordTypedOrHashedAndKeepsOnlyThe
             EXPECT_EQ(AnswersErrorText(error), "[admin] auth: You must supply a password.");
             continue;
         }
-        EXPECT_EQ(checked.Config.AdminAuth, c.hash) << c.typed;
-        EXPECT_TRUE(checked.Config.AdminPassword.empty());
+        EXPECT_EQ(checked.Config.AdminPassword.KeptHash(), c.hash) << c.typed;
         EXPECT_EQ(ConfigLines(checked.Config)[5], "ADMIN_AUTH=" + ShellValue(c.hash));
         // Saved, the answers keep the hash the build used, never the typed text.
         const std::string saved = AnswersFileText(answers);
@@ -243,8 +242,7 @@ TEST_F(AnswersFileTest, ThePagesAnswersAreCompletedAndNeverRefused) {
         ASSERT_TRUE(CheckAnswers(answers, catalogue, checked, error, TAnswersFrom::Pages)) << c.name;
         c.expect(checked);
         // What the pages hold otherwise is completed as for a file.
-        EXPECT_EQ(checked.Config.AdminAuth, MD5Crypt("secret")) << c.name;
-        EXPECT_TRUE(checked.Config.AdminPassword.empty()) << c.name;
+        EXPECT_EQ(checked.Config.AdminPassword.KeptHash(), MD5Crypt("secret")) << c.name;
     }
 }
 
@@ -252,7 +250,7 @@ TEST_F(AnswersFileTest, LeftOutKeysTakeTheWizardsStartingTexts) {
     const TCheckedAnswers c = Checked(MinimalDialup("username = u\npassword = p\ndevice = /dev/ttyS1\n"));
     EXPECT_EQ(c.Config.LocalIP, "192.168.0.1");
     EXPECT_EQ(c.Config.LocalBroadcast, "192.168.0.255");
-    EXPECT_EQ(c.Config.AdminAuth, MD5Crypt("secret"));
+    EXPECT_EQ(c.Config.AdminPassword.KeptHash(), MD5Crypt("secret"));
     EXPECT_EQ(c.Config.Dialup.InitString, "ATZ");
     EXPECT_TRUE(c.Config.Dialup.DialOnDemand);
     EXPECT_EQ(c.Config.Dialup.Timeout, "600");
@@ -271,7 +269,7 @@ TEST_F(AnswersFileTest, LeftOutKeysTakeTheWizardsStartingTexts) {
 
 TEST_F(AnswersFileTest, WrittenFileReadsBackToTheSameAnswers) {
     TAnswers a = DefaultAnswers();
-    a.Config.AdminAuth = MD5Crypt(" pass ");
+    a.Config.AdminPassword = TAdminPassword::Hashed(MD5Crypt(" pass "));
     a.Config.InetType = TInetType::Dhcp;
     a.Config.Dhcp.NeedHostname = true;
     a.Config.Dhcp.HostName = "   ";  // blanks still ask for the line
@@ -295,7 +293,7 @@ TEST_F(AnswersFileTest, WrittenFileReadsBackToTheSameAnswers) {
     TAnswers back;
     TAnswersError error;
     ASSERT_TRUE(ParseAnswers(text, back, error)) << AnswersErrorText(error) << "\n" << text;
-    EXPECT_EQ(back.Config.AdminAuth, a.Config.AdminAuth);
+    EXPECT_EQ(back.Config.AdminPassword.KeptHash(), a.Config.AdminPassword.KeptHash());
     EXPECT_EQ(back.Config.Dhcp.HostName, "   ");
     EXPECT_TRUE(back.Config.Dhcp.NeedHostname);
     EXPECT_EQ(back.Config.SyslogServer, "\"quoted\"");
@@ -326,7 +324,7 @@ TEST_F(AnswersFileTest, SavedPoolRebuildsTheSameDiskAndLeavesOutTheRouter) {
             const TLanPage page = CompleteLanPage(lan.ip, lan.netmask);
             const TDhcpPool pool = CompleteDhcpPage(page, typed);
             TConfigAnswers config = DefaultAnswers().Config;
-            config.AdminPassword = "secret";
+            config.AdminPassword = TAdminPassword::Typed("secret");
             config.LocalIP = page.LocalIP;
             config.LocalNetmask = page.LocalNetmask;
             config.DHCPServer = true;

@@ -37,7 +37,7 @@ TConfigAnswers LanOnly() {
     a.LocalNetmask = "255.255.255.0";
     a.LocalBroadcast = "192.168.0.255";
     a.LocalNetwork = "192.168.0.0";
-    a.AdminPassword = "secret";
+    a.AdminPassword = TAdminPassword::Typed("secret");
     return a;
 }
 
@@ -66,7 +66,7 @@ TEST(ConfigLines, HeadTrimsTheLanValuesButHashesThePasswordWithItsBlanks) {
         "\x01"
         "192.168.0.255";
     a.LocalNetwork = " 192.168.0.0 ";
-    a.AdminPassword = " pass word ";
+    a.AdminPassword = TAdminPassword::Typed(" pass word ");
     a.SyslogServer = "  LogHost.Example  ";
     const Lines lines = ConfigLines(a);
     Lines expected = Head(" pass word ");

@@ -25,7 +25,7 @@ TConfigAnswers Lan() {
     a.LocalNetmask = "255.255.255.0";
     a.LocalBroadcast = "192.168.7.255";
     a.LocalNetwork = "192.168.7.0";
-    a.AdminAuth = "ysVNzQc4CTMkp5daOdZ.3/";
+    a.AdminPassword = TAdminPassword::Hashed("ysVNzQc4CTMkp5daOdZ.3/");
     return a;
 }
 

@@ -82,7 +82,7 @@ TConfigAnswers AllBoxes(TInetType type, const std::string& v) {
     a.LocalNetmask = "255.255.255.0";
     a.LocalBroadcast = v;
     a.LocalNetwork = v;
-    a.AdminPassword = v;
+    a.AdminPassword = TAdminPassword::Typed(v);
     a.SyslogServer = "x" + v;  // never blank, so its line is always written
     a.InetType = type;
     a.Dhcp = {true, "h" + v};

@@ -311,7 +311,7 @@ TEST_F(TargetInUseTest, AWholeBuildLooksThroughTheOtherProcessesAtMostOnce) {
     input.TempDir = test::ProgramPath(Folder("temp") + "/");
     input.Config.LocalIP = "192.168.1.254";
     input.Config.LocalNetmask = "255.255.255.0";
-    input.Config.AdminPassword = "secret";
+    input.Config.AdminPassword = TAdminPassword::Typed("secret");
     input.Modules.Card1.Driver = "e100";
     input.Modules.Card2.Driver = "3c59x";
     for (const auto& [target, most] : {std::pair{file, 0u}, std::pair{loop.Path(), 1u}}) {

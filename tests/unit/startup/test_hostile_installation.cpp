@@ -105,7 +105,7 @@ TEST_P(HostileInstallationTest, IsRefusedByNameWhereverItIsRead) {
     input.TempDir = ProgramPath(temp);
     input.Config.LocalIP = "192.168.1.254";
     input.Config.LocalNetmask = "255.255.255.0";
-    input.Config.AdminPassword = "secret";
+    input.Config.AdminPassword = TAdminPassword::Typed("secret");
     input.Config.InetType = TInetType::PPPoE;
     input.Modules.Card1.Driver = "e100";
     input.Modules.Card2.Driver = "3c59x";
