@@ -11,10 +11,9 @@ start() {
 
 # Waits until the shell test in $1 holds, for at most $2 seconds.
 wait_until() {
-    tries=0
+    until=$(($(cut -d. -f1 /proc/uptime) + $2))
     until eval "$1"; do
-        tries=$((tries + 1))
-        [ $tries -gt $(($2 * 10)) ] && { echo "not after $2 s: $1"; return 1; }
+        [ "$(cut -d. -f1 /proc/uptime)" -ge $until ] && { echo "not after $2 s: $1"; return 1; }
         sleep 0.1
     done
 }
@@ -26,10 +25,10 @@ lease() {
     cat /tmp/lease
 }
 
-# The page at URL once it can be had, for at most SECONDS; the shell's word
-# on a wget that failed badly stays out of the answer.
+# The page at URL once it can be had, for at most SECONDS. (BusyBox 1.35's
+# wget crashes when its own -T time runs out.)
 fetch() {
-    wait_until "(wget -q -T 5 -O /tmp/page '$1') 2>/dev/null" "$2" 2>/dev/null && cat /tmp/page
+    wait_until "timeout 10 wget -q -O /tmp/page '$1' 2>/dev/null" "$2" && cat /tmp/page
 }
 
 # The TCP ports of HOST among PORTS that take a connection, one line each

@@ -57,6 +57,15 @@ bool SerialLine::Read(int milliseconds) {
     return true;
 }
 
+void SerialLine::Drain(int milliseconds) {
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    for (std::size_t before = FText.size() + 1; before != FText.size() && Clock::now() < deadline;) {
+        before = FText.size();
+        if (!Read(milliseconds)) break;
+    }
+    Skip();
+}
+
 bool SerialLine::WaitFor(const std::string& marker, double seconds) { return WaitForAny({marker}, seconds) == 0; }
 
 int SerialLine::WaitForAny(const std::vector<std::string>& markers, double seconds) {

@@ -45,6 +45,10 @@ public:
     std::string Unread() const { return FText.substr(FMark); }
     // Moves the mark to the end: what came so far is not waited for again.
     void Skip() { FMark = FText.size(); }
+    // Takes in what is still on its way until the line has been quiet for
+    // `milliseconds` (at most 30 s), and moves the mark past it: for a line
+    // whose far end was just closed, before it is opened again.
+    void Drain(int milliseconds);
 
     // Sees every chunk before it is taken in, and may take bytes out of it
     // (a protocol's own bytes, such as telnet's options).

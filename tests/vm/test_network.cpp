@@ -6,7 +6,6 @@ namespace tamrix::test {
 const char* const kLanCardDriver = "ne2k-pci";
 const char* const kInternetCardDriver = "8139cp";
 const char* const kWebServer = "192.0.2.80";
-const char* const kRouterModem = "/dev/ttyS1";
 
 namespace {
 

@@ -18,10 +18,8 @@ namespace tamrix::test {
 // names the drivers that serve them.
 extern const char* const kLanCardDriver;
 extern const char* const kInternetCardDriver;
-// The web server on the Internet side, and the modem line the router dials
-// on.
+// The web server on the Internet side.
 extern const char* const kWebServer;
-extern const char* const kRouterModem;
 
 class TestNetwork {
 public:

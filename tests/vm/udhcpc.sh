@@ -5,7 +5,7 @@ case $1 in
     deconfig) ip link set "$interface" up ;;
     bound | renew)
         ip addr add "$ip/${mask:-24}" dev "$interface" 2>/dev/null
-        [ -n "$router" ] && ip route replace default via "${router%% *}" dev "$interface"
+        [ -n "$router" ] && ip route replace default via "${router%% *}" dev "$interface" src "$ip"
         echo "lease $ip ${router%% *}" > /tmp/lease
         ;;
 esac
