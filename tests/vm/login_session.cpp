@@ -6,8 +6,7 @@
 namespace tamrix::test {
 namespace {
 
-constexpr unsigned char kIac = 255, kDont = 254, kDo = 253, kWont = 252, kWill = 251, kSb = 250, kSe = 240;
-constexpr unsigned char kEcho = 1, kSuppressGoAhead = 3;
+constexpr unsigned char kIac = 255, kDont = 254, kWill = 251, kSb = 250, kSe = 240;
 
 // Lines around a command that a shell runs and a login takes as a user
 // name: only a shell prints the products, never the typed line's echo.
@@ -21,53 +20,39 @@ const char* const kAfterAnswer = "TAMRIX-42";
 void SpeakTelnet(SerialLine& line) {
     // A command may be cut between two chunks; what is left of it waits here.
     auto pending = std::make_shared<std::string>();
-    line.Filter = [&line, pending](std::string& chunk) {
-        std::string bytes = *pending + chunk;
+    line.Filter = [pending](std::string& chunk) {
+        const std::string bytes = *pending + chunk;
         pending->clear();
-        std::string shown, reply;
+        std::string shown;
         for (std::size_t i = 0; i < bytes.size(); ++i) {
-            const auto c = static_cast<unsigned char>(bytes[i]);
-            if (c != kIac) {
+            if (static_cast<unsigned char>(bytes[i]) != kIac) {
                 shown += bytes[i];
                 continue;
             }
-            if (i + 1 >= bytes.size()) {
+            const std::size_t left = bytes.size() - i;
+            const auto verb = left > 1 ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+            std::size_t length = 2;  // a command without an option
+            if (verb == kIac) {
+                shown += bytes[i + 1];
+            } else if (verb >= kWill && verb <= kDont) {
+                length = 3;
+            } else if (verb == kSb) {
+                const std::size_t end = bytes.find({static_cast<char>(kIac), static_cast<char>(kSe)}, i);
+                length = end == std::string::npos ? bytes.size() + 1 : end + 2 - i;
+            }
+            if (left < length) {
                 *pending = bytes.substr(i);
                 break;
             }
-            const auto verb = static_cast<unsigned char>(bytes[i + 1]);
-            if (verb == kIac) {
-                shown += bytes[++i];
-            } else if (verb >= kWill && verb <= kDont) {
-                if (i + 2 >= bytes.size()) {
-                    *pending = bytes.substr(i);
-                    break;
-                }
-                const auto option = static_cast<unsigned char>(bytes[i + 2]);
-                const bool wanted = verb == kWill && (option == kEcho || option == kSuppressGoAhead);
-                const unsigned char answer = verb == kWill || verb == kWont ? (wanted ? kDo : kDont) : kWont;
-                // Answer a request, never our own agreement again.
-                if (verb == kWill || verb == kDo)
-                    reply += {static_cast<char>(kIac), static_cast<char>(answer), static_cast<char>(option)};
-                i += 2;
-            } else if (verb == kSb) {
-                const std::size_t end = bytes.find({static_cast<char>(kIac), static_cast<char>(kSe)}, i);
-                if (end == std::string::npos) {
-                    *pending = bytes.substr(i);
-                    break;
-                }
-                i = end + 1;
-            } else {
-                ++i;  // a command without an option
-            }
+            i += length - 1;
         }
         chunk = shown;
-        if (!reply.empty()) line.Send(reply);
     };
 }
 
-Login TryLogin(SerialLine& line, const std::string& user, const std::string& password, const std::string& enter,
-               const std::string& command, std::string* output) {
+Login TryLogin(SerialLine& line, const std::string& user, const std::string& password, const std::string& command,
+               std::string* output) {
+    const std::string enter = "\r";
     if (!line.WaitFor("login:", 60)) return Login::NoAnswer;
     line.Send(user + enter);
     if (!line.WaitFor("assword:", 30)) return Login::NoAnswer;

@@ -9,9 +9,9 @@
 
 namespace tamrix::test {
 
-// Answers the telnet options the far end offers or asks for, taking them
-// out of what the line shows: the server may echo and suppress go-ahead;
-// nothing else is agreed.
+// Takes the telnet server's option commands out of what the line shows.
+// None is answered: the server works without, and an answer that the
+// client's serial line cuts in two would reach the login as typed bytes.
 void SpeakTelnet(SerialLine& line);
 
 enum class Login {
@@ -21,10 +21,11 @@ enum class Login {
 };
 
 // Waits for the login prompt, types `user` and `password`, each followed by
-// `enter`, and tells what came of it. In an accepted login the shell runs
+// CR (on a telnet line a CR LF that arrives in two pieces is two lines), and
+// tells what came of it. In an accepted login the shell runs
 // `command`, whose output goes to `output`, and the login is left with
 // "exit".
-Login TryLogin(SerialLine& line, const std::string& user, const std::string& password, const std::string& enter,
-               const std::string& command = ":", std::string* output = nullptr);
+Login TryLogin(SerialLine& line, const std::string& user, const std::string& password, const std::string& command = ":",
+               std::string* output = nullptr);
 
 }  // namespace tamrix::test

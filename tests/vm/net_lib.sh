@@ -59,3 +59,26 @@ serve_web() {
 serve_syslog() {
     nc.openbsd -d -k -u -l -n "$1" 514 </dev/null >>/var/log/remote.log 2>&1 &
 }
+
+# From the Internet side, what answers of a router at WAN whose LAN is
+# LAN-NETWORK/24: the TCP PORTS... on WAN, a name server on WAN, the client
+# port CLIENT:PORT behind it (the route to the LAN through WAN added here),
+# and with "ethernet" as ETHERNET a DHCP server on eth0. A line for each
+# that answers; nothing when none does.
+#   probe_router WAN LAN-NETWORK CLIENT PORT ETHERNET PORTS...
+probe_router() {
+    wan=$1 lan=$2 client=$3 client_port=$4 ethernet=$5
+    shift 5
+    ip route add "$lan/24" via "$wan"
+    for port in "$@"; do open_ports "$wan" "$port" & done
+    open_ports "$client" "$client_port" &
+    # A name query: any answer at all is a name server that answers.
+    printf '\022\064\001\000\000\001\000\000\000\000\000\000\007example\003com\000\000\001\000\001' |
+        nc.openbsd -u -n -w 3 "$wan" 53 > /tmp/dns &
+    wait
+    [ -s /tmp/dns ] && echo "name server answers on $wan"
+    if [ "$ethernet" = ethernet ]; then
+        udhcpc -i eth0 -n -q -t 2 -T 2 -s /bin/true >/dev/null 2>&1 && echo "DHCP server answers on eth0"
+    fi
+    return 0
+}

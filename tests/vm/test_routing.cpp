@@ -130,34 +130,9 @@ std::vector<std::string> ListeningPorts(const std::string& table) {
     return ports;
 }
 
-// Probes from the Internet side: every listening port of the router and the
-// usual ones on its Internet address, its name and DHCP servers, and the
-// client's port through the router (and its DHCP server, where the Internet
-// side is an Ethernet). A line for each that answers.
-std::string ProbeFromInternet(const std::string& wan, const std::string& lan, const std::string& client,
-                              const std::vector<std::string>& routerPorts, bool dialUp) {
-    std::string ports = "21 22 23 25 53 80 443 8080";
-    for (const std::string& port : routerPorts) ports += " " + port;
-    return "ip route add " + lan + "/24 via " + wan +
-           "\n"
-           "for port in " +
-           ports + "; do open_ports " + wan +
-           " $port & done\n"
-           "open_ports " +
-           client + " " + kClientPort +
-           " &\n"
-           // A name query: any answer at all is a name server that answers.
-           "printf "
-           "'\\022\\064\\001\\000\\000\\001\\000\\000\\000\\000\\000\\000\\007example\\003com\\000\\000\\001\\000\\001'"
-           " | nc.openbsd -u -n -w 3 " +
-           wan +
-           " 53 > /tmp/dns &\n"
-           "wait\n"
-           "[ -s /tmp/dns ] && echo 'name server answers'\n" +
-           (dialUp ? ""
-                   : "udhcpc -i eth0 -n -q -t 2 -T 2 -s /bin/true >/dev/null 2>&1 && echo 'DHCP server answers'\n") +
-           "exit 0\n";
-}
+// Every port the router listens on, and the usual ones, are probed from
+// the Internet side.
+const char* const kUsualPorts = "21 22 23 25 53 80 443 8080";
 
 std::string Shown(const std::string& what, const GuestReply& reply) {
     return what + ": status " + std::to_string(reply.Status) + "\n" + reply.Output;
@@ -221,7 +196,9 @@ TEST_P(RoutingTest, RoutesWhatWasTyped) {
     EXPECT_NE(address, c.Lan);
     EXPECT_EQ(gateway, c.Lan);
 
-    reply = net.Client().Run("ping -c 2 -W 5 " + c.Lan, 30);
+    // (The router's clock may stall a moment under emulation while its
+    // kernel gives up the TSC.)
+    reply = net.Client().Run("wait_until 'ping -c 1 -W 3 " + c.Lan + "' 30", 40);
     EXPECT_EQ(reply.Status, 0) << Shown("ping", reply);
 
     // The page says whom it saw: the router's Internet address, so the
@@ -238,21 +215,22 @@ TEST_P(RoutingTest, RoutesWhatWasTyped) {
     const std::string connect =
         "nc.openbsd -n " + c.Lan + " 23 </dev/ttyS2 >/dev/ttyS2 2>/dev/null &\necho $! > /tmp/telnet.pid\n";
     ASSERT_EQ(net.Client().Run(connect).Status, 0);
-    EXPECT_EQ(TryLogin(telnet, "root", "Admin pass 8", "\r\n"), Login::Refused) << telnet.Text();
+    EXPECT_EQ(TryLogin(telnet, "root", "Admin pass 8"), Login::Refused) << telnet.Text();
     ASSERT_EQ(net.Client().Run("kill $(cat /tmp/telnet.pid)").Status, 0);
     telnet.Drain(1000);
     ASSERT_EQ(net.Client().Run(connect).Status, 0);
     std::string tcp;
-    EXPECT_EQ(TryLogin(telnet, "root", kAdminPassword, "\r\n", "cat /proc/net/tcp", &tcp), Login::Accepted)
-        << telnet.Text();
+    EXPECT_EQ(TryLogin(telnet, "root", kAdminPassword, "cat /proc/net/tcp", &tcp), Login::Accepted) << telnet.Text();
     // And on the serial console.
     router.Console().Send("\r");
-    EXPECT_EQ(TryLogin(router.Console(), "root", kAdminPassword, "\r"), Login::Accepted) << router.Shown();
+    EXPECT_EQ(TryLogin(router.Console(), "root", kAdminPassword), Login::Accepted) << router.Shown();
 
     const std::vector<std::string> ports = ListeningPorts(tcp);
     EXPECT_NE(std::find(ports.begin(), ports.end(), "23"), ports.end()) << tcp;
-    reply = net.Isp().Run(
-        ProbeFromInternet(c.RouterWan, c.Lan.substr(0, c.Lan.rfind('.')) + ".0", address, ports, c.DialUp), 60);
+    std::string probe = "probe_router " + c.RouterWan + " " + c.Lan.substr(0, c.Lan.rfind('.')) + ".0 " + address +
+                        " " + kClientPort + (c.DialUp ? " modem " : " ethernet ") + kUsualPorts;
+    for (const std::string& port : ports) probe += " " + port;
+    reply = net.Isp().Run(probe, 60);
     EXPECT_EQ(reply.Status, 0) << Shown("probes", reply);
     EXPECT_EQ(reply.Output, "") << "reached from the Internet side:\n" << reply.Output;
     // The same probe does see a server that is there.
