@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -62,7 +64,15 @@ void QemuProcess::Kill() {
     FPid = -1;
 }
 
-SocketFolder::SocketFolder() : FPath("/tmp/tamrix-net.XXXXXX") {
+SocketFolder::SocketFolder() : FPath("/tmp/tamrix-net-" + std::to_string(::getpid()) + ".XXXXXX") {
+    // A test that was killed (a time limit) left its folder: its process is gone.
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/tmp", ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("tamrix-net-", 0) != 0) continue;
+        const pid_t owner = static_cast<pid_t>(std::atol(name.c_str() + 11));
+        if (owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH) std::filesystem::remove_all(entry.path(), ignored);
+    }
     if (!::mkdtemp(FPath.data())) throw std::runtime_error("cannot make a folder for the sockets");
 }
 

@@ -29,8 +29,9 @@ private:
 };
 
 // A folder for the machines' sockets, removed with everything in it when
-// the object goes. A socket's name holds at most 107 bytes, less than a build
-// folder may take, so it is short and under /tmp.
+// the object goes (and, for a test that was killed, by the next one). A
+// socket's name holds at most 107 bytes, less than a build folder may take,
+// so it is short and under /tmp.
 class SocketFolder {
 public:
     SocketFolder();
