@@ -52,6 +52,14 @@ bool MadeByThisProgram(const std::string& volume) {
 }  // namespace
 
 std::vector<std::string> ForeignFilesOnDriveA(const std::string& drive, const std::string& baseImage) {
+    // What a build writes, and what the base image brings (a boot loader, a kernel). Read
+    // before drive A: is held: a target that is the base image itself is refused by the build.
+    std::set<std::string> ours;
+    for (const std::string place : {kFloppyArchive, kFloppyConfig, kFloppyPackages})
+        ours.insert(Upper(place.substr(3)));
+    if (const std::optional<TFatVolume> base = ReadFatVolume(baseImage))
+        for (const TVolumeFile& file : FilesOf(*base)) ours.insert(file.Key);
+
     Platform& platform = CurrentPlatform();
     DriveHoldRefusal refusal;
     std::string bytes;
@@ -60,13 +68,6 @@ std::vector<std::string> ForeignFilesOnDriveA(const std::string& drive, const st
     if (!hold || platform.ReadDriveAFileSystem(bytes) != VolumeRead::Read) return {};
     const std::optional<TFatVolume> volume = ReadFatVolumeOf(bytes);
     if (!volume) return {};
-
-    // What a build writes, and what the base image brings (a boot loader, a kernel).
-    std::set<std::string> ours;
-    for (const std::string place : {kFloppyArchive, kFloppyConfig, kFloppyPackages})
-        ours.insert(Upper(place.substr(3)));
-    if (const std::optional<TFatVolume> base = ReadFatVolume(baseImage))
-        for (const TVolumeFile& file : FilesOf(*base)) ours.insert(file.Key);
 
     std::vector<std::string> foreign;
     for (const TVolumeFile& file : FilesOf(*volume))
