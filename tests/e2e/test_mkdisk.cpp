@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,16 +15,16 @@
 #include <QStackedWidget>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "files.h"
 #include "hash/md5crypt.h"
 #include "kernel_fixtures.h"
 #include "qt/qtfiledialog.h"
 #include "qt/wizard_window.h"
+#include "runshell.h"
 #include "text/textlines.h"
 
 namespace tamrix::test {
@@ -34,46 +33,11 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
-
-struct Outcome {
-    int status = -1;
-    std::string output;  // standard output and error together
-};
-
-Outcome Shell(const std::string& command) {
-    Outcome outcome;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return outcome;
-    std::array<char, 4096> chunk{};
-    std::size_t got = 0;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) outcome.output.append(chunk.data(), got);
-    const int status = ::pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
-}
-
 std::string Mkdisk() { return Quote(AppDir() + "tamrix-mkdisk"); }
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text, mode_t mode = 0600) {
-    std::ofstream(path, std::ios::binary) << text;
-    ::chmod(path.c_str(), mode);
-}
-
-std::string Mtools(const std::string& tool, const std::string& floppy) {
-    return "MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null " + tool + " -i " + Quote(floppy);
-}
 
 // The archive's entries as GNU tar lists them, without their dates.
 std::string ArchiveListing(const std::string& archive) {
-    return Shell("tar -tvzf " + Quote(archive) + " --numeric-owner | awk '{print $1, $2, $3, $6, $7, $8}'").output;
+    return RunShell("tar -tvzf " + Quote(archive) + " --numeric-owner | awk '{print $1, $2, $3, $6, $7, $8}'").output;
 }
 
 const std::string kAuth = "$1$$" + MD5Crypt("secret");
@@ -93,7 +57,7 @@ protected:
         UseScratch("mkdisk_");
         ::unsetenv("TAMRIX_DRIVE_A");
     }
-    Outcome Run(const std::string& args) { return Shell(Mkdisk() + " " + args + " </dev/null"); }
+    Outcome Run(const std::string& args) { return RunShell(Mkdisk() + " " + args + " </dev/null"); }
 };
 
 // The version names the licence and the compression library as the system's
@@ -101,7 +65,7 @@ protected:
 TEST_F(MkdiskTest, VersionNamesLicenceAndCompressionLibrary) {
     const Outcome version = Run("--version");
     EXPECT_EQ(version.status, 0);
-    std::string libdeflate = Shell("pkg-config --modversion libdeflate").output;
+    std::string libdeflate = RunShell("pkg-config --modversion libdeflate").output;
     while (!libdeflate.empty() && libdeflate.back() == '\n') libdeflate.pop_back();
     ASSERT_FALSE(libdeflate.empty());
     EXPECT_NE(version.output.find("License GPL-3.0-or-later"), std::string::npos) << version.output;
@@ -152,11 +116,11 @@ TEST_F(MkdiskTest, AFloppyThatReadsBackDifferentEndsWithStatusThree) {
     WriteFile(scratch + "good.ini", kPPPoEAnswers);
     const std::string floppy = scratch + "floppy.img";
     // Byte 70,000 lies in the 137th sector of 512 bytes.
-    const Outcome outcome = Shell("LD_PRELOAD=" TAMRIX_READBACK_SHIM
-                                  " ASAN_OPTIONS=verify_asan_link_order=0"
-                                  " TAMRIX_SHIM_TARGET=" +
-                                  Quote(floppy) + " TAMRIX_SHIM_FLIP=70000 " + Mkdisk() + " --answers " + scratch +
-                                  "good.ini --quiet --drive " + floppy + " </dev/null");
+    const Outcome outcome = RunShell("LD_PRELOAD=" TAMRIX_READBACK_SHIM
+                                     " ASAN_OPTIONS=verify_asan_link_order=0"
+                                     " TAMRIX_SHIM_TARGET=" +
+                                     Quote(floppy) + " TAMRIX_SHIM_FLIP=70000 " + Mkdisk() + " --answers " + scratch +
+                                     "good.ini --quiet --drive " + floppy + " </dev/null");
     EXPECT_EQ(outcome.status, 3) << outcome.output;
     EXPECT_NE(outcome.output.find("Verification failed: sector 137 of 2880 on the floppy reads back different from "
                                   "the image."),
@@ -171,18 +135,18 @@ class MountedImage {
 public:
     explicit MountedImage(const std::string& image, const std::string& mountPoint) : FMountPoint(mountPoint) {
         // ext2: the kernels this runs on need not have vfat, and any file system in use must be refused.
-        if (Shell("truncate -s 1474560 " + Quote(image) + " && mkfs.ext2 -q -F " + Quote(image)).status != 0) return;
-        const Outcome loop = Shell("losetup --find --show " + Quote(image));
+        if (RunShell("truncate -s 1474560 " + Quote(image) + " && mkfs.ext2 -q -F " + Quote(image)).status != 0) return;
+        const Outcome loop = RunShell("losetup --find --show " + Quote(image));
         if (loop.status != 0) return;
         FDevice = loop.output.substr(0, loop.output.find('\n'));
         // A device keeps the read-only flag an earlier user left on it; this one is writable.
-        if (Shell("blockdev --setrw " + Quote(FDevice)).status != 0) return;
+        if (RunShell("blockdev --setrw " + Quote(FDevice)).status != 0) return;
         fs::create_directories(mountPoint);
-        FMounted = Shell("mount " + Quote(FDevice) + " " + Quote(mountPoint)).status == 0;
+        FMounted = RunShell("mount " + Quote(FDevice) + " " + Quote(mountPoint)).status == 0;
     }
     ~MountedImage() {
-        if (FMounted) Shell("umount " + Quote(FMountPoint));
-        if (!FDevice.empty()) Shell("losetup -d " + Quote(FDevice));
+        if (FMounted) RunShell("umount " + Quote(FMountPoint));
+        if (!FDevice.empty()) RunShell("losetup -d " + Quote(FDevice));
     }
     bool Mounted() const { return FMounted; }
 
@@ -205,7 +169,7 @@ TEST_F(MkdiskTest, AMountedDriveIsRefusedAsTheWindowRefusesIt) {
     EXPECT_NE(outcome.output.find("tamrix-mkdisk: " + image + " is attached to /dev/loop"), std::string::npos)
         << outcome.output;
     EXPECT_NE(outcome.output.find(", which is mounted at " + scratch + "mnt.\n"), std::string::npos) << outcome.output;
-    EXPECT_EQ(ReadFile(scratch + "mnt/keep.txt"), "a file system in use");
+    EXPECT_EQ(ReadAll(scratch + "mnt/keep.txt"), "a file system in use");
 }
 
 // The window's sentence, then on a line of its own why; the target stays as
@@ -253,8 +217,8 @@ TEST_F(MkdiskTest, DriveErrorsGiveTheSentenceThenTheReason) {
     }
     EXPECT_FALSE(fs::exists(scratch + "missing"));
     EXPECT_FALSE(fs::exists(scratch + "full/floppy.img"));
-    EXPECT_EQ(ReadFile(scratch + "large.img"), large);
-    EXPECT_EQ(ReadFile(scratch + "odd.img"), odd);
+    EXPECT_EQ(ReadAll(scratch + "large.img"), large);
+    EXPECT_EQ(ReadAll(scratch + "odd.img"), odd);
 }
 
 // A backslash in the folder's name would lead the files into another folder.
@@ -282,11 +246,11 @@ TEST_F(MkdiskTest, KeptTemporaryFilesNeverReplaceTheUsersOwn) {
     fs::create_directories(scratch + "work");
     const std::string inWork = "cd " + Quote(scratch + "work") + " && " + Mkdisk() + " --answers " +
                                Quote(scratch + "router.ini") + " --dry-run --quiet --keep-temp ";
-    const Outcome relative = Shell(inWork + "kt </dev/null");
+    const Outcome relative = RunShell(inWork + "kt </dev/null");
     ASSERT_EQ(relative.status, 0) << relative.output;
     EXPECT_NE(relative.output.find("the temporary files are kept in " + scratch + "work/kt\n"), std::string::npos)
         << relative.output;
-    EXPECT_NE(ReadFile(scratch + "work/kt/tamrix.cfg").find("PPPOE_USERNAME="), std::string::npos);
+    EXPECT_NE(ReadAll(scratch + "work/kt/tamrix.cfg").find("PPPOE_USERNAME="), std::string::npos);
     EXPECT_TRUE(fs::exists(scratch + "work/kt/modules.tgz"));
 
     const std::string mine = scratch + "work/mine/";
@@ -294,14 +258,14 @@ TEST_F(MkdiskTest, KeptTemporaryFilesNeverReplaceTheUsersOwn) {
     const char* const names[] = {"modules",           "packages",    "tamrix.cfg",      "modules.tgz",
                                  "TamrixModules.inf", "modules.tar", "modules.tgz.tmp1"};
     for (const char* name : names) WriteFile(mine + name, std::string("the user's own ") + name);
-    const Outcome kept = Shell(inWork + "mine </dev/null");
+    const Outcome kept = RunShell(inWork + "mine </dev/null");
     ASSERT_EQ(kept.status, 0) << kept.output;
-    for (const char* name : names) EXPECT_EQ(ReadFile(mine + name), std::string("the user's own ") + name) << name;
+    for (const char* name : names) EXPECT_EQ(ReadAll(mine + name), std::string("the user's own ") + name) << name;
     EXPECT_NE(kept.output.find("the temporary files are kept in " + mine + "tamrix-kept-1\n"), std::string::npos)
         << kept.output;
-    EXPECT_NE(ReadFile(mine + "tamrix-kept-1/tamrix.cfg").find("PPPOE_USERNAME="), std::string::npos);
+    EXPECT_NE(ReadAll(mine + "tamrix-kept-1/tamrix.cfg").find("PPPOE_USERNAME="), std::string::npos);
     // The next run into the same folder gets a folder of its own again.
-    const Outcome again = Shell(inWork + Quote(mine) + " </dev/null");
+    const Outcome again = RunShell(inWork + Quote(mine) + " </dev/null");
     ASSERT_EQ(again.status, 0) << again.output;
     EXPECT_NE(again.output.find("kept in " + mine + "tamrix-kept-2\n"), std::string::npos) << again.output;
 }
@@ -336,8 +300,8 @@ TEST_F(MkdiskTest, WholeBuildIntoAVirtualFloppyWithThePasswordFromStandardInput)
               "gateway = 203.0.113.1\ndns1 = 192.0.2.53\n[cards]\nlocal_driver = e100\ninternet_driver = e100\n"
               "internet_irq = 11\n");
     const std::string floppy = scratch + "floppy.img";
-    const Outcome outcome = Shell("printf ' pass word\\n' | " + Mkdisk() + " --answers " + scratch +
-                                  "router.ini --admin-password-stdin --drive " + Quote(floppy));
+    const Outcome outcome = RunShell("printf ' pass word\\n' | " + Mkdisk() + " --answers " + scratch +
+                                     "router.ini --admin-password-stdin --drive " + Quote(floppy));
     ASSERT_EQ(outcome.status, 0) << outcome.output;
     // Not a terminal: one line per stage, no progress line.
     EXPECT_NE(outcome.output.find("image: ok\n"), std::string::npos) << outcome.output;
@@ -345,9 +309,9 @@ TEST_F(MkdiskTest, WholeBuildIntoAVirtualFloppyWithThePasswordFromStandardInput)
     EXPECT_NE(outcome.output.find("Tamrix boot disk successfully created."), std::string::npos);
     EXPECT_EQ(outcome.output.find("warning"), std::string::npos) << outcome.output;
 
-    EXPECT_EQ(Shell("fsck.fat -n " + Quote(floppy)).status, 0);
+    EXPECT_EQ(RunShell("fsck.fat -n " + Quote(floppy)).status, 0);
     // The space figure after the build is the measure, as mtools finds the disk written.
-    const Outcome listing = Shell(Mtools("mdir", floppy) + " -/ ::");
+    const Outcome listing = RunShell(Mtools("mdir", floppy) + " -/ ::");
     ASSERT_EQ(listing.status, 0) << listing.output;
     std::string digits;
     for (char c : listing.output.substr(0, listing.output.find(" bytes free"))
@@ -358,7 +322,7 @@ TEST_F(MkdiskTest, WholeBuildIntoAVirtualFloppyWithThePasswordFromStandardInput)
     EXPECT_NE(outcome.output.find("Floppy space: " + std::to_string(usedKB) + " KB of 1423 KB used\n"),
               std::string::npos)
         << outcome.output << listing.output;
-    const Outcome config = Shell(Mtools("mtype", floppy) + " ::/config/tamrix.cfg");
+    const Outcome config = RunShell(Mtools("mtype", floppy) + " ::/config/tamrix.cfg");
     ASSERT_EQ(config.status, 0) << config.output;
     EXPECT_EQ(
         SplitLines(config.output),
@@ -366,12 +330,12 @@ TEST_F(MkdiskTest, WholeBuildIntoAVirtualFloppyWithThePasswordFromStandardInput)
                "LOCAL_BROADCAST=192.168.0.255", "LOCAL_NETWORK=192.168.0.0", "ADMIN_AUTH=" + MD5Crypt(" pass word"),
                "INETTYPE=ETHERNET_STATIC", "IPADDR=203.0.113.57", "NETMASK=255.255.255.0", "DNS1=192.0.2.53",
                "DNS2=", "DOMAINNAME=localdomain", "HOSTNAME=tamrix", "GATEWAY=203.0.113.1", "DHCPSERVER=NO"}));
-    const Outcome copied = Shell(Mtools("mcopy", floppy) + " ::/modules.tgz " + Quote(scratch + "modules.tgz"));
+    const Outcome copied = RunShell(Mtools("mcopy", floppy) + " ::/modules.tgz " + Quote(scratch + "modules.tgz"));
     ASSERT_EQ(copied.status, 0) << copied.output;
-    const Outcome modules = Shell("tar -xzOf " + Quote(scratch + "modules.tgz") + " etc/modules");
+    const Outcome modules = RunShell("tar -xzOf " + Quote(scratch + "modules.tgz") + " etc/modules");
     ASSERT_EQ(modules.status, 0) << modules.output;
     EXPECT_EQ(SplitLines(modules.output).back(), "e100 irq=0x0,11");
-    EXPECT_EQ(Shell(Mtools("mdir", floppy) + " -b ::/packages").status, 1) << "no package list without PPP";
+    EXPECT_EQ(RunShell(Mtools("mdir", floppy) + " -b ::/packages").status, 1) << "no package list without PPP";
     EXPECT_TRUE(fs::is_empty(temp));
 }
 
@@ -379,7 +343,7 @@ TEST_F(MkdiskTest, OnATerminalTheImageWriteShowsItsProgress) {
     WriteFile(scratch + "router.ini", kPPPoEAnswers);
     const std::string run = Mkdisk() + " --answers " + scratch + "router.ini --drive " + scratch + "floppy.img";
     // script(1) gives the command a terminal of its own.
-    const Outcome terminal = Shell("script -qec " + Quote(run) + " /dev/null");
+    const Outcome terminal = RunShell("script -qec " + Quote(run) + " /dev/null");
     ASSERT_EQ(terminal.status, 0) << terminal.output;
     EXPECT_NE(terminal.output.find("\rimage: 100 %, "), std::string::npos) << terminal.output;
     EXPECT_NE(terminal.output.find("KB/s"), std::string::npos);
@@ -404,7 +368,7 @@ TEST_F(MkdiskTest, OnATerminalTheImageWriteShowsItsProgress) {
             EXPECT_TRUE(shown == "image: ok" || shown == "verify-image: ok") << shown;
         }
     }
-    const Outcome quiet = Shell("script -qec " + Quote(run + " --quiet") + " /dev/null");
+    const Outcome quiet = RunShell("script -qec " + Quote(run + " --quiet") + " /dev/null");
     ASSERT_EQ(quiet.status, 0) << quiet.output;
     EXPECT_EQ(quiet.output.find("KB/s"), std::string::npos) << quiet.output;
     EXPECT_NE(quiet.output.find("image: ok"), std::string::npos) << quiet.output;
@@ -413,12 +377,12 @@ TEST_F(MkdiskTest, OnATerminalTheImageWriteShowsItsProgress) {
 TEST_F(MkdiskTest, OnATerminalTheAdminPasswordIsAskedTwice) {
     WriteFile(scratch + "router.ini", "[cards]\nlocal_driver = e100\ninternet_driver = e100\n");
     const std::string run = Mkdisk() + " --answers " + scratch + "router.ini --admin-password-stdin --dry-run --quiet";
-    const Outcome differ = Shell("printf 'one\\ntwo\\n' | script -qec " + Quote(run) + " /dev/null");
+    const Outcome differ = RunShell("printf 'one\\ntwo\\n' | script -qec " + Quote(run) + " /dev/null");
     EXPECT_EQ(differ.status, 1) << differ.output;
     EXPECT_NE(differ.output.find("Admin password: "), std::string::npos) << differ.output;
     EXPECT_NE(differ.output.find("--admin-password-stdin: The supplied passwords do not match."), std::string::npos)
         << differ.output;
-    const Outcome same = Shell("printf 'one\\none\\n' | script -qec " + Quote(run) + " /dev/null");
+    const Outcome same = RunShell("printf 'one\\none\\n' | script -qec " + Quote(run) + " /dev/null");
     EXPECT_EQ(same.status, 0) << same.output;
     EXPECT_NE(same.output.find("ADMIN_AUTH=" + MD5Crypt("one")), std::string::npos) << same.output;
 }
@@ -452,7 +416,7 @@ protected:
 // nothing is written into the installation.
 TEST_F(OwnInstallationTest, TheInstallationsOwnFilesAreNeverDriveA) {
     const std::string base = folder + "images/tamrix.img";
-    const std::string original = ReadFile(base);
+    const std::string original = ReadAll(base);
     WriteFile(folder + "images/spare.img", std::string(1474560, 'S'));
     fs::create_hard_link(base, scratch + "linked.img");
     fs::create_symlink(base, scratch + "symlink.img");
@@ -474,8 +438,8 @@ TEST_F(OwnInstallationTest, TheInstallationsOwnFilesAreNeverDriveA) {
     };
     const std::string mkdisk = Quote(folder + "tamrix-mkdisk");
     for (const auto& c : cases) {
-        const Outcome outcome =
-            Shell(mkdisk + " --answers " + scratch + "router.ini --quiet --drive " + Quote(c.target) + " </dev/null");
+        const Outcome outcome = RunShell(mkdisk + " --answers " + scratch + "router.ini --quiet --drive " +
+                                         Quote(c.target) + " </dev/null");
         EXPECT_EQ(outcome.status, 2) << outcome.output;
         EXPECT_NE(outcome.output.find("tamrix-mkdisk: Failed to properly write disk image."), std::string::npos)
             << outcome.output;
@@ -503,7 +467,7 @@ TEST_F(OwnInstallationTest, TheInstallationsOwnFilesAreNeverDriveA) {
               "Failed to properly write disk image. Make sure the floppy is not in use and contains a blank floppy "
               "disk, then try again.");
     EXPECT_EQ(boxes.boxes[0].Details.toStdString(), base + " is " + own);
-    EXPECT_TRUE(ReadFile(base) == original);
+    EXPECT_TRUE(ReadAll(base) == original);
 }
 
 // The window builds a disk and saves its answers; the command builds from
@@ -608,11 +572,11 @@ TEST_F(SavedAnswersTest, CommandRebuildsTheDiskTheWindowBuilt) {
     struct stat info {};
     ASSERT_EQ(::stat(saved.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    const std::string text = ReadFile(saved);
+    const std::string text = ReadAll(saved);
     EXPECT_NE(text.find("auth = $1$$" + MD5Crypt(" Pass word ")), std::string::npos) << text;
     EXPECT_EQ(text.find("Pass word"), std::string::npos) << text;
     EXPECT_FALSE(fs::exists(saved + ".part"));
-    EXPECT_EQ(ReadFile(before), text);
+    EXPECT_EQ(ReadAll(before), text);
 
     // A folder that does not exist: the box says so and nothing is written; a cancelled dialog saves nothing.
     SaveTo(scratch + "none/router.ini");
@@ -631,20 +595,20 @@ TEST_F(SavedAnswersTest, CommandRebuildsTheDiskTheWindowBuilt) {
     ASSERT_EQ(outcome.status, 0) << outcome.output << "\n" << text;
 
     for (const char* file : {"tamrix.cfg", "modules", "packages"})
-        EXPECT_EQ(ReadFile(kept + file), ReadFile(windowFiles + file)) << file;
+        EXPECT_EQ(ReadAll(kept + file), ReadAll(windowFiles + file)) << file;
     // The manifest names the folder of the module list, the only difference.
     auto programForm = [](std::string path) {
         std::replace(path.begin(), path.end(), '/', '\\');
         return path;
     };
-    std::string windowManifest = ReadFile(windowFiles + "TamrixModules.inf");
+    std::string windowManifest = ReadAll(windowFiles + "TamrixModules.inf");
     for (std::size_t at; (at = windowManifest.find(programForm(windowRun))) != std::string::npos;)
         windowManifest.replace(at, windowRun.size(), programForm(kept));
-    EXPECT_EQ(ReadFile(kept + "TamrixModules.inf"), windowManifest);
+    EXPECT_EQ(ReadAll(kept + "TamrixModules.inf"), windowManifest);
     EXPECT_EQ(ArchiveListing(kept + "modules.tgz"), ArchiveListing(windowFiles + "modules.tgz"));
     EXPECT_NE(ArchiveListing(kept + "modules.tgz").find("lib/modules/ne2k-pci.o"), std::string::npos);
-    const Outcome fromWindow = Shell(Mtools("mtype", floppy) + " ::/config/tamrix.cfg");
-    const Outcome fromCommand = Shell(Mtools("mtype", commandFloppy) + " ::/config/tamrix.cfg");
+    const Outcome fromWindow = RunShell(Mtools("mtype", floppy) + " ::/config/tamrix.cfg");
+    const Outcome fromCommand = RunShell(Mtools("mtype", commandFloppy) + " ::/config/tamrix.cfg");
     EXPECT_EQ(fromWindow.output, fromCommand.output);
     EXPECT_NE(fromCommand.output.find("PPP_DEMANDDIAL=NO"), std::string::npos) << fromCommand.output;
 
@@ -671,15 +635,16 @@ TEST_F(SavedAnswersTest, CommandRebuildsTheDiskTheWindowBuilt) {
         fs::create_directories(out);
         for (const char* file : {"config/tamrix.cfg", "modules.tgz", "packages"})
             ASSERT_EQ(
-                Shell(Mtools("mcopy", disk) + " ::/" + file + " " + Quote(out + fs::path(file).filename().string()))
+                RunShell(Mtools("mcopy", disk) + " ::/" + file + " " + Quote(out + fs::path(file).filename().string()))
                     .status,
                 0)
                 << file;
-        ASSERT_EQ(Shell("tar -xzOf " + Quote(out + "modules.tgz") + " etc/modules > " + Quote(out + "modules")).status,
-                  0);
+        ASSERT_EQ(
+            RunShell("tar -xzOf " + Quote(out + "modules.tgz") + " etc/modules > " + Quote(out + "modules")).status, 0);
     }
     for (const char* file : {"tamrix.cfg", "modules", "packages"})
-        EXPECT_EQ(Shell("cmp " + Quote(scratch + "first/" + file) + " " + Quote(scratch + "second/" + file)).status, 0)
+        EXPECT_EQ(RunShell("cmp " + Quote(scratch + "first/" + file) + " " + Quote(scratch + "second/" + file)).status,
+                  0)
             << file;
 }
 

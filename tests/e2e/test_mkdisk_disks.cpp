@@ -4,7 +4,6 @@
 // files refused unless --overwrite, a device that is no floppy drive refused
 // as such, and every value the router cannot use refused by its key.
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QComboBox>
@@ -13,55 +12,18 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "files.h"
 #include "hash/md5crypt.h"
 #include "kernel_fixtures.h"
 #include "qt/wizard_window.h"
+#include "runshell.h"
 
 namespace tamrix::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
-
-struct Outcome {
-    int status = -1;
-    std::string output;  // standard output and error together
-};
-
-Outcome Shell(const std::string& command) {
-    Outcome outcome;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return outcome;
-    std::array<char, 4096> chunk{};
-    std::size_t got = 0;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) outcome.output.append(chunk.data(), got);
-    const int status = ::pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-    ::chmod(path.c_str(), 0600);
-}
-
-std::string Mtools(const std::string& tool, const std::string& floppy) {
-    return "MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null " + tool + " -i " + Quote(floppy);
-}
 
 const std::string kAnswers = "[admin]\nauth = $1$$" + MD5Crypt("secret") +
                              "\n[internet]\ntype = dhcp\n[cards]\nlocal_driver = e100\ninternet_driver = e100\n";
@@ -74,20 +36,20 @@ protected:
         WriteFile(scratch + "router.ini", kAnswers);
     }
     Outcome Mkdisk(const std::string& args, const std::string& folder = "") {
-        return Shell((folder.empty() ? "" : "cd " + Quote(folder) + " && ") + Quote(AppDir() + "tamrix-mkdisk") +
-                     " --answers " + Quote(scratch + "router.ini") + " " + args + " </dev/null");
+        return RunShell((folder.empty() ? "" : "cd " + Quote(folder) + " && ") + Quote(AppDir() + "tamrix-mkdisk") +
+                        " --answers " + Quote(scratch + "router.ini") + " " + args + " </dev/null");
     }
     // A 1.44 MB FAT volume as another program leaves it, with the files named.
     std::string ForeignDisk(const std::string& name, const std::vector<std::string>& files) {
         const std::string disk = scratch + name;
-        EXPECT_EQ(Shell(Mtools("mformat", disk) + " -C -f 1440 ::").status, 0);
+        EXPECT_EQ(RunShell(Mtools("mformat", disk) + " -C -f 1440 ::").status, 0);
         for (const std::string& file : files) {
             WriteFile(scratch + "file", "someone's " + file);
             if (file.find('/') != std::string::npos) {
-                EXPECT_EQ(Shell(Mtools("mmd", disk) + " ::/" + file.substr(0, file.find('/'))).status, 0);
+                EXPECT_EQ(RunShell(Mtools("mmd", disk) + " ::/" + file.substr(0, file.find('/'))).status, 0);
             }
-            EXPECT_EQ(Shell(Mtools("mcopy", disk) + " " + Quote(scratch + "file") + " " + Quote("::/" + file)).status,
-                      0);
+            EXPECT_EQ(
+                RunShell(Mtools("mcopy", disk) + " " + Quote(scratch + "file") + " " + Quote("::/" + file)).status, 0);
         }
         return disk;
     }
@@ -112,8 +74,8 @@ TEST_F(MkdiskDiskTest, ADiskWithSomeonesFilesIsWrittenOnlyWithOverwrite) {
     const std::string notes = ForeignDisk("notes.img", {"NOTES.TXT"});
     const std::string many =
         ForeignDisk("many.img", {"Shopping list.txt", "B.TXT", "photos/cat.jpg", "d.txt", "e.txt"});
-    const std::string before = ReadFile(notes);
-    const std::string manyBefore = ReadFile(many);
+    const std::string before = ReadAll(notes);
+    const std::string manyBefore = ReadAll(many);
     struct Case {
         std::string disk;
         std::string said;
@@ -131,12 +93,12 @@ TEST_F(MkdiskDiskTest, ADiskWithSomeonesFilesIsWrittenOnlyWithOverwrite) {
         EXPECT_NE(outcome.output.find("tamrix-mkdisk: " + c.said), std::string::npos) << outcome.output;
         EXPECT_EQ(outcome.output.find("image: "), std::string::npos) << outcome.output;
     }
-    EXPECT_EQ(ReadFile(notes), before);
-    EXPECT_EQ(ReadFile(many), manyBefore);
+    EXPECT_EQ(ReadAll(notes), before);
+    EXPECT_EQ(ReadAll(many), manyBefore);
 
     const Outcome overwritten = Mkdisk("--drive " + Quote(notes) + " --overwrite --quiet");
     ASSERT_EQ(overwritten.status, 0) << overwritten.output;
-    EXPECT_NE(Shell(Mtools("mtype", notes) + " ::/config/tamrix.cfg").output.find("INETTYPE=ETHERNET_DHCP"),
+    EXPECT_NE(RunShell(Mtools("mtype", notes) + " ::/config/tamrix.cfg").output.find("INETTYPE=ETHERNET_DHCP"),
               std::string::npos);
 
     // The disk it made is written again without a question, as are disks with nothing of anyone's on them.
@@ -171,7 +133,7 @@ protected:
 
 TEST_F(WindowDiskTest, TheWindowAsksBeforeWritingOverSomeonesFiles) {
     const std::string notes = ForeignDisk("notes.img", {"NOTES.TXT", "Shopping list.txt"});
-    const std::string before = ReadFile(notes);
+    const std::string before = ReadAll(notes);
     OpenForm(notes);
     CreateDisk(QMessageBox::No);
     ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -181,12 +143,12 @@ TEST_F(WindowDiskTest, TheWindowAsksBeforeWritingOverSomeonesFiles) {
               notes +
                   " holds files that this program did not write: /NOTES.TXT and /Shopping list.txt. Writing the "
                   "disk erases them.\n\nWrite the disk over them?");
-    EXPECT_EQ(ReadFile(notes), before);
+    EXPECT_EQ(ReadAll(notes), before);
 
     CreateDisk(QMessageBox::Yes);
     ASSERT_GE(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes.back().Icon, QMessageBox::Information) << boxes.boxes.back().Text.toStdString();
-    EXPECT_NE(Shell(Mtools("mtype", notes) + " ::/config/tamrix.cfg").output.find("INETTYPE=ETHERNET_DHCP"),
+    EXPECT_NE(RunShell(Mtools("mtype", notes) + " ::/config/tamrix.cfg").output.find("INETTYPE=ETHERNET_DHCP"),
               std::string::npos);
 
     // The disk it made now is written again without a question.
@@ -207,8 +169,8 @@ TEST_F(MkdiskDiskTest, ADeviceThatIsNoFloppyDriveIsRefusedAsSuch) {
     const std::string said = disk.Path() + " is larger than a floppy disk (8,388,608 bytes): it is no floppy drive.";
     for (const std::string& as : {std::string(), std::string("setpriv --reuid=65534 --regid=65534 --clear-groups ")}) {
         const Outcome outcome =
-            Shell(as + Quote(AppDir() + "tamrix-mkdisk") + " --answers " + Quote(scratch + "router.ini") + " --drive " +
-                  disk.Path() + " --quiet </dev/null");
+            RunShell(as + Quote(AppDir() + "tamrix-mkdisk") + " --answers " + Quote(scratch + "router.ini") +
+                     " --drive " + disk.Path() + " --quiet </dev/null");
         EXPECT_EQ(outcome.status, 2) << as << outcome.output;
         EXPECT_NE(outcome.output.find(said), std::string::npos) << as << outcome.output;
         EXPECT_EQ(outcome.output.find("group"), std::string::npos) << as << outcome.output;

@@ -18,14 +18,14 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "files.h"
 #include "hash/md5crypt.h"
 #include "paths.h"
+#include "runshell.h"
 
 namespace tamrix::test {
 namespace {
@@ -41,23 +41,11 @@ std::string PPPoEAnswers(bool withAuth = true) {
            "\ndns1 = 192.0.2.1\n[cards]\nlocal_driver = ne2k-pci\ninternet_driver = e100\n";
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-    ::chmod(path.c_str(), 0600);
-}
-
 // Every file below a folder whose bytes hold the text.
 std::vector<std::string> FilesHolding(const std::string& folder, const std::string& text) {
     std::vector<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file() && ReadFile(entry.path()).find(text) != std::string::npos)
+        if (entry.is_regular_file() && ReadAll(entry.path()).find(text) != std::string::npos)
             found.push_back(entry.path());
     return found;
 }
@@ -95,7 +83,7 @@ public:
     Ended Wait() {
         int status = 0;
         ::waitpid(FPid, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(FErrors)};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(FErrors)};
     }
 
 private:
@@ -330,7 +318,7 @@ TEST_F(MkdiskInterruptTest, TempIsTakenAbsoluteOrRefusedByName) {
         }
         int status = 0;
         ::waitpid(pid, &status, 0);
-        const std::string output = ReadFile(scratch + "errors.txt");
+        const std::string output = ReadAll(scratch + "errors.txt");
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << c.temp << "\n" << output;
         EXPECT_NE(output.find(c.said), std::string::npos) << c.temp << "\n" << output;
     }

@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The names and addresses the router cannot use, refused alike by the
 // window's pages and by tamrix-mkdisk's answers file: one table, both faces.
-#include <sys/wait.h>
-
 #include <QCheckBox>
 #include <QRadioButton>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 
 #include "hash/md5crypt.h"
 #include "qt/wizard_window.h"
+#include "runshell.h"
 
 namespace tamrix::test {
 namespace {
@@ -61,23 +58,6 @@ std::string InternetLines(const std::string& type, const std::string& key) {
     if (type == "dialup") return "username = joe\npassword = pw\ndevice = /dev/ttyS0\n";
     if (type == "dhcp") return "need_hostname = yes\n";
     return "";
-}
-
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
-
-Outcome Shell(const std::string& command) {
-    Outcome outcome;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return outcome;
-    std::array<char, 4096> chunk{};
-    std::size_t got = 0;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) outcome.output.append(chunk.data(), got);
-    const int status = ::pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
 }
 
 class NamesTest : public ScratchTest, protected WizardWindow {
@@ -157,8 +137,8 @@ TEST_F(NamesTest, WhatTheRouterCannotUseIsRefusedByTheWindowAndTheCommandAlike) 
         answers += std::string(c.section) == "internet" ? line : "[" + std::string(c.section) + "]\n" + line;
         answers += "[cards]\nlocal_driver = e100\n" + std::string(type == "dialup" ? "" : "internet_driver = e100\n");
         std::ofstream(scratch + "router.ini") << answers;
-        const Outcome outcome =
-            Shell("'" + AppDir() + "tamrix-mkdisk' --answers '" + scratch + "router.ini' --dry-run --quiet </dev/null");
+        const Outcome outcome = RunShell("'" + AppDir() + "tamrix-mkdisk' --answers '" + scratch +
+                                         "router.ini' --dry-run --quiet </dev/null");
         if (!c.said) {
             EXPECT_EQ(outcome.status, 0) << what << "\n" << outcome.output;
         } else {
