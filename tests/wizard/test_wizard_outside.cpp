@@ -4,7 +4,7 @@
 // connection type makes it, as for a new one), and a loaded or opened value
 // the window cannot show as it is (not UTF-8, longer than its box) is
 // refused with its key and line, as tamrix-mkdisk refuses what it cannot take.
-#include "qt/build_fixture.h"
+#include "qt/opensettings_fixture.h"
 
 #include "hash/md5crypt.h"
 #include "qt/qtfiledialog.h"
@@ -17,38 +17,13 @@ namespace {
 const char* const kNext[] = {"btnMainNext",     "btnLocalConfigNext", "btnStep2Next", "btnLoggingNext",
                              "btnInetTypeNext", "btnStep5Next",       "btnStep6Next"};
 
-// Every box and check of the window, to see that nothing changed.
-QStringList PagesState(QWidget* window) {
-    QStringList state;
-    for (const QLineEdit* box : window->findChildren<QLineEdit*>()) state << box->objectName() + "=" + box->text();
-    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
-        if (button->isCheckable()) state << button->objectName() + (button->isChecked() ? "+" : "-");
-    return state;
-}
-
-class OutsideTest : public BuildTest {
+class OutsideTest : public OpenSettingsTest {
 protected:
-    void SetUp() override {
-        BuildTest::SetUp();
-        previousOpen = SetOpenFileHandler([this](const FileRequest&) { return QString::fromStdString(openPath); });
-    }
-    void TearDown() override {
-        SetOpenFileHandler(previousOpen);
-        BuildTest::TearDown();
-    }
-    void Load(const std::string& text) {
-        openPath = temp + "router.ini";
-        WriteTextFile(openPath, text);
-        boxes.boxes.clear();
-        Button("btnMainLoadSettings")->click();
-    }
     void OpenDriveA() {
         boxes.boxes.clear();
         boxes.answers = {QMessageBox::Yes};
         Button("btnMainOpenDisk")->click();
     }
-    std::string openPath;
-    FileHandler previousOpen;
 };
 
 TEST_F(OutsideTest, AnOpenedDisksPackagesAndValuesTheWindowCannotShowNeverPassThrough) {

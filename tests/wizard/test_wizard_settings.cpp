@@ -3,7 +3,7 @@
 // page as if typed and keeps the admin password's hash until a new password
 // is typed; a file the checks refuse, or one that cannot be read, changes
 // nothing; settings that would not load again are not saved.
-#include "qt/build_fixture.h"
+#include "qt/opensettings_fixture.h"
 
 #include "hash/md5crypt.h"
 #include "qt/qtfiledialog.h"
@@ -16,35 +16,18 @@ namespace {
 
 const std::string kOldHash = MD5Crypt("old secret");
 
-// Every box and check of the window, to see that nothing changed.
-QStringList PagesState(QWidget* form) {
-    QStringList state;
-    for (const QLineEdit* box : form->findChildren<QLineEdit*>()) state << box->objectName() + "=" + box->text();
-    for (const QAbstractButton* button : form->findChildren<QAbstractButton*>())
-        if (button->isCheckable()) state << button->objectName() + (button->isChecked() ? "+" : "-");
-    return state;
-}
-
-class SettingsTest : public BuildTest {
+class SettingsTest : public OpenSettingsTest {
 protected:
     void SetUp() override {
-        BuildTest::SetUp();
-        previousOpen = SetOpenFileHandler([this](const FileRequest&) { return QString::fromStdString(openPath); });
+        OpenSettingsTest::SetUp();
         previousSave = SetSaveFileHandler([this](const FileRequest&) {
             ++saveDialogs;
             return QString::fromStdString(temp + "saved.ini");
         });
     }
     void TearDown() override {
-        SetOpenFileHandler(previousOpen);
         SetSaveFileHandler(previousSave);
-        BuildTest::TearDown();
-    }
-    void Load(const std::string& text) {
-        openPath = temp + "router.ini";
-        WriteTextFile(openPath, text);
-        boxes.boxes.clear();
-        Button("btnMainLoadSettings")->click();
+        OpenSettingsTest::TearDown();
     }
     void GoToPage(int page) { Find<QStackedWidget>("WizBook1")->setCurrentIndex(page); }
     std::string ConfigLine(const std::string& key) {
@@ -53,9 +36,8 @@ protected:
         return "";
     }
 
-    std::string openPath;
     int saveDialogs = 0;
-    FileHandler previousOpen, previousSave;
+    FileHandler previousSave;
 };
 
 TEST_F(SettingsTest, ALoadedFileFillsEveryPageAndKeepsTheStoredPassword) {
