@@ -6,21 +6,13 @@
 
 #include "floppy/floppyio.h"
 
-namespace {
-class NoProgress : public tamrix::TDiskProgress {
-public:
-    void SetPosition(int) override {}
-    void ProcessMessages() override {}
-};
-}  // namespace
-
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: image_write IMAGE\n");
         return 2;
     }
     try {
-        NoProgress progress;
+        tamrix::TNoDiskProgress progress;
         return tamrix::WriteDiskImage(argv[1], "A:", progress) ? 0 : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "image_write: %s\n", error.what());

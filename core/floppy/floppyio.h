@@ -30,6 +30,13 @@ public:
     virtual void VerifyStarted() {}
 };
 
+// The bar and pump of a write that nobody watches: a command's or a test's.
+class TNoDiskProgress final : public TDiskProgress {
+public:
+    void SetPosition(int) override {}
+    void ProcessMessages() override {}
+};
+
 // What became of one write, for the caller to choose its message and for a
 // maintainers' log. The user never reads `Reason`; `UserReason` is what the
 // user reads beside the caller's message.

@@ -7,20 +7,12 @@
 
 #include "floppy/floppyio.h"
 
-namespace {
-class NoProgress : public tamrix::TDiskProgress {
-public:
-    void SetPosition(int) override {}
-    void ProcessMessages() override {}
-};
-}  // namespace
-
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: floppywrite IMAGE\n");
         return 2;
     }
-    NoProgress progress;
+    tamrix::TNoDiskProgress progress;
     tamrix::TDiskWriteReport report;
     bool done = false;
     try {

@@ -163,12 +163,6 @@ TEST_F(PosixFloppyVerify, CopiesReadBackFromOneReadOfTheVolumeNameTheFirstWrongF
     EXPECT_EQ(platform.GetLastError(), win::ERROR_NOT_READY);
 }
 
-class NoProgress final : public TDiskProgress {
-public:
-    void SetPosition(int) override {}
-    void ProcessMessages() override {}
-};
-
 // A build's hold: the image's read-back stands for the whole disk, so the
 // copies read nothing of it again and their read-back rereads only the
 // sectors they wrote; a disk that did not keep one of those is found out.
@@ -191,7 +185,7 @@ TEST_F(PosixFloppyVerify, UnderAHoldTheCopiesAreReadBackFromTheSectorsTheyWrote)
         DriveHoldRefusal refusal;
         const auto hold = platform.HoldDriveA(kDriveA, refusal, DriveUse::Build);
         ASSERT_TRUE(hold) << refusal.Code;
-        NoProgress progress;
+        TNoDiskProgress progress;
         ASSERT_TRUE(WriteDiskImage(ProgramPath(image), "A:", progress));
         for (const TFloppyCopy& copy : copies)
             ASSERT_TRUE(platform.CopyFile(copy.Source, copy.FloppyPath, false)) << platform.GetLastError();

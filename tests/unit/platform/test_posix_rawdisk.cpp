@@ -332,13 +332,6 @@ TEST_F(RawDiskTest, CopiesUnderAHoldShareTheVolumeAndAFailedOneLeavesNoTrace) {
     EXPECT_EQ(platform.GetLastError(), win::ERROR_NOT_READY);
 }
 
-// What the image writer's bar and pump do, for a write that nobody watches.
-class NoProgress final : public TDiskProgress {
-public:
-    void SetPosition(int) override {}
-    void ProcessMessages() override {}
-};
-
 // Another program that ignores the claim writes the boot sector, a FAT or a
 // folder while the copies run (here through the file behind a loop device):
 // the read-back of the files refuses the disk and names the sector, though
@@ -363,7 +356,7 @@ TEST_F(RawDiskTest, ADiskWrittenByAnotherProgramDuringTheCopiesIsRefused) {
         DriveHoldRefusal refusal;
         const auto hold = platform.HoldDriveA(kDriveA, refusal, DriveUse::Build);
         ASSERT_TRUE(hold) << refusal.Code;
-        NoProgress progress;
+        TNoDiskProgress progress;
         TDiskWriteReport report;
         ASSERT_TRUE(WriteDiskImage(Prog(base), "A:", progress, report)) << report.Reason;
         ASSERT_TRUE(platform.CopyFile(Prog(cfg), "a:\\config\\tamrix.cfg", false)) << platform.GetLastError();

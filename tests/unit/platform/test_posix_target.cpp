@@ -35,12 +35,6 @@ using test::LoopDevice;
 using test::Mount;
 using test::ReadAll;
 
-class NoProgress : public TDiskProgress {
-public:
-    void SetPosition(int) override {}
-    void ProcessMessages() override {}
-};
-
 class QuietBuild final : public TBuildObserver {
 public:
     void StageStarted(TBuildStage) override {}
@@ -94,7 +88,7 @@ protected:
         const std::string before = ReadAll(underneath);
         ASSERT_FALSE(before.empty());
         ::setenv("TAMRIX_DRIVE_A", target.c_str(), 1);
-        NoProgress progress;
+        TNoDiskProgress progress;
         try {
             WriteDiskImage(test::ProgramPath(test::AppDir() + "images/tamrix.img"), "A:", progress);
             ADD_FAILURE() << "the image was written";
@@ -268,7 +262,7 @@ TEST_F(TargetInUseTest, LoopDevicesNoOneElseUsesAreWrittenThroughTheirDescriptor
     for (const auto& [loop, image] : {std::pair{&alone, single}, std::pair{&upper, stacked}}) {
         SCOPED_TRACE(loop->Path());
         ::setenv("TAMRIX_DRIVE_A", loop->Path().c_str(), 1);
-        NoProgress progress;
+        TNoDiskProgress progress;
         ASSERT_TRUE(WriteDiskImage(test::ProgramPath(base), "A:", progress));
         ASSERT_TRUE(CurrentPlatform().CopyFile(test::ProgramPath(config), "a:\\config\\tamrix.cfg", false))
             << CurrentPlatform().GetLastError();
