@@ -13,23 +13,10 @@
 #include <cstring>
 
 #include "platform/command.h"
+#include "platform/posix/posix_descriptor.h"
 
 namespace tamrix {
 namespace {
-
-class TFd {
-public:
-    explicit TFd(int fd) : FFd(fd) {}
-    ~TFd() {
-        if (FFd >= 0) ::close(FFd);
-    }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int Get() const { return FFd; }
-
-private:
-    int FFd;
-};
 
 volatile std::sig_atomic_t caught = 0;
 // The terminal as it was before the echo went off, for the handler to put back.
@@ -120,10 +107,10 @@ std::optional<TSmallFile> ReadSmallFile(const std::string& path, std::size_t lar
         return std::nullopt;
     };
     // Not blocking: a FIFO named by mistake must not hang the command.
-    TFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.Get() < 0) return fail(TSmallFileRefusal::System);
+    posix::Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.fd < 0) return fail(TSmallFileRefusal::System);
     struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0) return fail(TSmallFileRefusal::System);
+    if (::fstat(fd.fd, &info) != 0) return fail(TSmallFileRefusal::System);
     if (!S_ISREG(info.st_mode)) return fail(TSmallFileRefusal::NotRegular);
     if (static_cast<std::uint64_t>(info.st_size) > largest) return fail(TSmallFileRefusal::TooLarge);
     TSmallFile file;
@@ -131,7 +118,7 @@ std::optional<TSmallFile> ReadSmallFile(const std::string& path, std::size_t lar
     file.OwnedByUser = info.st_uid == ::geteuid();
     char buffer[4096];
     for (;;) {
-        const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+        const ssize_t got = ::read(fd.fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return fail(TSmallFileRefusal::System);
         if (got == 0) break;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/posix_descriptor.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/posix_volume.h"
 
@@ -33,17 +34,6 @@ public:
 private:
     std::string contents_;
     std::size_t position_ = 0;
-};
-
-// Owns a descriptor.
-struct Descriptor {
-    explicit Descriptor(int value) : fd(value) {}
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int fd;
 };
 
 std::string ReadWhole(int fd) {
@@ -120,7 +110,7 @@ std::unique_ptr<PlatformFile> PosixPlatform::OpenFloppyFile(const std::string& f
 
     // mtools writes the file into an anonymous memory file handed to it by
     // descriptor, so nothing lands in a folder and no name can be raced.
-    Descriptor copy(::memfd_create("floppy-file", MFD_CLOEXEC));
+    posix::Descriptor copy(::memfd_create("floppy-file", MFD_CLOEXEC));
     if (copy.fd < 0) {
         SetLastErrorFromErrno(errno);
         return nullptr;

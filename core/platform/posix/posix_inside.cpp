@@ -11,20 +11,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/posix/posix_descriptor.h"
 #include "platform/posix/posix_platform.h"
 
 namespace tamrix {
 namespace {
-
-struct Descriptor {
-    explicit Descriptor(int value) : fd(value) {}
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int fd;
-};
 
 // What the descriptor opened, every link on the way followed; empty when the kernel cannot tell.
 std::string OpenedName(int fd) {
@@ -51,7 +42,7 @@ std::string RealFolder(const std::string& native) {
 
 std::unique_ptr<PlatformFile> PosixPlatform::OpenReadInside(const std::string& folder, const std::string& path) {
     if (IsFloppyPath(path)) return OpenRead(path);
-    const Descriptor opened(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    const posix::Descriptor opened(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (opened.fd < 0) {
         SetLastErrorFromErrno(errno);
         return nullptr;
