@@ -11,12 +11,6 @@ namespace {
 
 constexpr std::size_t kEntryBytes = 32;
 
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 bool OneCase(const std::string& part) {
     bool lower = false, upper = false;
     for (char c : part) {
@@ -97,15 +91,15 @@ private:
         TFatFolder& folder = folders_[parent];
         const TFatEntry* existing = Find(folder, name);
         if (existing && existing->Folder)
-            return parent.empty() ? Upper(existing->ShortName) : parent + "\\" + Upper(existing->ShortName);
+            return parent.empty() ? UpperCase(existing->ShortName) : parent + "\\" + UpperCase(existing->ShortName);
         TakeSlots(folder, EntrySlots(name));
         TFatEntry entry;
-        entry.ShortName = Upper(name);
+        entry.ShortName = UpperCase(name);
         entry.Folder = true;
         entry.Clusters = 1;
         folder.Entries.push_back(entry);
         needed_ += 1;
-        std::string key = parent.empty() ? Upper(name) : parent + "\\" + Upper(name);
+        std::string key = parent.empty() ? UpperCase(name) : parent + "\\" + UpperCase(name);
         TFatFolder made;
         made.FreeSlots = static_cast<std::uint32_t>(clusterBytes_ / kEntryBytes - 2);  // "." and ".."
         folders_[key] = made;

@@ -171,12 +171,7 @@ std::string ShortName(const std::string& b, std::size_t at) {
 }
 
 // A name as every reader compares it: ASCII letters in one case.
-std::string NameKey(const std::string& name) {
-    std::string key = name;
-    for (char& c : key)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return key;
-}
+std::string NameKey(const std::string& name) { return UpperCase(name); }
 
 class Reader {
 public:

@@ -17,12 +17,6 @@ namespace {
 // How many names a message shows before "and N more".
 constexpr std::size_t kNamesShown = 3;
 
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 struct TVolumeFile {
     std::string Key;    // "CONFIG\\TAMRIX.CFG": the short names, as the volume's folders are keyed
     std::string Shown;  // "a:\\CONFIG\\tamrix.cfg", with the long name where one is stored
@@ -34,7 +28,7 @@ std::vector<TVolumeFile> FilesOf(const TFatVolume& volume) {
         const std::string prefix = folder.empty() ? "" : folder + "\\";
         for (const TFatEntry& entry : entries.Entries) {
             if (entry.Folder) continue;
-            files.push_back({prefix + Upper(entry.ShortName),
+            files.push_back({prefix + UpperCase(entry.ShortName),
                              "a:\\" + prefix + (entry.LongName.empty() ? entry.ShortName : entry.LongName)});
         }
     }
@@ -56,7 +50,7 @@ std::vector<std::string> ForeignFilesOnDriveA(const std::string& drive, const st
     // before drive A: is held: a target that is the base image itself is refused by the build.
     std::set<std::string> ours;
     for (const std::string place : {kFloppyArchive, kFloppyConfig, kFloppyPackages})
-        ours.insert(Upper(place.substr(3)));
+        ours.insert(UpperCase(place.substr(3)));
     if (const std::optional<TFatVolume> base = ReadFatVolume(baseImage))
         for (const TVolumeFile& file : FilesOf(*base)) ours.insert(file.Key);
 

@@ -24,6 +24,8 @@ std::string Trim(std::string_view text);
 
 // A to Z become a to z; every other byte stays.
 std::string LowerCase(std::string_view text);
+// a to z become A to Z; every other byte stays.
+std::string UpperCase(std::string_view text);
 
 // The two texts are equal when A to Z are taken as a to z.
 bool SameTextIgnoringCase(std::string_view a, std::string_view b);

@@ -71,6 +71,7 @@ TEST(TextForms, TrimTakesControlBytesAndBlanksOnlyAtTheEnds) {
     EXPECT_EQ(Trim(" \t\r\n"), "");
     EXPECT_EQ(Trim("\xa0x\xa0"), "\xa0x\xa0");
     EXPECT_EQ(LowerCase("AZaz@[`{\xc4\xd6"), "azaz@[`{\xc4\xd6");
+    EXPECT_EQ(UpperCase("AZaz@[`{\xe4\xf6"), "AZAZ@[`{\xe4\xf6");
 }
 
 TEST(TextForms, SameTextIgnoringCaseFoldsOnlyAsciiLetters) {
