@@ -9,6 +9,14 @@ using F = TAnswerField;
 
 #define TEXT(field) [](TAnswers& a) -> std::string* { return &a.field; }, nullptr
 #define FLAG(field) nullptr, [](TAnswers& a) -> bool* { return &a.field; }
+// The name servers and names every type but DHCP ends with, alike in each.
+// clang-format off
+#define NAMES(type)                                                                           \
+    {"internet", "dns1", T::type, F::type##PrimaryDNS, TEXT(Config.type.PrimaryDNS)},         \
+    {"internet", "dns2", T::type, F::type##SecondaryDNS, TEXT(Config.type.SecondaryDNS)},     \
+    {"internet", "hostname", T::type, F::type##HostName, TEXT(Config.type.HostName)},         \
+    {"internet", "domain", T::type, F::type##DomainName, TEXT(Config.type.DomainName)}
+// clang-format on
 
 }  // namespace
 
@@ -23,16 +31,10 @@ const std::vector<TAnswersKey>& AnswersKeys() {
         {"internet", "ip", T::Static, F::StaticIP, TEXT(Config.Static.IPAddress)},
         {"internet", "netmask", T::Static, F::StaticNetMask, TEXT(Config.Static.NetMask)},
         {"internet", "gateway", T::Static, F::StaticGateway, TEXT(Config.Static.Gateway)},
-        {"internet", "dns1", T::Static, F::StaticPrimaryDNS, TEXT(Config.Static.PrimaryDNS)},
-        {"internet", "dns2", T::Static, F::StaticSecondaryDNS, TEXT(Config.Static.SecondaryDNS)},
-        {"internet", "hostname", T::Static, F::StaticHostName, TEXT(Config.Static.HostName)},
-        {"internet", "domain", T::Static, F::StaticDomainName, TEXT(Config.Static.DomainName)},
+        NAMES(Static),
         {"internet", "username", T::PPPoE, F::PPPoEUserName, TEXT(Config.PPPoE.UserName)},
         {"internet", "password", T::PPPoE, F::PPPoEPassword, TEXT(Config.PPPoE.Password), F::PPPoEConfirm},
-        {"internet", "dns1", T::PPPoE, F::PPPoEPrimaryDNS, TEXT(Config.PPPoE.PrimaryDNS)},
-        {"internet", "dns2", T::PPPoE, F::PPPoESecondaryDNS, TEXT(Config.PPPoE.SecondaryDNS)},
-        {"internet", "hostname", T::PPPoE, F::PPPoEHostName, TEXT(Config.PPPoE.HostName)},
-        {"internet", "domain", T::PPPoE, F::PPPoEDomainName, TEXT(Config.PPPoE.DomainName)},
+        NAMES(PPPoE),
         {"internet", "username", T::Dialup, F::DialupUserName, TEXT(Config.Dialup.UserName)},
         {"internet", "password", T::Dialup, F::DialupPassword, TEXT(Config.Dialup.Password), F::DialupConfirm},
         {"internet", "phone", T::Dialup, F::DialupPhoneNumber, TEXT(Config.Dialup.PhoneNumber)},
@@ -40,10 +42,7 @@ const std::vector<TAnswersKey>& AnswersKeys() {
         {"internet", "init_string", T::Dialup, F::DialupInitString, TEXT(Config.Dialup.InitString)},
         {"internet", "dial_on_demand", T::Dialup, F::DialupDialOnDemand, FLAG(Config.Dialup.DialOnDemand)},
         {"internet", "timeout", T::Dialup, F::DialupTimeout, TEXT(Config.Dialup.Timeout)},
-        {"internet", "dns1", T::Dialup, F::DialupPrimaryDNS, TEXT(Config.Dialup.PrimaryDNS)},
-        {"internet", "dns2", T::Dialup, F::DialupSecondaryDNS, TEXT(Config.Dialup.SecondaryDNS)},
-        {"internet", "hostname", T::Dialup, F::DialupHostName, TEXT(Config.Dialup.HostName)},
-        {"internet", "domain", T::Dialup, F::DialupDomainName, TEXT(Config.Dialup.DomainName)},
+        NAMES(Dialup),
         {"dhcp", "server", {}, F::DHCPServer, FLAG(Config.DHCPServer)},
         {"dhcp", "pool_size", {}, F::DhcpPoolSize, TEXT(DhcpPoolSize)},
         {"cards", "local_driver", {}, F::Card1Driver, TEXT(Card1.Driver)},
@@ -58,6 +57,7 @@ const std::vector<TAnswersKey>& AnswersKeys() {
 
 #undef TEXT
 #undef FLAG
+#undef NAMES
 
 const std::vector<std::string>& AnswersSections() {
     static const std::vector<std::string> sections = {"lan", "admin", "logging", "internet", "dhcp", "cards"};
