@@ -5,13 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "files.h"
+#include "gzipdata.h"
 #include "gzmain.h"
 #include "paths.h"
 #include "shell.h"
@@ -20,30 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using tamrix::test::EntriesIn;
+using tamrix::test::MixedData;
 using tamrix::test::ReadAll;
 using tamrix::test::WriteAll;
 
 int Shell(const std::string& command) { return tamrix::test::Shell(command).first; }
-
-// Text-like runs, a long repeat and random bytes, as a tar of modules mixes them.
-std::string MixedData(std::size_t size) {
-    std::mt19937 random(1952);
-    std::string data;
-    while (data.size() < size) {
-        switch (random() % 3) {
-            case 0: data += "ne2k-pci\tNE2000 PCI\tN\t8390\n"; break;
-            case 1: data.append(4096, static_cast<char>(random())); break;
-            default:
-                for (int i = 0; i < 3000; ++i) data += static_cast<char>(random());
-        }
-    }
-    data.resize(size);
-    return data;
-}
-
-std::size_t EntriesIn(const std::string& dir) {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-}
 
 class GzmainTest : public ::testing::Test {
 protected:
