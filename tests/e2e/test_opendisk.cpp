@@ -6,7 +6,6 @@
 // none at all, is refused with its reason. The floppies are read with mtools
 // and GNU tar, the files compared with cmp.
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,38 +15,19 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "craftedvolumes.h"
 #include "qt/qtfiledialog.h"
 #include "qt/wizard_window.h"
+#include "runshell.h"
 #include "text/textlines.h"
 
 namespace tamrix::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
-
-// Exit status and output (both streams) of a shell command.
-std::pair<int, std::string> Shell(const std::string& command) {
-    std::string output;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return {-1, output};
-    std::array<char, 4096> chunk{};
-    std::size_t got = 0;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) output.append(chunk.data(), got);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-std::string Mtools(const std::string& tool, const std::string& floppy) {
-    return "MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null " + tool + " -i " + Quote(floppy);
-}
 
 const char* const kNext[] = {"btnMainNext",     "btnLocalConfigNext", "btnStep2Next", "btnLoggingNext",
                              "btnInetTypeNext", "btnStep5Next",       "btnStep6Next"};
@@ -83,13 +63,13 @@ protected:
         const std::string out = scratch + name + "/";
         fs::create_directories(out);
         for (const char* file : {"config/tamrix.cfg", "modules.tgz", "packages"})
-            EXPECT_EQ(Shell(Mtools("mcopy", disk) + " ::/" + file + " " + Quote(out)).first, 0) << file;
-        EXPECT_EQ(Shell("tar -xzOf " + Quote(out + "modules.tgz") + " etc/modules > " + Quote(out + "modules")).first,
-                  0);
+            EXPECT_EQ(RunShell(Mtools("mcopy", disk) + " ::/" + file + " " + Quote(out)).status, 0) << file;
+        EXPECT_EQ(
+            RunShell("tar -xzOf " + Quote(out + "modules.tgz") + " etc/modules > " + Quote(out + "modules")).status, 0);
         return out;
     }
     bool Same(const std::string& a, const std::string& b) {
-        return Shell("cmp " + Quote(a) + " " + Quote(b)).first == 0;
+        return RunShell("cmp " + Quote(a) + " " + Quote(b)).status == 0;
     }
 
     std::string openPath;
@@ -156,16 +136,16 @@ TEST_F(OpenDiskTest, AFloppyTheWindowWroteIsOpenedChangedAndWrittenAgain) {
     EXPECT_EQ(Find<QLineEdit>("edtSyslogServer")->text(), "loghost");
 
     // The command prints the disk's answers file, which builds the same configuration.
-    const auto printed = Shell(Quote(AppDir() + "tamrix-mkdisk") + " --from-disk " + Quote(scratch + "first.img") +
-                               " > " + Quote(scratch + "disk.ini"));
-    ASSERT_EQ(printed.first, 0) << printed.second;
+    const auto printed = RunShell(Quote(AppDir() + "tamrix-mkdisk") + " --from-disk " + Quote(scratch + "first.img") +
+                                  " > " + Quote(scratch + "disk.ini"));
+    ASSERT_EQ(printed.status, 0) << printed.output;
     ::chmod((scratch + "disk.ini").c_str(), 0600);
     const std::string answers = ReadAll(scratch + "disk.ini");
     EXPECT_NE(answers.find("auth = $1$$" + CryptHash("router secret") + "\n"), std::string::npos) << answers;
     EXPECT_EQ(answers.find("router secret"), std::string::npos) << answers;
-    const auto built = Shell(Quote(AppDir() + "tamrix-mkdisk") + " --quiet --answers " + Quote(scratch + "disk.ini") +
-                             " --drive " + Quote(scratch + "third.img"));
-    ASSERT_EQ(built.first, 0) << built.second;
+    const auto built = RunShell(Quote(AppDir() + "tamrix-mkdisk") + " --quiet --answers " +
+                                Quote(scratch + "disk.ini") + " --drive " + Quote(scratch + "third.img"));
+    ASSERT_EQ(built.status, 0) << built.output;
     const std::string third = Unpack(scratch + "third.img", "third");
     for (const char* file : {"tamrix.cfg", "modules", "packages"})
         EXPECT_TRUE(Same(first + file, third + file)) << file;
@@ -173,12 +153,12 @@ TEST_F(OpenDiskTest, AFloppyTheWindowWroteIsOpenedChangedAndWrittenAgain) {
 
 TEST_F(OpenDiskTest, ADiskAnotherProgramMadeOrNoneAtAllIsRefusedWithItsReason) {
     const std::string blank = scratch + "blank.img";
-    ASSERT_EQ(Shell(Mtools("mformat", blank) + " -C -f 1440 ::").first, 0);
+    ASSERT_EQ(RunShell(Mtools("mformat", blank) + " -C -f 1440 ::").status, 0);
     const std::string foreign = scratch + "foreign.img";
     fs::copy_file(blank, foreign);
     std::ofstream(scratch + "tamrix.cfg") << "HOSTNAME=gateway\nIPADDR=10.0.0.1\n";
-    ASSERT_EQ(Shell(Mtools("mmd", foreign) + " ::/config").first, 0);
-    ASSERT_EQ(Shell(Mtools("mcopy", foreign) + " " + Quote(scratch + "tamrix.cfg") + " ::/config/").first, 0);
+    ASSERT_EQ(RunShell(Mtools("mmd", foreign) + " ::/config").status, 0);
+    ASSERT_EQ(RunShell(Mtools("mcopy", foreign) + " " + Quote(scratch + "tamrix.cfg") + " ::/config/").status, 0);
     std::ofstream(scratch + "random.img") << std::string(1474560, '\xF6');
     std::ofstream(scratch + "large.img") << std::string(3 << 20, '\0');
     ASSERT_EQ(::mkfifo((scratch + "fifo.img").c_str(), 0600), 0);
@@ -191,10 +171,10 @@ TEST_F(OpenDiskTest, ADiskAnotherProgramMadeOrNoneAtAllIsRefusedWithItsReason) {
     std::ofstream(scratch + "router.ini")
         << "[admin]\nauth = $1$$" + CryptHash("x") + "\n[cards]\nlocal_driver = e100\ninternet_driver = e100\n";
     ::chmod((scratch + "router.ini").c_str(), 0600);
-    ASSERT_EQ(Shell(Quote(AppDir() + "tamrix-mkdisk") + " --quiet --answers " + Quote(scratch + "router.ini")).first,
-              0);
+    ASSERT_EQ(
+        RunShell(Quote(AppDir() + "tamrix-mkdisk") + " --quiet --answers " + Quote(scratch + "router.ini")).status, 0);
     ::unsetenv("TAMRIX_DRIVE_A");
-    ASSERT_EQ(Shell(Mtools("mdel", scratch + "made.img") + " ::/modules.tgz").first, 0);
+    ASSERT_EQ(RunShell(Mtools("mdel", scratch + "made.img") + " ::/modules.tgz").status, 0);
 
     const std::pair<std::string, std::string> cases[] = {
         // The disk's files by their Linux names, from the volume's root.
@@ -211,9 +191,9 @@ TEST_F(OpenDiskTest, ADiskAnotherProgramMadeOrNoneAtAllIsRefusedWithItsReason) {
         {scratch + "made.img", "It holds no driver archive /modules.tgz, so its network cards are not known."},
     };
     for (const auto& [disk, said] : cases) {
-        const auto outcome = Shell(Quote(AppDir() + "tamrix-mkdisk") + " --from-disk " + Quote(disk));
-        EXPECT_EQ(outcome.first, 2) << disk << "\n" << outcome.second;
-        EXPECT_EQ(outcome.second, "tamrix-mkdisk: " + disk + ": " + said + "\n");
+        const auto outcome = RunShell(Quote(AppDir() + "tamrix-mkdisk") + " --from-disk " + Quote(disk));
+        EXPECT_EQ(outcome.status, 2) << disk << "\n" << outcome.output;
+        EXPECT_EQ(outcome.output, "tamrix-mkdisk: " + disk + ": " + said + "\n");
     }
 
     // The window says the same and changes nothing.
@@ -240,8 +220,9 @@ TEST_F(OpenDiskTest, InstallationDataSayWhatKindOfDiskIsMade) {
     for (const char* folder : {"data", "files", "images"})
         fs::copy(AppDir() + folder, dist + folder, fs::copy_options::recursive);
     std::ofstream(scratch + "ldlinux.sys") << "a boot loader";
-    ASSERT_EQ(Shell(Mtools("mcopy", dist + "images/tamrix.img") + " " + Quote(scratch + "ldlinux.sys") + " ::/").first,
-              0);
+    ASSERT_EQ(
+        RunShell(Mtools("mcopy", dist + "images/tamrix.img") + " " + Quote(scratch + "ldlinux.sys") + " ::/").status,
+        0);
     for (const auto& module : fs::directory_iterator(dist + "files/modules"))
         if (module.path().extension() == ".o")
             std::ofstream(module.path()) << "\x7f"
@@ -258,28 +239,29 @@ TEST_F(OpenDiskTest, InstallationDataSayWhatKindOfDiskIsMade) {
     ::chmod((scratch + "router.ini").c_str(), 0600);
     const std::string build = Quote(AppDir() + "tamrix-mkdisk") + " --quiet --answers " + Quote(scratch + "router.ini");
     const std::string note = "This disk carries the router's settings, but it will not boot";
-    const auto standIns = Shell(build + " --drive " + Quote(scratch + "own.img"));
-    EXPECT_EQ(standIns.first, 0) << standIns.second;
-    EXPECT_NE(standIns.second.find(note), std::string::npos) << standIns.second;
-    const auto own = Shell(build + " --drive " + Quote(scratch + "dist.img") + " --data " + Quote(dist));
-    EXPECT_EQ(own.first, 0) << own.second;
-    EXPECT_EQ(own.second.find("will not"), std::string::npos) << own.second;
-    EXPECT_EQ(own.second.find("stand-ins"), std::string::npos) << own.second;
+    const auto standIns = RunShell(build + " --drive " + Quote(scratch + "own.img"));
+    EXPECT_EQ(standIns.status, 0) << standIns.output;
+    EXPECT_NE(standIns.output.find(note), std::string::npos) << standIns.output;
+    const auto own = RunShell(build + " --drive " + Quote(scratch + "dist.img") + " --data " + Quote(dist));
+    EXPECT_EQ(own.status, 0) << own.output;
+    EXPECT_EQ(own.output.find("will not"), std::string::npos) << own.output;
+    EXPECT_EQ(own.output.find("stand-ins"), std::string::npos) << own.output;
     // Each build names the data it is made from, before its stages.
-    EXPECT_NE(standIns.second.find("Installation data: stand-ins"), std::string::npos) << standIns.second;
-    EXPECT_NE(own.second.find("Installation data: the distribution's own"), std::string::npos) << own.second;
-    EXPECT_NE(own.second.find("1.44 MB floppies from \"" + dist + "\"."), std::string::npos) << own.second;
-    const auto booting = Shell(build + " --drive " + Quote(scratch + "halfway.img") + " --data " + Quote(halfway));
-    EXPECT_EQ(booting.first, 0) << booting.second;
-    EXPECT_NE(booting.second.find("This disk boots, but its driver archive holds stand-ins"), std::string::npos)
-        << booting.second;
-    ASSERT_EQ(Shell(Mtools("mcopy", scratch + "dist.img") + " ::/modules.tgz " + Quote(scratch + "dist.tgz")).first, 0);
-    EXPECT_EQ(Shell("tar -xzOf " + Quote(scratch + "dist.tgz") + " lib/modules/e100.o").second,
+    EXPECT_NE(standIns.output.find("Installation data: stand-ins"), std::string::npos) << standIns.output;
+    EXPECT_NE(own.output.find("Installation data: the distribution's own"), std::string::npos) << own.output;
+    EXPECT_NE(own.output.find("1.44 MB floppies from \"" + dist + "\"."), std::string::npos) << own.output;
+    const auto booting = RunShell(build + " --drive " + Quote(scratch + "halfway.img") + " --data " + Quote(halfway));
+    EXPECT_EQ(booting.status, 0) << booting.output;
+    EXPECT_NE(booting.output.find("This disk boots, but its driver archive holds stand-ins"), std::string::npos)
+        << booting.output;
+    ASSERT_EQ(RunShell(Mtools("mcopy", scratch + "dist.img") + " ::/modules.tgz " + Quote(scratch + "dist.tgz")).status,
+              0);
+    EXPECT_EQ(RunShell("tar -xzOf " + Quote(scratch + "dist.tgz") + " lib/modules/e100.o").output,
               "\x7f"
               "ELF a kernel object");
-    const auto lacking = Shell(build + " --drive " + Quote(scratch + "x.img") + " --data " + Quote(incomplete));
-    EXPECT_EQ(lacking.first, 1);
-    EXPECT_EQ(lacking.second, "tamrix-mkdisk: The installation data in \"" + incomplete +
+    const auto lacking = RunShell(build + " --drive " + Quote(scratch + "x.img") + " --data " + Quote(incomplete));
+    EXPECT_EQ(lacking.status, 1);
+    EXPECT_EQ(lacking.output, "tamrix-mkdisk: The installation data in \"" + incomplete +
                                   "\" lack images\\tamrix.img and files\\modules\\e100.o.\n");
     EXPECT_FALSE(fs::exists(scratch + "x.img"));
 
