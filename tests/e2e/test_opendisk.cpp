@@ -29,9 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kNext[] = {"btnMainNext",     "btnLocalConfigNext", "btnStep2Next", "btnLoggingNext",
-                             "btnInetTypeNext", "btnStep5Next",       "btnStep6Next"};
-
 class OpenDiskTest : public ScratchTest, protected WizardWindow {
 protected:
     void SetUp() override {
@@ -43,7 +40,7 @@ protected:
         SetOpenFileHandler(previousOpen);
     }
     void Walk(int from = 0) {
-        for (int page = from; page < 7; ++page) Next(kNext[page], page + 1);
+        for (int page = from; page < 7; ++page) Next(kNextButtons[page], page + 1);
     }
     void CreateDisk() {
         boxes.boxes.clear();

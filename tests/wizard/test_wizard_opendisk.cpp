@@ -21,9 +21,6 @@
 namespace tamrix::test {
 namespace {
 
-const char* const kNext[] = {"btnMainNext",     "btnLocalConfigNext", "btnStep2Next", "btnLoggingNext",
-                             "btnInetTypeNext", "btnStep5Next",       "btnStep6Next"};
-
 class OpenDiskTest : public BuildTest {
 protected:
     // A window of its own, as a later run of the program starts.
@@ -94,8 +91,8 @@ TEST_F(OpenDiskTest, AWrittenDiskComesBackAndIsWrittenAgainTheSame) {
 
     // Over every page without a key typed, and onto the disk again.
     for (int page = 0; page < 7; ++page) {
-        Button(kNext[page])->click();
-        ASSERT_EQ(Find<QStackedWidget>("WizBook1")->currentIndex(), page + 1) << kNext[page];
+        Button(kNextButtons[page])->click();
+        ASSERT_EQ(Find<QStackedWidget>("WizBook1")->currentIndex(), page + 1) << kNextButtons[page];
     }
     platform.SetFloppyFile("a:\\config\\tamrix.cfg", "");
     CreateDisk();

@@ -14,9 +14,6 @@
 namespace tamrix::test {
 namespace {
 
-const char* const kNext[] = {"btnMainNext",     "btnLocalConfigNext", "btnStep2Next", "btnLoggingNext",
-                             "btnInetTypeNext", "btnStep5Next",       "btnStep6Next"};
-
 class OutsideTest : public OpenSettingsTest {
 protected:
     void OpenDriveA() {
@@ -37,7 +34,7 @@ TEST_F(OutsideTest, AnOpenedDisksPackagesAndValuesTheWindowCannotShowNeverPassTh
     OpenDriveA();
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[1].Icon, QMessageBox::Information) << boxes.boxes[1].Text.toStdString();
-    for (int page = 0; page < 7; ++page) Button(kNext[page])->click();
+    for (int page = 0; page < 7; ++page) Button(kNextButtons[page])->click();
     platform.SetFloppyFile("a:\\packages", "left from before\n");
     CreateDisk();
     ASSERT_EQ(OnlyBox(QMessageBox::Information), kSucceeded);

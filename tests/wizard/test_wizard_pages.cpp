@@ -18,9 +18,6 @@
 namespace tamrix::test {
 namespace {
 
-// The Next button of every page but the last, in page order.
-const char* const kNextButtons[] = {"btnMainNext",     "btnLocalConfigNext", "btnStep2Next", "btnLoggingNext",
-                                    "btnInetTypeNext", "btnStep5Next",       "btnStep6Next", "btnBuildDiskNext"};
 const char* const kBackButtons[] = {nullptr,           "btnLocalConfigBack", "btnStep2Back", "btnLoggingBack",
                                     "btnInetTypeBack", "btnStep5Back",       "btnStep6Back", "btnBuildDiskBack"};
 const char* const kStepLabels[] = {"",       "Step 1", "Step 2", "Step 3",  "Step 4",

@@ -118,6 +118,10 @@ inline void WriteTextFile(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
+// The Next button of every page but the last, in page order.
+inline const char* const kNextButtons[] = {"btnMainNext",     "btnLocalConfigNext", "btnStep2Next", "btnLoggingNext",
+                                           "btnInetTypeNext", "btnStep5Next",       "btnStep6Next", "btnBuildDiskNext"};
+
 // Catalogue indexes: ne2k-pci 0, 3c59x 1, e100 2, 8390 3.
 inline const char kTestNetmods[] =
     "name,description,params,depends\n"
