@@ -12,12 +12,11 @@
 #include <QStackedWidget>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
 #include "qt/wizard_window.h"
+#include "runshell.h"
 #include "text/textlines.h"
 
 namespace tamrix::test {
@@ -25,19 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
-
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
-
-// Runs a shell command; its exit status and what it printed.
-std::pair<int, std::string> Shell(const std::string& command) {
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {-1, output};
-    std::array<char, 4096> chunk{};
-    std::size_t got = 0;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) output.append(chunk.data(), got);
-    return {::pclose(pipe), output};
-}
 
 // The archive entries a manifest asks for: destination and filename of
 // every section, without a folder's closing slash.
@@ -75,11 +61,9 @@ protected:
         ASSERT_EQ(boxes.boxes[0].Text, "Tamrix boot disk successfully created.");
     }
 
-    std::string Mtools(const std::string& command) {
-        return "MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null " + command + " -i " + Quote(floppy);
-    }
+    std::string Mtools(const std::string& tool) { return test::Mtools(tool, floppy); }
     std::string FloppyFile(const std::string& path) {
-        const auto [status, text] = Shell(Mtools("mtype") + " ::" + path + " 2>&1");
+        const auto [status, text] = RunShell(Mtools("mtype") + " ::" + path + " 2>&1");
         EXPECT_EQ(status, 0) << path << ": " << text;
         return text;
     }
@@ -87,7 +71,7 @@ protected:
     // What both connections check on the floppy: the image's volume, the
     // archive against the manifest and the module list, and the hash.
     void CheckFloppy(const Lines& expectedConfig, bool packages) {
-        const auto [fsckStatus, fsckText] = Shell("fsck.fat -n " + Quote(floppy) + " 2>&1");
+        const auto [fsckStatus, fsckText] = RunShell("fsck.fat -n " + Quote(floppy) + " 2>&1");
         EXPECT_EQ(fsckStatus, 0) << fsckText;
 
         EXPECT_EQ(SplitLines(FloppyFile("/config/tamrix.cfg")), expectedConfig);
@@ -95,7 +79,7 @@ protected:
         EXPECT_EQ(config.find('\r'), std::string::npos);
         EXPECT_EQ(config.back(), '\n');
 
-        const auto [dirStatus, listing] = Shell(Mtools("mdir") + " -b ::/ 2>&1");
+        const auto [dirStatus, listing] = RunShell(Mtools("mdir") + " -b ::/ 2>&1");
         EXPECT_EQ(dirStatus, 0) << listing;
         EXPECT_EQ(listing.find("packages") != std::string::npos, packages) << listing;
         if (packages) {
@@ -103,12 +87,12 @@ protected:
         }
 
         const std::string archive = scratch + "modules.tgz";
-        const auto [copyStatus, copyText] = Shell(Mtools("mcopy") + " ::/modules.tgz " + Quote(archive) + " 2>&1");
+        const auto [copyStatus, copyText] = RunShell(Mtools("mcopy") + " ::/modules.tgz " + Quote(archive) + " 2>&1");
         ASSERT_EQ(copyStatus, 0) << copyText;
-        const auto [gzipStatus, gzipText] = Shell("gzip -t " + Quote(archive) + " 2>&1");
+        const auto [gzipStatus, gzipText] = RunShell("gzip -t " + Quote(archive) + " 2>&1");
         EXPECT_EQ(gzipStatus, 0) << gzipText;
 
-        const auto [tarStatus, tarList] = Shell("tar -tzf " + Quote(archive) + " 2>&1");
+        const auto [tarStatus, tarList] = RunShell("tar -tzf " + Quote(archive) + " 2>&1");
         ASSERT_EQ(tarStatus, 0) << tarList;
         Lines listed;
         for (std::string entry : SplitLines(tarList)) {
@@ -118,7 +102,7 @@ protected:
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, ManifestEntries(temp + "TamrixModules.inf"));
 
-        const auto [moduleStatus, moduleList] = Shell("tar -xzOf " + Quote(archive) + " etc/modules 2>&1");
+        const auto [moduleStatus, moduleList] = RunShell("tar -xzOf " + Quote(archive) + " etc/modules 2>&1");
         EXPECT_EQ(moduleStatus, 0);
         std::ifstream written(temp + "modules", std::ios::binary);
         std::stringstream bytes;
