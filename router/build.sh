@@ -4,6 +4,7 @@
 # tamrix-mkdisk --data and the window's "Installation Data...":
 #   data/netmods.txt data/netcards.txt data/reqmods.txt data/modules.inf
 #   files/modules/*.o  images/tamrix.img (2.88 MB: SYSLINUX, kernel, initramfs)
+#   NOTICES.txt (the licences of what it is made of, and where their source is)
 # from Debian 12's packages and source packages alone. Progress and the byte
 # budget go to stderr; the last line of stdout is the folder that holds the
 # result. The result and each step are cached outside the tree (in
@@ -17,7 +18,7 @@ ROUTER_DIR=$(cd "$(dirname "$0")" && pwd)
 JOBS=${TAMRIX_ROUTER_JOBS:-6}
 export LC_ALL=C SOURCE_DATE_EPOCH=1704067200
 
-for part in common fetch kernel userland rootfs image data budget; do
+for part in common fetch kernel userland rootfs image data notices budget; do
   # shellcheck source=/dev/null
   . "$ROUTER_DIR/build/$part.sh"
 done
@@ -34,7 +35,12 @@ all_versions >"$CACHE/versions.new"
 mv "$CACHE/versions.new" "$CACHE/versions"
 
 mapfile -t router_files < <(find "$ROUTER_DIR" -type f ! -name '*.md' | LC_ALL=C sort)
-key=$(hash_of "${router_files[@]}" "$ROUTER_DIR/../mkauth/mkauth.c" -- "$(cat "$CACHE/versions")")
+# The notices also read the machine's licence texts, and the program's
+# version and home.
+mapfile -t licence_files < <(find "$LICENCES" -type f | LC_ALL=C sort)
+project=$(project_text)
+key=$(hash_of "${router_files[@]}" "$ROUTER_DIR/../mkauth/mkauth.c" "${licence_files[@]}" -- \
+  "$(cat "$CACHE/versions")" "$project")
 result=$CACHE/out/$key
 if [ -d "$result" ] && [ -f "$result.steps" ]; then
   say "cached: $result"
@@ -69,17 +75,24 @@ data_key=$(hash_of "$ROUTER_DIR"/build/data.sh "$ROUTER_DIR"/drivers.txt -- "$ke
 step data "$data_key" build_data
 DATA=$STEP_DIR
 
+notices_key=$(hash_of "$ROUTER_DIR"/build/notices.sh "$ROUTER_DIR"/build/fetch.sh "${licence_files[@]}" -- \
+  "$(cat "$CACHE/versions")" "$project")
+step notices "$notices_key" build_notices
+NOTICES=$STEP_DIR
+
 # The result: the installation data folder, published whole or not at all.
 tmp=$CACHE/tmp/out-$key.$$
 rm -rf "$tmp"
 mkdir -p "$tmp"
-cp -a "$DATA/data" "$DATA/files" "$DATA/images" "$tmp/"
+cp -a "$DATA/data" "$DATA/files" "$DATA/images" "$NOTICES/NOTICES.txt" "$tmp/"
 rm -rf "$result" "$result.steps"
 mv "$tmp" "$result"
-# What it was made of, beside it: the steps' folders and the versions.
+# What it was made of, beside it: the steps' folders, the versions, and the
+# source packages (NAME VERSION) that NOTICES.txt covers.
 {
-  printf 'kernel=%s\nuserland=%s\nimage=%s\n' "$KERNEL" "$USERLAND" "$IMAGE"
+  printf 'kernel=%s\nuserland=%s\nimage=%s\nnotices=%s\n' "$KERNEL" "$USERLAND" "$IMAGE" "$NOTICES"
   sed 's/^/version=/' "$CACHE/versions"
+  sed 's/^/source=/' "$NOTICES/sources"
 } >"$result.steps.new"
 mv "$result.steps.new" "$result.steps"
 print_budget "$result" "$result.steps"

@@ -35,13 +35,20 @@ installed_version() {
   echo "$1 $version"
 }
 
+# The package of the libgcc that gcc -m32 links the programs with.
+libgcc_package() {
+  local file
+  file=$(readlink -f "$(gcc -m32 -print-libgcc-file-name)")
+  dpkg-query -S "$file" | cut -d: -f1
+}
+
 # The versions of everything used, one "NAME VERSION ..." line each: part of
 # every cache key, and the record of what a build was made from.
 all_versions() {
   local name
   for name in "${SOURCES[@]}"; do source_version "$name"; done
   for name in "${DEBS[@]}"; do deb_version "$name"; done
-  for name in "${INSTALLED[@]}"; do installed_version "$name"; done
+  for name in "${INSTALLED[@]}" "$(libgcc_package)"; do installed_version "$name"; done
   echo "gcc $(gcc -dumpfullversion)"
 }
 
