@@ -82,6 +82,15 @@ const RoutingCase kCases[] = {
      " > /etc/ppp/pppoe-server-options\n"
      "start pppoe-server -F -I eth0 -L 10.64.64.1 -R 10.64.64.10 -N 1\n",
      "10.64.64.10", "grep 'PAP peer authentication succeeded for joe@isp.example' /var/log/pppd-isp.log"},
+    {"DialUp", true, "192.168.9.1", "192.168.9.3", "192.168.9.249", "192.168.9.254",
+     // COM2: the console has COM1.
+     "[internet]\ntype = dialup\nusername = joe\npassword = dial secret\nphone = 5551234\ndevice = /dev/ttyS1\n"
+     "init_string = AT&F\ndial_on_demand = yes\ntimeout = 600\ndns1 = 10.0.0.1\n[dhcp]\nserver = yes\npool_size = 5\n",
+     "printf '%s * \"%s\" 10.0.0.2\\n' joe 'dial secret' > /etc/ppp/pap-secrets\n"
+     "start /etc/tamrix/modem.sh /dev/ttyS3 require-pap 10.0.0.1:10.0.0.2 logfile /var/log/pppd-isp.log\n",
+     "10.0.0.2",
+     // The modem was set up with the typed string and dialled the typed number.
+     "cat /var/log/modem.log\ngrep -qx 'AT&F' /var/log/modem.log && grep -q '^ATD.*5551234$' /var/log/modem.log"},
 };
 
 void PrintTo(const RoutingCase& c, std::ostream* out) { *out << c.Name; }
