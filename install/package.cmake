@@ -8,7 +8,8 @@
 #   bin/tamrix-disk-creator    a link to the program, which finds its folder
 #                              through the real path of its executable
 #   bin/mkauth                 the password hash command
-#   share/                     menu entry, icons, AppStream metainfo, man pages
+#   share/                     menu entry, icons, AppStream metainfo, man pages,
+#                              and in doc/ the router system's ROUTER-NOTICES.txt
 # Included last, so that every program target exists.
 include(GNUInstallDirs)
 
@@ -38,13 +39,16 @@ set(TAMRIX_ROUTER_DATA "$ENV{TAMRIX_ROUTER_DATA}" CACHE PATH
   "The router system's installation data for the package (router/build.sh prints the folder)")
 set(standins ${TAMRIX_APP_DIR}/data ${TAMRIX_APP_DIR}/files ${TAMRIX_APP_DIR}/images)
 if(TAMRIX_ROUTER_DATA)
-  foreach(part data files/modules images/tamrix.img)
+  foreach(part data files/modules images/tamrix.img NOTICES.txt)
     if(NOT EXISTS ${TAMRIX_ROUTER_DATA}/${part})
       message(FATAL_ERROR "TAMRIX_ROUTER_DATA (${TAMRIX_ROUTER_DATA}) holds no ${part}: run router/build.sh")
     endif()
   endforeach()
   install(DIRECTORY ${TAMRIX_ROUTER_DATA}/data ${TAMRIX_ROUTER_DATA}/files ${TAMRIX_ROUTER_DATA}/images
     DESTINATION ${app_folder})
+  # Its licences and where its sources are.
+  install(FILES ${TAMRIX_ROUTER_DATA}/NOTICES.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${TAMRIX_PACKAGE}
+    RENAME ROUTER-NOTICES.txt)
   install(DIRECTORY ${standins} DESTINATION ${app_folder}/stand-ins)
 else()
   install(DIRECTORY ${standins} DESTINATION ${app_folder})

@@ -4,7 +4,8 @@
 # target tamrix_setup) that installs it into Program Files:
 #   tamrix.exe, tamrix-mkdisk.exe, gzip.dll, data\, files\, images\,
 #   stand-ins\ (with the router system as the data), examples\router.ini,
-#   LICENSE.txt, THIRD-PARTY-NOTICES.txt and README.txt
+#   LICENSE.txt, THIRD-PARTY-NOTICES.txt, ROUTER-NOTICES.txt (with the router
+#   system) and README.txt
 # Included last, so that every program target exists.
 set(TAMRIX_PACKAGE tamrix-disk-creator)
 # The router system's installation data (router/build.sh prints the folder):
@@ -18,12 +19,17 @@ install(TARGETS tamrix tamrix-mkdisk gzip
   LIBRARY DESTINATION .
   ARCHIVE EXCLUDE_FROM_ALL)
 if(TAMRIX_ROUTER_DATA)
-  foreach(part data files images)
-    if(NOT IS_DIRECTORY ${TAMRIX_ROUTER_DATA}/${part})
-      message(FATAL_ERROR "TAMRIX_ROUTER_DATA=${TAMRIX_ROUTER_DATA} holds no ${part} folder")
+  foreach(part data files images NOTICES.txt)
+    if(NOT EXISTS ${TAMRIX_ROUTER_DATA}/${part})
+      message(FATAL_ERROR "TAMRIX_ROUTER_DATA=${TAMRIX_ROUTER_DATA} holds no ${part}: run router/build.sh")
     endif()
   endforeach()
   install(DIRECTORY ${TAMRIX_ROUTER_DATA}/data ${TAMRIX_ROUTER_DATA}/files ${TAMRIX_ROUTER_DATA}/images DESTINATION .)
+  # Its licences and where its sources are, in CR LF as the programs' notices.
+  file(READ ${TAMRIX_ROUTER_DATA}/NOTICES.txt router_notices)
+  string(REPLACE "\n" "\r\n" router_notices "${router_notices}")
+  file(WRITE ${CMAKE_BINARY_DIR}/ROUTER-NOTICES.txt "${router_notices}")
+  install(FILES ${CMAKE_BINARY_DIR}/ROUTER-NOTICES.txt DESTINATION .)
   install(DIRECTORY ${TAMRIX_APP_DIR}/data ${TAMRIX_APP_DIR}/files ${TAMRIX_APP_DIR}/images DESTINATION stand-ins)
 else()
   install(DIRECTORY ${TAMRIX_APP_DIR}/data ${TAMRIX_APP_DIR}/files ${TAMRIX_APP_DIR}/images DESTINATION .)

@@ -8,7 +8,8 @@
 #   2. apt-get installs it;
 #   3. the menu entry and the metainfo validate as installed;
 #   4. the installation data are the router system's (TAMRIX_ROUTER_DATA, else
-#      router/build.sh), with the stand-ins beside them in stand-ins/; the
+#      router/build.sh), with its licence notices in the documents and the
+#      stand-ins beside them in stand-ins/; the
 #      whole-build tests run on the installed folder, found through the real
 #      path of the installed command;
 #   5. the installed tamrix-mkdisk builds a disk that boots from the example
@@ -68,6 +69,14 @@ test "$(readlink -f "/usr/bin/$package")" = "$folder/tamrix"
 cmp README.md "/usr/share/doc/$package/README.md"
 cmp examples/router.ini "/usr/share/doc/$package/router.ini"
 for page in man/*.1; do test -f "/usr/share/man/man1/$(basename "$page").gz"; done
+# The router system's licence notices, naming every source package its build
+# used (the build's record beside its folder).
+sources=$(sed -n 's/^source=//p' "$TAMRIX_ROUTER_DATA.steps")
+test -n "$sources"
+while read -r source version; do
+  grep -qxF "==== $source $version (Debian source package)" "/usr/share/doc/$package/ROUTER-NOTICES.txt" ||
+    { echo "ROUTER-NOTICES.txt names no $source $version" >&2; exit 1; }
+done <<<"$sources"
 
 # The router system as built, and the stand-ins as the build tree holds them.
 for part in data files images; do

@@ -22,7 +22,7 @@ zips=("$work"/tamrix-disk-creator-*-windows-x64.zip)
 zip=${zips[0]}
 top=$(basename "$zip" .zip)
 (cd "$work" && cmake -E tar xf "$zip")
-for name in tamrix.exe tamrix-mkdisk.exe gzip.dll LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt \
+for name in tamrix.exe tamrix-mkdisk.exe gzip.dll LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt ROUTER-NOTICES.txt \
   examples/router.ini data/netmods.txt data/modules.inf images/tamrix.img stand-ins/data/netmods.txt \
   stand-ins/images/tamrix.img; do
   [ -f "$work/$top/$name" ] || fail "the zip holds no $name"
@@ -35,6 +35,16 @@ for library in "Qt " libdeflate zlib "MinGW-w64 runtime" "GCC runtime"; do
   grep -q "^==== .*$library.*(Debian source package " "$work/$top/THIRD-PARTY-NOTICES.txt" ||
     fail "the notices name no $library"
 done
+# The router system's notices name every source package its build used (the
+# build's record beside the folder the build took).
+router=$(sed -n 's/^TAMRIX_ROUTER_DATA:[A-Z]*=//p' "$build/CMakeCache.txt")
+sources=$(sed -n 's/^source=//p' "$router.steps")
+[ -n "$sources" ] || fail "no record of the router build's source packages in $router.steps"
+tr -d '\r' <"$work/$top/ROUTER-NOTICES.txt" >"$work/router-notices.txt"
+while read -r source version; do
+  grep -qxF "==== $source $version (Debian source package)" "$work/router-notices.txt" ||
+    fail "ROUTER-NOTICES.txt names no $source $version"
+done <<<"$sources"
 echo "$(basename "$zip"): $(stat -c %s "$zip") bytes"
 
 # The unpacked program on its own: nothing of the build folder on its way.
