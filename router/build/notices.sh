@@ -114,8 +114,9 @@ wrapped() { fold -s -w 78 | sed 's/ *$//'; }
 # The source's places, for the source package NAME at VERSION.
 source_places() {
   local name=$1 version=$2 plain=${2#*:} directory
+  # awk reads to the end: a pipe closed early would kill apt-cache, and the build with it.
   directory=$(apt-cache showsrc --only-source "$name" 2>/dev/null |
-    awk -v v="$version" '/^Version:/ { hit = ($2 == v) } hit && /^Directory:/ { print $2; exit }')
+    awk -v v="$version" '/^Version:/ { hit = ($2 == v) } hit && !found && /^Directory:/ { print $2; found = 1 }')
   echo "  the Debian source package $name, version $version:"
   case $directory in
     pool/updates/*) echo "  https://deb.debian.org/debian-security/$directory/${name}_$plain.dsc" ;;
