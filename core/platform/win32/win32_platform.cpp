@@ -18,11 +18,8 @@
 #include "platform/win32/win32_reasons.h"
 #include "platform/win32/win32_text.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32/win32_windows.h"
+// After <windows.h>, which it needs.
 #include <winioctl.h>
 #undef DeleteFile
 #undef CopyFile

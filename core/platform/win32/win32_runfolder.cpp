@@ -10,11 +10,7 @@
 #include <map>
 #include <mutex>
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32/win32_windows.h"
 
 namespace tamrix {
 namespace {

@@ -3,11 +3,7 @@
 
 #include <vector>
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32/win32_windows.h"
 
 namespace tamrix::win32 {
 namespace {
