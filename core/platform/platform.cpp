@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 
 namespace tamrix {
 namespace {
@@ -26,6 +27,26 @@ Platform* SetCurrentPlatform(Platform* platform) {
 std::string BuildLogPath() {
     const char* path = std::getenv("TAMRIX_LOG");
     return path != nullptr ? path : "";
+}
+
+std::string Grouped(std::uint64_t number) {
+    const std::string digits = std::to_string(number);
+    std::string grouped;
+    for (std::size_t at = 0; at < digits.size(); ++at) {
+        if (at > 0 && (digits.size() - at) % 3 == 0) grouped += ',';
+        grouped += digits[at];
+    }
+    return grouped;
+}
+
+std::string FloppySizesText() {
+    std::string text;
+    const std::size_t count = std::size(kFloppySizes);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) text += i + 1 == count ? " or " : ", ";
+        text += Grouped(kFloppySizes[i]);
+    }
+    return text;
 }
 
 std::string UtcTimestamp() {

@@ -81,6 +81,12 @@ inline constexpr bool IsFloppySize(std::uint64_t bytes) {
     return false;
 }
 
+// "2,000,000": a count of bytes as the messages write it.
+std::string Grouped(std::uint64_t number);
+// "737,280, 1,474,560 or 2,949,120": the sizes of kFloppySizes, for a message
+// that names the sizes a floppy image may have.
+std::string FloppySizesText();
+
 // The Windows OSVERSIONINFOA record, byte for byte.
 struct OSVersionInfoA {
     std::uint32_t dwOSVersionInfoSize = 0;

@@ -29,16 +29,6 @@ bool Exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-std::string FloppySizesText() {
-    std::string text;
-    const std::size_t count = std::size(kFloppySizes);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0) text += i + 1 == count ? " or " : ", ";
-        text += Grouped(kFloppySizes[i]);
-    }
-    return text;
-}
-
 // Why a block device is no floppy drive, told from what sysfs shows every
 // user (its size, whether it is a partition); empty when it may be one.
 // Known before the device is opened, so a hard disk that the user may not
@@ -94,12 +84,6 @@ std::string BusyReason(const std::string& path, const struct stat& st) {
 }
 
 }  // namespace
-
-std::string Grouped(std::uint64_t number) {
-    std::string digits = std::to_string(number);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
-}
 
 std::string KindReason(const std::string& path, mode_t mode) {
     const char* what = S_ISDIR(mode)    ? "a folder"

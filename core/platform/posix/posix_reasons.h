@@ -28,7 +28,4 @@ std::string FaultReason(const std::string& path, std::uint32_t code);
 // The disk in `path` does not take its sector `sector` (counted from 1).
 std::string BadSectorReason(const std::string& path, std::uint64_t sector);
 
-// "2,000,000": a count of bytes as the reasons write it.
-std::string Grouped(std::uint64_t number);
-
 }  // namespace tamrix::posix

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/win32/win32_floppydrives.h"
 
+#include "platform/platform.h"
 #include "platform/win32/win32_text.h"
 
 #include "platform/win32/win32_windows.h"
@@ -14,12 +15,6 @@ namespace {
 bool IsFloppyMedia(MEDIA_TYPE type) {
     return type != Unknown && type != RemovableMedia && type != FixedMedia &&
            static_cast<int>(type) <= static_cast<int>(F8_256_128);
-}
-
-std::string Grouped(std::uint64_t number) {
-    std::string digits = std::to_string(number);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
 }
 
 // Whether the drive takes floppy disks, and the disk in it.

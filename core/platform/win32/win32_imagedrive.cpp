@@ -12,22 +12,6 @@
 namespace tamrix::win32 {
 namespace {
 
-std::string Grouped(std::uint64_t number) {
-    std::string digits = std::to_string(number);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
-}
-
-std::string FloppySizesText() {
-    std::string text;
-    const std::size_t count = std::size(kFloppySizes);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0) text += i + 1 == count ? " or " : ", ";
-        text += Grouped(kFloppySizes[i]);
-    }
-    return text;
-}
-
 std::wstring Lower(std::wstring text) {
     for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
     return text;
