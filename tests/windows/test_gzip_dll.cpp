@@ -7,11 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
-#include <random>
 #include <string>
 
 #include "files.h"
+#include "gzipdata.h"
 #include "paths.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -20,30 +19,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tamrix::test::EntriesIn;
+using tamrix::test::MixedData;
 using tamrix::test::ReadAll;
 using tamrix::test::WriteAll;
 
 using Gzmain = int (*)(const char*, const char*);
-
-// Text-like runs, a long repeat and random bytes, as a tar of modules mixes them.
-std::string MixedData(std::size_t size) {
-    std::mt19937 random(1952);
-    std::string data;
-    while (data.size() < size) {
-        switch (random() % 3) {
-            case 0: data += "ne2k-pci\tNE2000 PCI\tN\t8390\n"; break;
-            case 1: data.append(4096, static_cast<char>(random())); break;
-            default:
-                for (int i = 0; i < 3000; ++i) data += static_cast<char>(random());
-        }
-    }
-    data.resize(size);
-    return data;
-}
-
-std::size_t EntriesIn(const std::string& dir) {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-}
 
 class GzipDll : public ::testing::Test {
 protected:
