@@ -18,14 +18,6 @@ source "$(dirname "$0")/drive_a.sh"
 base=$app/images/tamrix.img
 sentence='tamrix-mkdisk: Failed to properly write disk image. Make sure the floppy is not in use and contains a blank floppy disk, then try again.'
 
-# Drive A: is the raw target $1 (or none) and a fresh folder with the base image's files.
-map_drive() {
-  rm -rf "$work/a"
-  mkdir "$work/a"
-  mcopy -s -n -i "$base" '::/*' "$work/a/"
-  map_a "$1" "$work/a"
-}
-
 # winpath <linux path>: the path as a Windows program names it.
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
@@ -66,13 +58,13 @@ row="no floppy drive to list"
 run 0 "tamrix-mkdisk: no floppy drive found" --list-drives
 
 row="a drive with no disk"
-map_drive "$work/no-disk-here"
+map_fresh_a "$work/no-disk-here"
 run 2 "tamrix-mkdisk: There is no disk in drive A:." --answers "$(winpath "$answers")"
 
 row="a write-protected disk"
 head -c 1474560 /dev/urandom >"$work/protected.img"
 attach "$work/protected.img" --read-only
-map_drive "$loop"
+map_fresh_a "$loop"
 run 2 "tamrix-mkdisk: Drive A: is write-protected." --answers "$(winpath "$answers")"
 
 row="an image file of no floppy's size"
@@ -88,14 +80,14 @@ run 2 "tamrix-mkdisk: $(winpath "$app/images/floppy.img") lies in the program's 
 
 row="an image file mapped as drive A: (Wine mounts no volume on a file)"
 head -c 1474560 /dev/urandom >"$work/floppy.img"
-map_drive "$work/floppy.img"
+map_fresh_a "$work/floppy.img"
 run 2 "tamrix-mkdisk: Invalid parameter (drive A:)." --answers "$(winpath "$answers")"
 cmp -s "$base" "$work/floppy.img" || fail "$row: the image file differs from the base image"
 
 row="a blank floppy in drive A:"
 head -c 1474560 /dev/urandom >"$work/blank.img"
 attach "$work/blank.img"
-map_drive "$loop"
+map_fresh_a "$loop"
 run 0 "" --answers "$(winpath "$answers")"
 mcopy -s -o -i "$loop" "$work/a/"* ::/
 built_floppy "$loop"

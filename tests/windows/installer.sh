@@ -11,12 +11,8 @@ cmake=$1
 build=$2
 waiter=$3
 work=$4
-rm -rf "$work"
-mkdir -p "$work"
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
 
 # Made before the tests (scripts/build-windows.sh), never while they run:
 # building it here would relink the programs other tests are running.

@@ -14,14 +14,6 @@ work=$4
 # shellcheck source=drive_a.sh
 source "$(dirname "$0")/drive_a.sh"
 
-# Drive A: is the raw target $1 and a fresh folder with the base image's files.
-map_fresh_a() {
-  rm -rf "$work/a"
-  mkdir "$work/a"
-  mcopy -s -n -i "$base" '::/*' "$work/a/"
-  map_a "$1" "$work/a"
-}
-
 # Runs the command on the example answers; its status is in $status.
 build() {
   status=0

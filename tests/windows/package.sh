@@ -8,13 +8,8 @@ cpack=$1
 build=$2
 waiter=$3
 work=$4
-rm -rf "$work"
-mkdir -p "$work"
-
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
 
 (cd "$build" && "$cpack" -G ZIP -B "$work" >"$work/cpack.log") || fail "cpack: $(cat "$work/cpack.log")"
 zips=("$work"/tamrix-disk-creator-*-windows-x64.zip)

@@ -11,14 +11,6 @@ work=$3
 # shellcheck source=drive_a.sh
 source "$(dirname "$0")/drive_a.sh"
 
-# Drive A: is the raw target $1 (or none) and a fresh folder with the base image's files.
-map_drive() {
-  rm -rf "$work/a"
-  mkdir "$work/a"
-  mcopy -s -n -i "$base" '::/*' "$work/a/"
-  map_a "$1" "$work/a"
-}
-
 row() {
   echo "-- $1"
   TAMRIX_WANT_REASON=$2 "$TAMRIX_WINE" "$program" --gtest_brief=1 || fail "$1"
@@ -26,15 +18,15 @@ row() {
 
 map_a
 row "no drive A:" "This PC has no floppy drive A:."
-map_drive "$work/no-disk-here"
+map_fresh_a "$work/no-disk-here"
 row "a drive with no disk" "There is no disk in drive A:."
 head -c 1474560 /dev/urandom >"$work/protected.img"
 attach "$work/protected.img" --read-only
-map_drive "$loop"
+map_fresh_a "$loop"
 row "a write-protected disk" "Drive A: is write-protected."
 head -c 1474560 /dev/urandom >"$work/floppy.img"
 attach "$work/floppy.img"
-map_drive "$loop"
+map_fresh_a "$loop"
 row "a blank disk" ""
 cmp -s -n 512 "$base" "$loop" || fail "the disk does not start with the base image"
 [ -f "$work/a/config/tamrix.cfg" ] && [ -f "$work/a/modules.tgz" ] || fail "the build's files are not on the disk"
