@@ -5,40 +5,32 @@
 
 # A compiler for the router: the machine's gcc in 32-bit mode for a Pentium
 # (no cmov), with musl's headers, start files and libraries in place of
-# glibc's, and the router kernel's headers. Prints the command's path.
+# glibc's, and the router kernel's headers. A run that compiles, preprocesses
+# or only asks gcc something takes the headers alone; a run that links also
+# takes musl's start files and C library around its objects, and no library
+# or search folder of the machine's. Prints the command's path.
 make_cc() {
   local root=$work/musl
   mkdir -p "$root"
   local name
   for name in "${DEBS[@]}"; do unpack_deb "$name" "$root"; done
   local lib=$root/usr/lib/i386-linux-musl inc=$root/usr/include/i386-linux-musl
-  cat >"$work/musl.specs" <<EOF
-%rename cpp_options old_cpp_options
-
-*cpp_options:
--nostdinc -isystem $inc -isystem $KERNEL/headers/include -isystem include%s %(old_cpp_options)
-
-*cc1:
-%(cc1_cpu) -nostdinc -isystem $inc -isystem $KERNEL/headers/include -isystem include%s
-
-*link_libgcc:
--L$lib -L .%s
-
-*libgcc:
-libgcc.a%s %:if-exists(libgcc_eh.a%s)
-
-*startfile:
-$lib/crt1.o $lib/crti.o crtbegin.o%s
-
-*endfile:
-crtend.o%s $lib/crtn.o
-
-*link:
--m elf_i386 -nostdlib -static
-EOF
+  local eh
+  eh=$(gcc -m32 -print-file-name=libgcc_eh.a)
+  [ -f "$eh" ] || eh=
   cat >"$work/cc" <<EOF
 #!/bin/sh
-exec gcc -m32 -march=i586 -mtune=pentium -Os -fno-pie -no-pie -static -ffunction-sections -fdata-sections -Wl,--gc-sections -specs=$work/musl.specs "\$@"
+set -- -m32 -march=i586 -mtune=pentium -Os -fno-pie -ffunction-sections -fdata-sections \\
+  -nostdinc -isystem $inc -isystem $KERNEL/headers/include -isystem $(gcc -m32 -print-file-name=include) "\$@"
+for arg; do
+  case \$arg in
+    -c|-S|-E|-M|-MM|-v|-V|--version|--help|-dumpversion|-dumpmachine|-print-*) exec gcc "\$@" ;;
+  esac
+done
+exec gcc -static -no-pie -nostdlib -Wl,-m,elf_i386 -Wl,-nostdlib -Wl,--gc-sections \\
+  $lib/crt1.o $lib/crti.o $(gcc -m32 -print-file-name=crtbegin.o) "\$@" \\
+  -L$lib -Wl,--start-group -lc $(gcc -m32 -print-libgcc-file-name) $eh -Wl,--end-group \\
+  $(gcc -m32 -print-file-name=crtend.o) $lib/crtn.o
 EOF
   chmod +x "$work/cc"
   echo "$work/cc"
