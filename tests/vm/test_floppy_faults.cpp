@@ -40,13 +40,43 @@ std::string Build(const std::string& device, const std::string& redirect = " --q
            "\nstatus=$?\nshow_log\nexit $status";
 }
 
-// Stands in for an mtools command: the first of them asks the host to put
-// another disk in drive A:, as a user would between the image and the copies.
-const char* const kSwappingTool =
-    "#!/bin/sh\n"
-    ". /etc/tamrix/lib.sh\n"
-    "[ -e /tmp/swapped ] || { : > /tmp/swapped; ask floppy-swap >&2; }\n"
-    "exec \"/usr/bin/${0##*/}\" \"$@\"\n";
+// The disk in drive A: changes after the image is on it and read back, and
+// before any of the copies has begun. The build opens its log afresh for each
+// line, and with the log a FIFO each open waits for a reader: a build that
+// waits there after "image ok" has finished the read-back and gone no
+// further. A line is read only while the build waits to write it, so no read
+// waits for a build that has gone, and a minute without a line counts as a
+// hang.
+const char* const kChangedAfterTheImage =
+    "ask floppy-good || exit 1\n"
+    "mkfifo /tmp/build.fifo\n"
+    ": >/tmp/build.log\n"
+    "app=$(cat /etc/tamrix/app-dir)\n"
+    "TAMRIX_LOG=/tmp/build.fifo \"${app}tamrix-mkdisk\" --answers /etc/tamrix/router.ini --drive /dev/fd0 --quiet &\n"
+    "pid=$!\n"
+    "swapped=\n"
+    "n=0\n"
+    // Until the build has ended, whether or not the shell has reaped it yet.
+    "while state=$(cut -d' ' -f3 /proc/$pid/stat 2>/dev/null) && [ \"$state\" != Z ]; do\n"
+    "    if ! grep -qs '^wait_for_partner$' /proc/$pid/task/*/wchan; then\n"
+    "        n=$((n + 1))\n"
+    "        [ $n -gt 600 ] && { echo 'no line in the build log for a minute'; kill -9 $pid; break; }\n"
+    "        sleep 0.1\n"
+    "        continue\n"
+    "    fi\n"
+    "    if [ -z \"$swapped\" ] && grep -q ' image ok$' /tmp/build.log; then\n"
+    "        swapped=1\n"
+    "        ask floppy-swap\n"
+    "    fi\n"
+    "    timeout 60 cat /tmp/build.fifo >>/tmp/build.log || echo 'the build log gave no line for a minute'\n"
+    "    n=0\n"
+    "done\n"
+    "[ -n \"$swapped\" ] || echo 'the build ended before the disk was changed'\n"
+    "wait $pid\n"
+    "status=$?\n"
+    "rm -f /tmp/build.fifo\n"
+    "show_log\n"
+    "exit $status\n";
 
 // A drive pulled out while the image goes onto it: the build must end by
 // itself, so a minute without an end counts as a hang.
@@ -98,8 +128,6 @@ protected:
 
         GuestSetup setup;
         setup.Files["/etc/tamrix/router.ini"] = kAnswers;
-        setup.Files["/etc/tamrix/swap/mcopy"] = kSwappingTool;
-        setup.Files["/etc/tamrix/swap/mdir"] = kSwappingTool;
         // QEMU cannot make a USB drive's medium read-only once the drive is
         // there, so the write-protected disk has a drive of its own.
         setup.Devices = {FloppyDrive(disk("first.img")), UsbFloppy("usbfloppy", disk("usb-first.img")),
@@ -132,9 +160,7 @@ protected:
             {"floppy-write-protected", "ask floppy-write-protected || exit 1\n" + Build("/dev/fd0")},
             {"floppy-bad-write", "ask floppy-bad-write || exit 1\n" + Build("/dev/fd0")},
             {"floppy-bad-read", "ask floppy-bad-read || exit 1\n" + Build("/dev/fd0")},
-            {"floppy-changed",
-             "ask floppy-good || exit 1\nchmod 755 /etc/tamrix/swap/*\nexport PATH=/etc/tamrix/swap:$PATH\n" +
-                 Build("/dev/fd0")},
+            {"floppy-changed", kChangedAfterTheImage},
             {"floppy-pace", "ask floppy-slow || exit 1\n" + Build("/dev/fd0", " >/dev/ttyS2")},
             {"usb-write-protected", "disk=$(usb_disk 1)\necho \"device: $disk\"\n" + Build("$disk")},
             {"usb-empty", "disk=$(usb_disk 0)\necho \"device: $disk\"\nask usb-empty || exit 1\n" + Build("$disk")},
