@@ -12,6 +12,7 @@
 #include "floppy/floppyverify.h"
 #include "gzmain.h"
 #include "pipeline/floppyspace.h"
+#include "platform/fatimage.h"
 #include "platform/platform.h"
 #include "startup/staletemp.h"
 #include "text/savelist.h"
@@ -166,8 +167,9 @@ TBuildResult TBuildPipeline::Run() {
         return Fail(S::Packages, buildtext::kTempFilesFailed);
     // Without a space figure the base image itself was refused, in the image stage's words.
     if (!RunStage(S::SpaceCheck, &TBuildPipeline::CheckSpace))
-        return Fail(S::SpaceCheck,
-                    FSpace ? buildtext::NoSpaceText(FSpace->NeededKB, FSpace->FreeKB) : buildtext::kImageFailed);
+        return Fail(S::SpaceCheck, !FComposeMessage.empty() ? FComposeMessage
+                                   : FSpace                 ? buildtext::NoSpaceText(FSpace->NeededKB, FSpace->FreeKB)
+                                                            : buildtext::kImageFailed);
     if (FInput.DryRun) return Succeed();
 
     if (const std::optional<TBuildResult> failed = WriteAndVerifyImage()) return *failed;
@@ -208,7 +210,7 @@ std::optional<TBuildResult> TBuildPipeline::WriteAndVerifyImage() {
     FReason.clear();
     // A writer that raises has written no usable disk either.
     try {
-        done = WriteDiskImage(ImageFile(), FInput.Drive, progress, report);
+        done = WriteDiskImage(DiskImage(), FInput.Drive, progress, report);
     } catch (const std::exception& error) {
         FDetail = error.what();
     } catch (...) {
@@ -306,18 +308,26 @@ bool TBuildPipeline::NothingToDo() {
     return true;
 }
 
-bool TBuildPipeline::Copy(const std::string& source, const char* target) {
+bool TBuildPipeline::Confirm(const char* target) {
     Platform& platform = CurrentPlatform();
-    if (platform.CopyFile(source, target, false)) return true;
-    FDetail = std::string("copy to ") + target + " failed (" + std::to_string(platform.GetLastError()) + ")";
+    if (platform.StillOnDriveA(target)) {
+        FDetail = "on the disk with the image";
+        return true;
+    }
+    FDetail = std::string(target) + " is not on the disk in drive A: (" + std::to_string(platform.GetLastError()) + ")";
     FReason = platform.LastErrorReason();
     return false;
 }
 
+std::vector<TFloppyCopy> TBuildPipeline::DiskFiles() const {
+    std::vector<TFloppyCopy> files{{Temp(kArchiveFile), kFloppyArchive}, {Temp(kConfigFile), kFloppyConfig}};
+    if (NeedPPP()) files.push_back({Temp(kPackagesFile), kFloppyPackages});
+    return files;
+}
+
 bool TBuildPipeline::CheckSpace() {
-    std::vector<TFloppyFile> files{{kFloppyArchive, FileSize(Temp(kArchiveFile))},
-                                   {kFloppyConfig, FileSize(Temp(kConfigFile))}};
-    if (NeedPPP()) files.push_back({kFloppyPackages, FileSize(Temp(kPackagesFile))});
+    std::vector<TFloppyFile> files;
+    for (const TFloppyCopy& file : DiskFiles()) files.push_back({file.FloppyPath, FileSize(file.Source)});
     // A base image that cannot make a floppy is refused here, before drive A: is touched.
     std::string refusal;
     const std::optional<TBaseImage> base = ReadBaseImage(ImageFile(), refusal);
@@ -329,12 +339,45 @@ bool TBuildPipeline::CheckSpace() {
     FSpace = MeasureFloppySpace(base->Volume, files);
     FDetail =
         "need " + std::to_string(FSpace->NeededBytes) + " bytes, " + std::to_string(FSpace->FreeBytes) + " bytes free";
-    return FSpace->Fits;
+    if (!FSpace->Fits) return false;
+    FDisk = base->Bytes;
+    return ComposeDisk();
+}
+
+bool TBuildPipeline::ComposeDisk() {
+    // The disk is made whole here, so that drive A: takes each sector once,
+    // in one pass, and is read back once: the files go into the base image's
+    // volume as copies onto the mounted floppy would put them.
+    for (const TFloppyCopy& file : DiskFiles()) {
+        std::string bytes;
+        if (!ReadWholeFile(file.Source, bytes, kLargestImage)) {
+            FComposeMessage = buildtext::kTempFilesFailed;
+            FDetail = file.Source + " cannot be read back to go onto the disk";
+            return false;
+        }
+        if (const std::uint32_t error = fatimage::WriteFatFile(FDisk, file.FloppyPath, bytes)) {
+            FComposeMessage = buildtext::kImageFailed;
+            FDetail = file.FloppyPath + " cannot go into the base image (" + std::to_string(error) + ")";
+            FReason = "The base image \"" + CurrentPlatform().NativePath(ImageFile()) + "\" has no place for " +
+                      file.FloppyPath +
+                      (error == win::ERROR_PATH_NOT_FOUND ? ": the folder it belongs in is missing." : ".") +
+                      " Nothing was written to drive A:.";
+            return false;
+        }
+    }
+    std::uint32_t error = 0;
+    if (!SaveBytes(DiskImage(), FDisk, error)) {
+        FComposeMessage = buildtext::kTempFilesFailed;
+        FDetail = SaveErrorText(DiskImage(), error);
+        return false;
+    }
+    Made(kDiskImageFile);
+    FDetail += "; the disk is composed";
+    return true;
 }
 
 bool TBuildPipeline::VerifyFiles() {
-    std::vector<TFloppyCopy> copies{{Temp(kArchiveFile), kFloppyArchive}, {Temp(kConfigFile), kFloppyConfig}};
-    if (NeedPPP()) copies.push_back({Temp(kPackagesFile), kFloppyPackages});
+    const std::vector<TFloppyCopy> copies = DiskFiles();
     const TCopiesCheck found = VerifyFloppyFiles(copies);
     if (found.Check == TFileCheck::Same) return true;
     const std::string& floppyPath = copies[found.Copy].FloppyPath;
@@ -345,8 +388,10 @@ bool TBuildPipeline::VerifyFiles() {
     return false;
 }
 
-bool TBuildPipeline::CopyArchive() { return Copy(Temp(kArchiveFile), kFloppyArchive); }
-bool TBuildPipeline::CopyConfig() { return Copy(Temp(kConfigFile), kFloppyConfig); }
-bool TBuildPipeline::CopyPackages() { return Copy(Temp(kPackagesFile), kFloppyPackages); }
+// The files went onto the disk with the image; each copy stage makes sure
+// the disk that took them is still the one in the drive.
+bool TBuildPipeline::CopyArchive() { return Confirm(kFloppyArchive); }
+bool TBuildPipeline::CopyConfig() { return Confirm(kFloppyConfig); }
+bool TBuildPipeline::CopyPackages() { return Confirm(kFloppyPackages); }
 
 }  // namespace tamrix

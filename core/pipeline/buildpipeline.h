@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "floppy/floppyverify.h"
 #include "pipeline/buildinput.h"
 #include "pipeline/buildlog.h"
 #include "pipeline/buildtexts.h"
@@ -119,6 +120,7 @@ private:
     bool WriteConfig();
     bool WritePackages();
     bool CheckSpace();
+    bool ComposeDisk();
     bool CopyArchive();
     bool CopyConfig();
     bool CopyPackages();
@@ -127,10 +129,13 @@ private:
     bool Save(const char* name, const std::vector<std::string>& lines);
     void Made(const char* name);
     void Deleted(const char* name);
-    bool Copy(const std::string& source, const char* target);
+    // The files the disk receives, in the order the copies put them there.
+    std::vector<TFloppyCopy> DiskFiles() const;
+    bool Confirm(const char* target);
 
     std::string Temp(const char* name) const { return FInput.TempDir + name; }
     std::string ImageFile() const { return FInput.AppDir + kBaseImageFile; }
+    std::string DiskImage() const { return Temp(kDiskImageFile); }
     bool NeedPPP() const { return NeedsPPP(FInput.Config.InetType); }
 
     TBuildInput FInput;
@@ -138,9 +143,13 @@ private:
     TTempFiles* FMade;
     std::optional<TBuildSpace> FSpace;
     TBuildLog FLog;
-    std::string FDetail;          // what became of the running stage, for the log
-    std::string FReason;          // why the running stage failed, in the user's words; "" for the log's
-    std::string FDifferentFile;   // the floppy file that did not read back as written
+    std::string FDetail;         // what became of the running stage, for the log
+    std::string FReason;         // why the running stage failed, in the user's words; "" for the log's
+    std::string FDifferentFile;  // the floppy file that did not read back as written
+    // The message of a space check that failed for another reason than the
+    // space: the disk could not be composed from the base image and the files.
+    std::string FComposeMessage;
+    std::string FDisk;            // the disk as drive A: receives it, once composed
     bool FDriveATouched = false;  // the image stage has begun
     // Drive A: from the image stage to the last read-back: no other program's
     // write lands in between, and the drive is checked once.

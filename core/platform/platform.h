@@ -60,6 +60,7 @@ inline constexpr std::uint32_t ERROR_FILE_EXISTS = 80;
 inline constexpr std::uint32_t ERROR_INVALID_PARAMETER = 87;
 inline constexpr std::uint32_t ERROR_DISK_FULL = 112;
 inline constexpr std::uint32_t ERROR_INSUFFICIENT_BUFFER = 122;
+inline constexpr std::uint32_t ERROR_INVALID_NAME = 123;
 inline constexpr std::uint32_t ERROR_NOT_LOCKED = 158;
 inline constexpr std::uint32_t ERROR_BUSY = 170;
 inline constexpr std::uint32_t ERROR_ALREADY_EXISTS = 183;
@@ -71,6 +72,7 @@ inline constexpr std::uint32_t ERROR_DEVICE_NOT_CONNECTED = 1167;
 inline constexpr std::uint32_t ERROR_UNRECOGNIZED_MEDIA = 1785;
 inline constexpr std::uint32_t ERROR_CANT_ACCESS_FILE = 1920;
 inline constexpr std::uint32_t ERROR_CANT_RESOLVE_FILENAME = 1921;
+inline constexpr std::uint32_t ERROR_FILE_CORRUPT = 1392;
 }  // namespace win
 
 // The sizes of the floppy formats a drive A: target can hold: 720 KB, 1.44 MB and 2.88 MB.
@@ -264,12 +266,18 @@ public:
     // itself keeps a volume between the calls (Windows locks it for the raw
     // write and mounts it for the copies), the hold has nothing to keep.
     virtual std::unique_ptr<DriveHold> HoldDriveA(const std::string& drive, DriveHoldRefusal& refusal, DriveUse use);
+    // Whether the file at `floppyPath`, which went onto drive A: inside the
+    // image the hold wrote and read back, is still on the disk in the drive:
+    // false, with GetLastError and LastErrorReason telling why, when the
+    // disk was taken out or changed since. True where the platform cannot
+    // tell one disk from another; the read-back of the files finds it there.
+    virtual bool StillOnDriveA(const std::string& /*floppyPath*/) { return true; }
     // The whole volume of drive A: as its medium holds it, never what a cache
     // keeps of it, so that all the floppy's files can be read back at the
     // cost of one read of the disk.
     virtual VolumeRead ReadDriveAVolume(std::string& /*volume*/) { return VolumeRead::NotOffered; }
     // The volume of drive A: with only its file system read from the medium
-    // (the boot sector, the FATs and every folder) and its files' clusters
+    // (the boot sector, the first FAT and every folder) and all else
     // left zero: what a look at the disk's folders needs, for a few dozen
     // sectors where the whole disk takes half a minute on a floppy. The whole
     // volume where the platform has no such read.

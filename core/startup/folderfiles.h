@@ -21,6 +21,9 @@ inline constexpr const char* kTarFile = "modules.tar";
 inline constexpr const char* kArchiveFile = "modules.tgz";
 inline constexpr const char* kConfigFile = "tamrix.cfg";
 inline constexpr const char* kPackagesFile = "packages";
+// The whole disk as drive A: receives it: the base image with the three
+// files above in their places.
+inline constexpr const char* kDiskImageFile = "disk.img";
 
 // Their places on the floppy are floppy/diskplaces.h's.
 

@@ -8,7 +8,8 @@ namespace tamrix {
 namespace {
 
 // What a build makes in its folder; the compressor's unfinished outputs are staletemp's to find.
-const char* const kRunFiles[] = {kModuleListFile, kManifestFile, kArchiveFile, kConfigFile, kPackagesFile};
+const char* const kRunFiles[] = {kModuleListFile, kManifestFile, kArchiveFile,
+                                 kConfigFile,     kPackagesFile, kDiskImageFile};
 
 // folder: a program path ending in a backslash.
 void RemoveProgramFiles(Platform& platform, const std::string& folder) {

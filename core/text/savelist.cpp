@@ -37,7 +37,10 @@ bool SaveLines(const std::string& fileName, const std::vector<std::string>& line
         content += line;
         content += '\n';
     }
+    return SaveBytes(fileName, content, error);
+}
 
+bool SaveBytes(const std::string& fileName, const std::string& content, std::uint32_t& error) {
     Platform& platform = CurrentPlatform();
     auto file = platform.CreateNew(fileName);
     if (!file) {
@@ -59,7 +62,7 @@ bool SaveLines(const std::string& fileName, const std::vector<std::string>& line
     file.reset();
 
     if (error != win::ERROR_SUCCESS) {
-        // A cut-off list reads as a shorter valid one; leave none behind.
+        // A cut-off file reads as a shorter valid one; leave none behind.
         platform.DeleteFile(fileName);
         return false;
     }

@@ -15,6 +15,8 @@ namespace tamrix {
 // then removed, and error holds the Windows error number of the cause.
 bool SaveLines(const std::string& fileName, const std::vector<std::string>& lines, std::uint32_t& error);
 bool SaveLines(const std::string& fileName, const std::vector<std::string>& lines);
+// The same for bytes written as they are.
+bool SaveBytes(const std::string& fileName, const std::string& content, std::uint32_t& error);
 
 // The message for a file that could not be written: it names the file and
 // the system's reason, and ends with the error number in parentheses.

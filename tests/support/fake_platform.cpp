@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "floppy/fatvolume.h"
 #include "floppy/floppyio.h"
+#include "text/parse.h"
 
 namespace tamrix::test {
 namespace {
@@ -415,6 +417,30 @@ bool FakePlatform::SectorService(bool write, const std::string& prefix, void* in
 void FakePlatform::Store(std::uint64_t offset, const void* data, std::size_t count) {
     if (disk_.size() < offset + count) disk_.resize(static_cast<std::size_t>(offset + count));
     std::memcpy(disk_.data() + offset, data, count);
+    diskWritten_ = diskWritten_ || count > 0;
+}
+
+void FakePlatform::MountDisk() {
+    diskWritten_ = false;
+    floppy_.clear();
+    const std::string disk(disk_.begin(), disk_.end());
+    const std::optional<TFatVolume> volume = ReadFatVolumeOf(disk);
+    if (!volume) return;
+    for (const auto& [folder, entries] : volume->Folders)
+        for (const TFatEntry& entry : entries.Entries) {
+            if (entry.Folder) continue;
+            const std::string path = "a:\\" + (folder.empty() ? "" : LowerCase(folder) + "\\") +
+                                     (entry.LongName.empty() ? LowerCase(entry.ShortName) : entry.LongName);
+            std::string contents;
+            if (ReadFatFile(disk, path, contents) == TFatLookup::Found) floppy_[path] = std::move(contents);
+        }
+}
+
+bool FakePlatform::StillOnDriveA(const std::string& floppyPath) {
+    Record("StillOnDriveA " + floppyPath);
+    if (const auto* error = Find(lostAt_, floppyPath)) return Fail(*error);
+    Succeed();
+    return true;
 }
 
 bool FakePlatform::WriteFile(RawHandle handle, const void* data, std::uint32_t count, std::uint32_t* written) {
@@ -490,6 +516,7 @@ bool FakePlatform::CloseHandle(RawHandle handle) {
     if (!KnownHandle(handle, line)) return false;
     Record(line);
     handles_.erase(handle);
+    if (diskWritten_) MountDisk();
     Succeed();
     return true;
 }

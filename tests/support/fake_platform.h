@@ -45,8 +45,10 @@ public:
     // handle's position, INT 26h requests at sector x 512).
     const std::vector<unsigned char>& Disk() const { return disk_; }
     std::size_t OpenHandles() const { return handles_.size(); }
-    // Files copied onto the floppy ("a:\..." targets), with their contents.
-    // OpenRead of such a path reads them back.
+    // The files on the floppy ("a:\..." paths in lower case), with their
+    // contents: those of the FAT volume the raw drive holds once a handle
+    // that wrote it closes, as the system mounts it again, and those copied
+    // or set since. OpenRead of such a path reads them back.
     const std::map<std::string, std::string>& FloppyFiles() const { return floppy_; }
     // Puts a file on the floppy, or changes one there (as a bad disk would).
     void SetFloppyFile(const std::string& path, std::string contents) { floppy_[path] = std::move(contents); }
@@ -99,6 +101,9 @@ public:
     // The INT 26h request of this index fails as a call.
     void FailRequest(std::size_t index, std::uint32_t error) { requestErrors_[index] = error; }
     void FailCopyTo(const std::string& target, std::uint32_t error) { copyErrors_[target] = error; }
+    // The disk is found taken out or changed when the build looks for the
+    // file `target` on it (StillOnDriveA fails with the error).
+    void LoseDiskAt(const std::string& target, std::uint32_t error) { lostAt_[target] = error; }
     void FailCreateNew(const std::string& path, std::uint32_t error) { createErrors_[path] = error; }
     void FailOpenRead(const std::string& path, std::uint32_t error) { openErrors_[path] = error; }
     // A file created at `path` takes `limit` bytes in all; a write beyond
@@ -139,6 +144,8 @@ public:
     std::string LastErrorReason() override;
     // Records "HoldDriveA", and "ReleaseDriveA" when the hold goes.
     std::unique_ptr<DriveHold> HoldDriveA(const std::string& drive, DriveHoldRefusal& refusal, DriveUse use) override;
+    // Records "StillOnDriveA a:\...".
+    bool StillOnDriveA(const std::string& floppyPath) override;
 
     // Used by the fake's file objects.
     void Record(std::string line) { calls_.push_back(std::move(line)); }
@@ -158,6 +165,8 @@ private:
     bool SectorService(bool write, const std::string& prefix, void* in, std::uint32_t inSize, void* out,
                        std::uint32_t outSize);
     void Store(std::uint64_t offset, const void* data, std::size_t count);
+    // The floppy's files become those of the volume the raw drive holds.
+    void MountDisk();
     // Reads the disk as the medium gives it back; the error of the first
     // unreadable sector in the range, or 0.
     std::uint32_t Load(std::uint64_t offset, void* into, std::size_t count);
@@ -177,6 +186,7 @@ private:
     std::size_t deviceWrites_ = 0;
     std::size_t requests_ = 0;
     std::map<std::string, std::string> floppy_;
+    bool diskWritten_ = false;  // since the last MountDisk
 
     std::optional<std::uint32_t> createFileError_;
     std::optional<std::uint64_t> diskSize_ = 1474560;
@@ -191,6 +201,7 @@ private:
     std::set<std::size_t> carry_;
     std::map<std::size_t, std::uint32_t> requestErrors_;
     std::map<std::string, std::uint32_t> copyErrors_;
+    std::map<std::string, std::uint32_t> lostAt_;
     std::map<std::string, std::uint32_t> createErrors_;
     std::map<std::string, std::uint32_t> openErrors_;
     std::map<std::string, std::uint64_t> writeLimits_;

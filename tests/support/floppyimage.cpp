@@ -52,12 +52,24 @@ std::string FloppyImage(std::uint64_t size) {
     Put16(b, 26, 2);  // heads
     b[510] = '\x55';
     b[511] = '\xAA';
+    // The "config" folder in the first cluster, as every base image brings it.
     for (int fat = 0; fat < 2; ++fat) {
         const std::size_t at = fatStart + fat * g->sectorsPerFat * kSector;
         b[at] = static_cast<char>(g->media);
         b[at + 1] = '\xFF';
         b[at + 2] = '\xFF';
+        b[at + 3] = '\xFF';
+        b[at + 4] = '\x0F';
     }
+    auto entry = [&](std::size_t at, const char* name, unsigned cluster) {
+        b.replace(at, 11, name);
+        b[at + 11] = 0x10;
+        Put16(b, at + 26, cluster);
+    };
+    entry(rootStart, "CONFIG     ", 2);
+    b.replace(dataStart, g->sectorsPerCluster * kSector, std::string(g->sectorsPerCluster * kSector, '\0'));
+    entry(dataStart, ".          ", 2);
+    entry(dataStart + 32, "..         ", 0);
     return b;
 }
 

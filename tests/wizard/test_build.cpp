@@ -27,7 +27,11 @@ TEST_F(BuildTest, EthernetBuildWritesTheImageArchiveAndConfiguration) {
     const QString figures = Find<QLabel>("lblDiskProgress")->text();
     EXPECT_TRUE(figures.startsWith("100 %")) << figures.toStdString();
 
-    EXPECT_EQ(std::string(platform.Disk().begin(), platform.Disk().end()), image);
+    // The base image with the files in it, as the build composed it.
+    const std::string disk(platform.Disk().begin(), platform.Disk().end());
+    EXPECT_EQ(disk, ReadAll(temp + "disk.img"));
+    EXPECT_EQ(disk.size(), image.size());
+    EXPECT_EQ(disk.substr(0, 512), image.substr(0, 512));
     const auto& floppy = platform.FloppyFiles();
     EXPECT_EQ(floppy.count("a:\\modules.tgz"), 1u);
     EXPECT_EQ(floppy.count("a:\\packages"), 0u);
@@ -123,12 +127,12 @@ TEST_P(StageFailureTest, EndsTheRunWithItsWarning) {
         EXPECT_EQ(created.back(), "CreateNew " + tempDir + c.lastCreated);
     }
     if (c.message == kArchiveFailed) {
-        EXPECT_FALSE(Copied("a:\\modules.tgz"));
+        EXPECT_FALSE(OnDisk("a:\\modules.tgz"));
     }
     // The files are all made in TEMP before the floppy is touched.
     if (c.message == kTempFilesFailed || c.message == kArchiveFailed || c.beforeDriveA) {
         EXPECT_TRUE(platform.Disk().empty());
-        EXPECT_TRUE(platform.CallsOf({"CopyFile"}).empty());
+        EXPECT_TRUE(platform.FloppyFiles().empty());
     }
     // A cut-off archive would read as a valid, shorter one.
     EXPECT_FALSE(fs::exists(temp + "modules.tar"));
@@ -139,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StageFailure{"refused lock", Connection::Dhcp,
                      [](BuildTest& test) { test.Fake().RefuseLock(win::ERROR_ACCESS_DENIED); }, kImageFailed, kNone,
-                     "tamrix.cfg"},
+                     "disk.img"},
         StageFailure{"missing image", Connection::Dhcp,
                      [](BuildTest& test) { fs::remove(test.app + "images/tamrix.img"); }, kImageFailed, kNone,
                      "tamrix.cfg", true},
@@ -157,15 +161,15 @@ INSTANTIATE_TEST_SUITE_P(
                      [](BuildTest& test) { fs::create_directories(test.temp + "modules.tgz/x"); }, kArchiveFailed,
                      kArchiveStage, "modules.tar"},
         StageFailure{"archive copy", Connection::Dhcp,
-                     [](BuildTest& test) { test.Fake().FailCopyTo("a:\\modules.tgz", win::ERROR_WRITE_PROTECT); },
-                     kArchiveCopyFailed, kArchiveStage, "tamrix.cfg"},
+                     [](BuildTest& test) { test.Fake().LoseDiskAt("a:\\modules.tgz", win::ERROR_MEDIA_CHANGED); },
+                     kArchiveCopyFailed, kArchiveStage, "disk.img"},
         StageFailure{
             "configuration copy", Connection::Dialup,
-            [](BuildTest& test) { test.Fake().FailCopyTo("a:\\config\\tamrix.cfg", win::ERROR_WRITE_PROTECT); },
-            kConfigCopyFailed, kCopyStage, "packages"},
+            [](BuildTest& test) { test.Fake().LoseDiskAt("a:\\config\\tamrix.cfg", win::ERROR_MEDIA_CHANGED); },
+            kConfigCopyFailed, kCopyStage, "disk.img"},
         StageFailure{"package list copy", Connection::PPPoE,
-                     [](BuildTest& test) { test.Fake().FailCopyTo("a:\\packages", win::ERROR_WRITE_PROTECT); },
-                     kPackagesCopyFailed, kCopyStage, "packages"},
+                     [](BuildTest& test) { test.Fake().LoseDiskAt("a:\\packages", win::ERROR_MEDIA_CHANGED); },
+                     kPackagesCopyFailed, kCopyStage, "disk.img"},
         // What a stage raises ends in that stage's warning, never in the error box.
         StageFailure{"missing required modules", Connection::Dhcp,
                      [](BuildTest& test) { fs::remove(test.app + "data/reqmods.txt"); }, kTempFilesFailed,
@@ -205,10 +209,10 @@ TEST_F(BuildTest, AFailureShowsItsReasonInTheBoxDetails) {
         {[](FakePlatform& fake) { fake.RefuseLock(win::ERROR_SHARING_VIOLATION); }, kImageFailed,
          "Failed to lock destination drive (32)"},
         {[](FakePlatform& fake) {
-             fake.FailCopyTo("a:\\config\\tamrix.cfg", win::ERROR_DISK_FULL);
-             fake.SetFailureReason("The file system that holds /srv/floppy.img is full.");
+             fake.LoseDiskAt("a:\\config\\tamrix.cfg", win::ERROR_MEDIA_CHANGED);
+             fake.SetFailureReason("The disk in /dev/fd0 was changed during the build.");
          },
-         kConfigCopyFailed, "The file system that holds /srv/floppy.img is full."},
+         kConfigCopyFailed, "The disk in /dev/fd0 was changed during the build."},
     };
     Answer(Connection::Dhcp);
     for (const auto& c : cases) {
@@ -281,7 +285,7 @@ TEST_F(BuildTest, PackageListFollowsTheConnectionOfEachBuild) {
     Answer(Connection::Dialup);
     CreateDisk();
     EXPECT_TRUE(Fields().NeedPPP());
-    EXPECT_TRUE(Copied("a:\\packages"));
+    EXPECT_TRUE(OnDisk("a:\\packages"));
     EXPECT_NE(ReadAll(temp + "tamrix.cfg").find("INETTYPE=PPP\n"), std::string::npos);
     // The modem disk leaves card 2 out entirely.
     EXPECT_EQ(ReadAll(temp + "modules").substr(ReadAll(temp + "modules").rfind("zlib_inflate\n")),
@@ -295,7 +299,7 @@ TEST_F(BuildTest, PackageListFollowsTheConnectionOfEachBuild) {
     EXPECT_EQ(OnlyBox(QMessageBox::Information), kSucceeded);
     EXPECT_FALSE(Fields().NeedPPP());
     EXPECT_FALSE(Created("packages"));
-    EXPECT_FALSE(Copied("a:\\packages"));
+    EXPECT_FALSE(OnDisk("a:\\packages"));
     const std::string config = ReadAll(temp + "tamrix.cfg");
     EXPECT_EQ(config.find("PPP"), std::string::npos);
     EXPECT_NE(config.find("INETTYPE=ETHERNET_DHCP\n"), std::string::npos);

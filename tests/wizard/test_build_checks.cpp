@@ -29,7 +29,7 @@ TEST_F(BuildTest, ASectorThatReadsBackDifferentEndsTheRunOnTheVerifyRow) {
     EXPECT_EQ(OnlyBox(QMessageBox::Warning), kSectorDiffers);
     EXPECT_EQ(Label("lblVerifyDisk"), "Error.");
     EXPECT_EQ(Status(), (Labels{"hidden", "hidden", "hidden"}));
-    EXPECT_TRUE(platform.FloppyFiles().empty());
+    EXPECT_TRUE(platform.CallsOf({"StillOnDriveA"}).empty());
     EXPECT_TRUE(ButtonsEnabled());
     // Such a disk holds no usable image: Next asks before it skips the step.
     EXPECT_FALSE(Fields().ImageWritten());
@@ -45,10 +45,9 @@ TEST_F(BuildTest, ASectorThatReadsBackDifferentEndsTheRunOnTheVerifyRow) {
 class SpoilingPlatform final : public FakePlatform {
 public:
     explicit SpoilingPlatform(std::string spoilt) : spoilt_(std::move(spoilt)) {}
-    bool CopyFile(const std::string& source, const std::string& target, bool failIfExists) override {
-        const bool copied = FakePlatform::CopyFile(source, target, failIfExists);
-        if (copied && target == spoilt_) SetFloppyFile(target, "spoilt");
-        return copied;
+    bool StillOnDriveA(const std::string& floppyPath) override {
+        if (floppyPath == spoilt_) SetFloppyFile(floppyPath, "spoilt");
+        return FakePlatform::StillOnDriveA(floppyPath);
     }
 
 private:

@@ -210,6 +210,7 @@ void TfrmTamrixWizard::RemoveTempFiles() {
     RemoveTempFile(made.Holds(tamrix::kArchiveFile), tamrix::kArchiveFile);
     RemoveTempFile(made.Holds(tamrix::kConfigFile), tamrix::kConfigFile);
     RemoveTempFile(made.Holds(tamrix::kPackagesFile), tamrix::kPackagesFile);
+    RemoveTempFile(made.Holds(tamrix::kDiskImageFile), tamrix::kDiskImageFile);
 }
 
 void TfrmTamrixWizard::RemoveTempFile(bool made, const std::string& fileName) {

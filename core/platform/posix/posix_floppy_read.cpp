@@ -75,7 +75,33 @@ VolumeRead PosixPlatform::ReadDriveAFileSystem(std::string& volume) {
     return VolumeRead::Read;
 }
 
+std::uint32_t PosixPlatform::HeldDiskFault() const {
+    if (held_ == nullptr || !held_->claim.Removable()) return 0;
+    // Asked about an I/O error that did not happen, the claim tells what became of the drive.
+    const std::uint32_t fault = held_->claim.FaultOf(EIO);
+    return fault == win::ERROR_IO_DEVICE ? 0 : fault;
+}
+
+bool PosixPlatform::StillOnDriveA(const std::string& /*floppyPath*/) {
+    const std::uint32_t fault = HeldDiskFault();
+    if (fault != 0) SetDriveFault(fault);
+    return fault == 0;
+}
+
 VolumeRead PosixPlatform::ReadDriveAVolume(std::string& volume) {
+    // The image's read-back holds the whole disk as its medium gave it, with
+    // nothing written since: the disk is not read a second time.
+    if (HeldTarget* held = held_; held != nullptr && !held->volume && !held->readBack.empty()) {
+        const auto size = posix::TargetSize(held->fd, held->blockDevice);
+        if (size && held->readBack.size() == *size) {
+            if (const std::uint32_t fault = HeldDiskFault()) {
+                SetDriveFault(fault);
+                return VolumeRead::Failed;
+            }
+            volume = held->readBack;
+            return VolumeRead::Read;
+        }
+    }
     // The build's volume came from the medium; only what the copies wrote
     // since has to be read from the disk again.
     if (HeldTarget* held = held_; held != nullptr && held->volume) {

@@ -63,6 +63,7 @@ public:
     std::uint32_t GetLastError() override;
     std::string LastErrorReason() override { return lastReason_; }
     std::unique_ptr<DriveHold> HoldDriveA(const std::string& drive, DriveHoldRefusal& refusal, DriveUse use) override;
+    bool StillOnDriveA(const std::string& floppyPath) override;
     VolumeRead ReadDriveAVolume(std::string& volume) override;
     VolumeRead ReadDriveAFileSystem(std::string& volume) override;
 
@@ -103,8 +104,8 @@ private:
         std::string path;
         posix::TargetClaim claim;
         // The target as it was read back from its medium after the last raw
-        // write, from the start on: once it is whole, the copies need not
-        // read the disk again.
+        // write, from the start on: once it is whole, neither the copies nor
+        // the read-back of the files read the disk again.
         std::string readBack;
         // The volume the copies of the build work on, loaded at the first
         // one; nobody else writes the target while it is held.
@@ -121,6 +122,10 @@ private:
     // checked and claimed for reading; nothing, with the error set, when it
     // cannot be read.
     std::unique_ptr<posix::CheckedVolume> VolumeFromMedium();
+    // The fault that ends the use of the held target when its disk was taken
+    // out or changed, or its drive unplugged, since it was claimed; 0 while
+    // the drive holds the disk it held.
+    std::uint32_t HeldDiskFault() const;
     // The volume of drive A: for a copy: the build's own while it holds the
     // drive, else one opened and claimed by name into `own`; nothing, with
     // the error set, when it may not be written now.

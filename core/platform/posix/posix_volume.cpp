@@ -322,7 +322,9 @@ std::uint32_t CheckedVolume::ReadFileSystem(std::string& volume) {
                 read[sector] = true;
             more = true;
         }
-        runs = FileSystemRuns(volume);
+        // The first FAT is the one a reader of the folders follows; the others
+        // would only add sectors to a look that must stay short on a floppy.
+        runs = FileSystemRuns(volume, TFatCopies::First);
     }
     return 0;
 }

@@ -59,7 +59,7 @@ public:
     // the Windows error, and `changedAt` the 0-based sector of the file
     // system that no longer holds what the volume should.
     bool ReadBackStored(std::string& medium, std::uint32_t& error, std::optional<std::size_t>& changedAt);
-    // The volume as the medium holds its file system (boot sector, FATs,
+    // The volume as the medium holds its file system (boot sector, first FAT,
     // folders), read unbuffered folder level by folder level, with every
     // other sector zero; the volume itself stays as it was. 0 or the Windows error.
     std::uint32_t ReadFileSystem(std::string& volume);

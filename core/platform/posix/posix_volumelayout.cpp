@@ -22,7 +22,7 @@ constexpr unsigned kFolder = 0x10, kVolumeLabel = 0x08, kLongName = 0x0F;
 
 }  // namespace
 
-std::vector<std::pair<std::size_t, std::size_t>> FileSystemRuns(const std::string& volume) {
+std::vector<std::pair<std::size_t, std::size_t>> FileSystemRuns(const std::string& volume, TFatCopies copies) {
     std::vector<std::pair<std::size_t, std::size_t>> runs;
     if (volume.size() < 512) return runs;
     const std::uint32_t sectorSize = Little16(volume, 11);
@@ -41,7 +41,9 @@ std::vector<std::pair<std::size_t, std::size_t>> FileSystemRuns(const std::strin
     const std::uint64_t dataStart = rootStart + rootBytes;
     const std::uint64_t size = std::min<std::uint64_t>(volume.size(), std::uint64_t(totalSectors) * sectorSize);
     if (dataStart > size) return runs;
-    runs.emplace_back(static_cast<std::size_t>(fatStart), static_cast<std::size_t>(rootStart - fatStart));
+    const std::uint64_t fatRun =
+        copies == TFatCopies::First ? std::uint64_t(fatSectors) * sectorSize : rootStart - fatStart;
+    runs.emplace_back(static_cast<std::size_t>(fatStart), static_cast<std::size_t>(fatRun));
     if (rootBytes != 0) runs.emplace_back(static_cast<std::size_t>(rootStart), static_cast<std::size_t>(rootBytes));
 
     const std::uint64_t clusterBytes = std::uint64_t(perCluster) * sectorSize;

@@ -11,9 +11,16 @@
 
 namespace tamrix::posix {
 
+// Which of a volume's FATs the runs cover.
+enum class TFatCopies {
+    All,    // every copy, as a check of the whole file system needs
+    First,  // the first alone, as readers of the volume follow it
+};
+
 // The byte runs (offset, length) of the volume's boot sector, FATs, root
 // folder and sub-folders, each run within the volume. Only the boot sector
 // when the volume makes no sense; every cluster is looked at once at most.
-std::vector<std::pair<std::size_t, std::size_t>> FileSystemRuns(const std::string& volume);
+std::vector<std::pair<std::size_t, std::size_t>> FileSystemRuns(const std::string& volume,
+                                                                TFatCopies fats = TFatCopies::All);
 
 }  // namespace tamrix::posix

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/win32/win32_fatimage.h"
+#include "platform/fatimage.h"
 #include "platform/win32/win32_imagedrive.h"
 #include "platform/win32/win32_reasons.h"
 #include "platform/win32/win32_text.h"
@@ -249,7 +249,7 @@ std::unique_ptr<PlatformFile> Win32Platform::OpenRead(const std::string& floppyO
             return nullptr;
         }
         std::string bytes;
-        if (const std::uint32_t code = win32::ReadFatFile(*volume, floppyOrFile, bytes); code != ERROR_SUCCESS) {
+        if (const std::uint32_t code = fatimage::ReadFatFile(*volume, floppyOrFile, bytes); code != ERROR_SUCCESS) {
             ::SetLastError(code);
             Failed(floppyOrFile, TargetAct::Read);
             return nullptr;
@@ -490,7 +490,7 @@ bool Win32Platform::CopyIntoImage(const std::string& source, const std::string& 
         Failed(image, TargetAct::Read);
         return false;
     }
-    if (const std::uint32_t code = win32::WriteFatFile(*volume, floppyPath, *data); code != ERROR_SUCCESS) {
+    if (const std::uint32_t code = fatimage::WriteFatFile(*volume, floppyPath, *data); code != ERROR_SUCCESS) {
         ::SetLastError(code);
         Failed(floppyPath, TargetAct::Copy);
         return false;

@@ -143,12 +143,8 @@ public:
         const auto calls = platform.CallsOf({"CreateNew"});
         return std::find(calls.begin(), calls.end(), "CreateNew " + tempDir + name) != calls.end();
     }
-    bool Copied(const std::string& target) {
-        for (const auto& call : platform.CallsOf({"CopyFile"}))
-            if (call.size() >= target.size() && call.compare(call.size() - target.size(), target.size(), target) == 0)
-                return true;
-        return false;
-    }
+    // Whether the disk in drive A: holds the file `target` ("a:\\packages").
+    bool OnDisk(const std::string& target) { return platform.FloppyFiles().count(target) > 0; }
 
     std::string app, temp, tempDir;
     std::string image;

@@ -141,7 +141,8 @@ TEST_F(BuildPipelineTest, ADryRunLeavesTheFloppyAlone) {
     EXPECT_TRUE(platform.Disk().empty());
     EXPECT_TRUE(platform.FloppyFiles().empty());
     EXPECT_TRUE(platform.DeviceCalls().empty());
-    for (const char* name : {kModuleListFile, kManifestFile, kArchiveFile, kConfigFile, kPackagesFile})
+    // The disk is composed all the same, ready to be looked at or written by hand.
+    for (const char* name : {kModuleListFile, kManifestFile, kArchiveFile, kConfigFile, kPackagesFile, kDiskImageFile})
         EXPECT_TRUE(fs::exists(temp + name)) << name;
     EXPECT_FALSE(fs::exists(temp + kTarFile));
 }
@@ -154,7 +155,7 @@ TEST_F(BuildPipelineTest, TheRecordHoldsTheFilesTheRunMadeAndTheirRemovalSparesT
         TBuildPipeline pipeline(input, observer, &made);
         ASSERT_TRUE(pipeline.Run().Succeeded);
     }
-    for (const char* name : {kModuleListFile, kManifestFile, kArchiveFile, kConfigFile}) {
+    for (const char* name : {kModuleListFile, kManifestFile, kArchiveFile, kConfigFile, kDiskImageFile}) {
         EXPECT_TRUE(made.Holds(name)) << name;
         EXPECT_TRUE(fs::exists(temp + name)) << name;
     }
@@ -163,18 +164,18 @@ TEST_F(BuildPipelineTest, TheRecordHoldsTheFilesTheRunMadeAndTheirRemovalSparesT
     EXPECT_FALSE(made.Holds(kPackagesFile));
     WriteAll(temp + kPackagesFile, "someone else's\n");
     made.RemoveFrom(platform, input.TempDir);
-    for (const char* name : {kModuleListFile, kManifestFile, kArchiveFile, kConfigFile})
+    for (const char* name : {kModuleListFile, kManifestFile, kArchiveFile, kConfigFile, kDiskImageFile})
         EXPECT_FALSE(fs::exists(temp + name)) << name;
     EXPECT_TRUE(fs::exists(temp + kPackagesFile));
     EXPECT_FALSE(made.Holds(kConfigFile));
 }
 
 TEST_F(BuildPipelineTest, AFailedStageEndsTheRunWithItsMessage) {
-    platform.FailCopyTo(kFloppyArchive, win::ERROR_WRITE_PROTECT);
-    platform.SetFailureReason("/srv/floppy.img is write-protected.");
+    platform.LoseDiskAt(kFloppyArchive, win::ERROR_MEDIA_CHANGED);
+    platform.SetFailureReason("The disk in /dev/fd0 was changed during the build.");
     const TBuildResult result = Run();
     // The platform's reason travels beside the fixed sentence, in the result and to the observer.
-    EXPECT_EQ(result.Reason, "/srv/floppy.img is write-protected.");
+    EXPECT_EQ(result.Reason, "The disk in /dev/fd0 was changed during the build.");
     EXPECT_EQ(observer.reason, result.Reason);
     EXPECT_FALSE(result.Succeeded);
     EXPECT_FALSE(result.VerificationFailed());
@@ -195,15 +196,20 @@ TEST_F(BuildPipelineTest, DriveAIsHeldOnceFromTheImageToTheLastReadBack) {
     for (const std::string& call : platform.Calls()) {
         const std::string word = call.substr(0, call.find(' '));
         if (word == "HoldDriveA" || word == "ReleaseDriveA" || word == "CreateFileA" || word == "+copy-archive" ||
-            word == "+verify-files" || word == "+finished" ||
+            word == "+verify-files" || word == "+finished" || word == "StillOnDriveA" ||
             (word == "CopyFile" && call.find(" a:\\") != std::string::npos) ||
             (word == "OpenRead" && call.find(" a:\\") != std::string::npos))
             drive.push_back(word);
     }
-    const std::vector<std::string> expected{"HoldDriveA", "CreateFileA", "+copy-archive", "CopyFile",
-                                            "CopyFile",   "CopyFile",    "+verify-files", "OpenRead",
-                                            "OpenRead",   "OpenRead",    "ReleaseDriveA", "+finished"};
+    // The files went on inside the image: the copy stages only look that the disk is still there.
+    const std::vector<std::string> expected{"HoldDriveA",    "CreateFileA",   "+copy-archive", "StillOnDriveA",
+                                            "StillOnDriveA", "StillOnDriveA", "+verify-files", "OpenRead",
+                                            "OpenRead",      "OpenRead",      "ReleaseDriveA", "+finished"};
     EXPECT_EQ(drive, expected);
+    // Each sector of the disk went to the drive once, in one pass.
+    std::uint64_t written = 0;
+    for (const std::string& call : platform.CallsOf({"WriteFile"})) written += std::stoull(call.substr(10));
+    EXPECT_EQ(written, 1474560u);
 }
 
 TEST_F(BuildPipelineTest, ADriveThatCannotBeHeldFailsTheImageStageInTheWritersWords) {
@@ -226,7 +232,7 @@ bool Saw(const RecordingObserver& observer, const std::string& event) {
     return std::find(observer.events.begin(), observer.events.end(), event) != observer.events.end();
 }
 
-TEST_F(BuildPipelineTest, ASectorThatReadsBackDifferentIsNamedAndNothingIsCopied) {
+TEST_F(BuildPipelineTest, ASectorThatReadsBackDifferentIsNamedAndTheCopiesDoNotRun) {
     platform.ChangeOnReadBack(7);
     const TBuildResult result = Run();
     EXPECT_FALSE(result.Succeeded);
@@ -237,7 +243,7 @@ TEST_F(BuildPipelineTest, ASectorThatReadsBackDifferentIsNamedAndNothingIsCopied
               "be damaged; try another floppy disk.");
     EXPECT_TRUE(Saw(observer, "-image ok"));
     EXPECT_TRUE(Saw(observer, "-verify-image failed"));
-    EXPECT_TRUE(platform.FloppyFiles().empty());
+    EXPECT_FALSE(Saw(observer, "+copy-archive"));
 }
 
 TEST_F(BuildPipelineTest, AFileThatReadsBackDifferentIsNamed) {
@@ -324,6 +330,33 @@ TEST_F(SpaceCheckTest, ADiskFilledToItsLastClusterIsBuiltAndOneClusterMoreIsRefu
     EXPECT_LT(refused.Space->FreeKB, refused.Space->NeededKB);
     EXPECT_TRUE(platform.DeviceCalls().empty());
     EXPECT_TRUE(platform.CallsOf({"CopyFile"}).empty());
+}
+
+// The disk that reaches drive A: is the base image with the build's files in
+// it, as mtools reads them and as fsck.fat finds a sound volume.
+TEST_F(SpaceCheckTest, TheDiskWrittenHoldsTheFilesAsMtoolsReadsThemInASoundVolume) {
+    Format(0);
+    // A base image may bring a configuration of its own; the build's takes its place.
+    WriteAll(temp + "old.cfg", std::string(3000, 'o'));
+    ASSERT_EQ(Shell("mcopy -i " + Image() + " " + temp + "old.cfg ::/config/tamrix.cfg").first, 0);
+    fs::remove(temp + "old.cfg");
+    input.Config.InetType = TInetType::PPPoE;
+    input.Config.PPPoE.UserName = "user";
+    ASSERT_TRUE(Run().Succeeded);
+    const std::string disk = temp + "written.img";
+    WriteAll(disk, std::string(platform.Disk().begin(), platform.Disk().end()));
+    ASSERT_EQ(ReadAll(disk), ReadAll(temp + kDiskImageFile));
+    for (const auto& [file, onDisk] :
+         {std::pair{kArchiveFile, "::/modules.tgz"}, std::pair{kConfigFile, "::/config/tamrix.cfg"},
+          std::pair{kPackagesFile, "::/packages"}}) {
+        const auto typed = Shell("mtype -i " + disk + " " + onDisk);
+        EXPECT_EQ(typed.first, 0) << onDisk << typed.second;
+        EXPECT_EQ(typed.second, ReadAll(temp + file)) << onDisk;
+    }
+    const auto listing = Shell("mdir -i " + disk + " ::/config");
+    EXPECT_NE(listing.second.find("tamrix   cfg"), std::string::npos) << listing.second;
+    const auto checked = Shell("fsck.fat -n " + disk);
+    EXPECT_EQ(checked.first, 0) << checked.second;
 }
 
 // The card page's estimate and the build's measure are one figure, in one

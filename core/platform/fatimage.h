@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A file written into the FAT12 volume of a floppy image held in memory:
-// what a copy onto "a:\..." does where drive A: is an image file, which
-// Windows mounts no volume on. The file replaces one of its name; its
-// folders must be there already, as the base image has them.
+// A file written into the FAT12 volume of a floppy image held in memory, as
+// a copy onto the mounted floppy would put it there: how a build composes
+// the disk before drive A: takes it, and what a copy onto "a:\..." does where
+// drive A: is an image file, which Windows mounts no volume on. The file
+// replaces one of its name; its folders must be there already, as the base
+// image has them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-namespace tamrix::win32 {
+namespace tamrix::fatimage {
 
 // Writes `data` as the file `floppyPath` ("a:\config\tamrix.cfg") into the
 // volume `image`; ERROR_SUCCESS, or the Windows error that tells why not
@@ -23,4 +25,4 @@ std::uint32_t WriteFatFile(std::string& image, const std::string& floppyPath, co
 // and ERROR_FILE_CORRUPT for a file whose clusters do not add up.
 std::uint32_t ReadFatFile(const std::string& image, const std::string& floppyPath, std::string& data);
 
-}  // namespace tamrix::win32
+}  // namespace tamrix::fatimage

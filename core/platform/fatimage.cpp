@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/win32/win32_fatimage.h"
+#include "platform/fatimage.h"
 
 #include <cstddef>
 #include <ctime>
 #include <optional>
 #include <vector>
 
-#include "platform/win32/win32_windows.h"
+#include "platform/platform.h"
 
-namespace tamrix::win32 {
+namespace tamrix::fatimage {
 namespace {
 
 std::uint32_t Get16(const std::string& b, std::size_t at) {
@@ -181,7 +181,11 @@ std::uint32_t FirstCluster(const std::string& image, std::size_t entry) { return
 void Stamp(std::string& image, std::size_t entry) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
     localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
     const std::uint32_t time = (static_cast<std::uint32_t>(local.tm_hour) << 11) |
                                (static_cast<std::uint32_t>(local.tm_min) << 5) |
                                (static_cast<std::uint32_t>(local.tm_sec) / 2);
@@ -216,22 +220,22 @@ std::uint32_t Write(TVolume& volume, const std::string& floppyPath, const std::s
     std::string& image = volume.Image();
     const TLayout& layout = volume.Layout();
     const std::vector<std::string> parts = PathParts(floppyPath);
-    if (parts.empty()) return ERROR_INVALID_NAME;
+    if (parts.empty()) return win::ERROR_INVALID_NAME;
     std::optional<std::uint32_t> folder;
-    if (!FolderOf(volume, parts, folder)) return ERROR_PATH_NOT_FOUND;
+    if (!FolderOf(volume, parts, folder)) return win::ERROR_PATH_NOT_FOUND;
     bool lower = false;
     const auto name = ShortName(parts.back(), lower);
-    if (!name) return ERROR_INVALID_NAME;
+    if (!name) return win::ERROR_INVALID_NAME;
     auto entries = volume.Entries(folder);
-    if (!entries) return ERROR_PATH_NOT_FOUND;
+    if (!entries) return win::ERROR_PATH_NOT_FOUND;
 
     // The file of the same name gives back its clusters first.
     std::optional<std::size_t> entry = FindEntry(image, *entries, *name);
     if (entry) {
-        if (static_cast<unsigned char>(image[*entry + 11]) & kFolder) return ERROR_ACCESS_DENIED;
+        if (static_cast<unsigned char>(image[*entry + 11]) & kFolder) return win::ERROR_ACCESS_DENIED;
         if (const std::uint32_t first = FirstCluster(image, *entry); first != 0) {
             const auto chain = volume.Chain(first);
-            if (!chain) return ERROR_FILE_CORRUPT;
+            if (!chain) return win::ERROR_FILE_CORRUPT;
             for (std::uint32_t cluster : *chain) volume.SetNext(cluster, 0);
         }
     } else {
@@ -246,11 +250,11 @@ std::uint32_t Write(TVolume& volume, const std::string& floppyPath, const std::s
     const std::size_t needed = (data.size() + layout.ClusterBytes - 1) / layout.ClusterBytes;
     // A folder that is full grows by a cluster; the root cannot.
     const bool grow = !entry;
-    if (grow && !folder) return ERROR_DISK_FULL;
+    if (grow && !folder) return win::ERROR_DISK_FULL;
     std::vector<std::uint32_t> free;
     for (std::uint32_t cluster = 2; cluster < layout.Clusters + 2 && free.size() < needed + (grow ? 1 : 0); ++cluster)
         if (volume.Next(cluster) == 0) free.push_back(cluster);
-    if (free.size() < needed + (grow ? 1 : 0)) return ERROR_DISK_FULL;
+    if (free.size() < needed + (grow ? 1 : 0)) return win::ERROR_DISK_FULL;
     if (grow) {
         const std::uint32_t added = free.back();
         free.pop_back();
@@ -276,45 +280,45 @@ std::uint32_t Write(TVolume& volume, const std::string& floppyPath, const std::s
     Stamp(image, *entry);
     Put16(image, *entry + 26, free.empty() ? 0 : free.front());
     Put32(image, *entry + 28, static_cast<std::uint32_t>(data.size()));
-    return ERROR_SUCCESS;
+    return win::ERROR_SUCCESS;
 }
 
 }  // namespace
 
 std::uint32_t WriteFatFile(std::string& image, const std::string& floppyPath, const std::string& data) {
     const std::optional<TLayout> layout = LayoutOf(image);
-    if (!layout) return ERROR_UNRECOGNIZED_MEDIA;
+    if (!layout) return win::ERROR_UNRECOGNIZED_MEDIA;
     std::string changed = image;
     TVolume volume(changed, *layout);
     const std::uint32_t result = Write(volume, floppyPath, data);
-    if (result == ERROR_SUCCESS) image.swap(changed);
+    if (result == win::ERROR_SUCCESS) image.swap(changed);
     return result;
 }
 
 std::uint32_t ReadFatFile(const std::string& image, const std::string& floppyPath, std::string& data) {
     const std::optional<TLayout> layout = LayoutOf(image);
-    if (!layout) return ERROR_UNRECOGNIZED_MEDIA;
+    if (!layout) return win::ERROR_UNRECOGNIZED_MEDIA;
     std::string copy = image;
     const TVolume volume(copy, *layout);
     const std::vector<std::string> parts = PathParts(floppyPath);
     std::optional<std::uint32_t> folder;
-    if (parts.empty() || !FolderOf(volume, parts, folder)) return ERROR_PATH_NOT_FOUND;
+    if (parts.empty() || !FolderOf(volume, parts, folder)) return win::ERROR_PATH_NOT_FOUND;
     bool lower = false;
     const auto name = ShortName(parts.back(), lower);
     const auto entries = volume.Entries(folder);
-    if (!name || !entries) return ERROR_FILE_NOT_FOUND;
+    if (!name || !entries) return win::ERROR_FILE_NOT_FOUND;
     const auto entry = FindEntry(image, *entries, *name);
-    if (!entry || (static_cast<unsigned char>(image[*entry + 11]) & kFolder)) return ERROR_FILE_NOT_FOUND;
+    if (!entry || (static_cast<unsigned char>(image[*entry + 11]) & kFolder)) return win::ERROR_FILE_NOT_FOUND;
     const std::size_t size = Get32(image, *entry + 28);
     data.clear();
     if (const std::uint32_t first = FirstCluster(image, *entry); first != 0) {
         const auto chain = volume.Chain(first);
-        if (!chain) return ERROR_FILE_CORRUPT;
+        if (!chain) return win::ERROR_FILE_CORRUPT;
         for (std::uint32_t cluster : *chain) data += image.substr(volume.ClusterAt(cluster), layout->ClusterBytes);
     }
-    if (data.size() < size) return ERROR_FILE_CORRUPT;
+    if (data.size() < size) return win::ERROR_FILE_CORRUPT;
     data.resize(size);
-    return ERROR_SUCCESS;
+    return win::ERROR_SUCCESS;
 }
 
-}  // namespace tamrix::win32
+}  // namespace tamrix::fatimage

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Files written into a floppy image's FAT12 volume, as the copies onto an
-// image file as drive A: on Windows write them, read back by the program's
-// own FAT reader.
+// Files written into a floppy image's FAT12 volume, as a build composes its
+// disk, read back by the program's own FAT reader.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,14 +8,14 @@
 #include "files.h"
 #include "floppy/fatvolume.h"
 #include "paths.h"
+#include "platform/fatimage.h"
 #include "platform/platform.h"
-#include "platform/win32/win32_fatimage.h"
 
 namespace tamrix {
 namespace {
 
-using win32::ReadFatFile;
-using win32::WriteFatFile;
+using fatimage::ReadFatFile;
+using fatimage::WriteFatFile;
 
 // The installation's base image: an empty FAT12 floppy with its config folder.
 std::string BaseImage() { return test::ReadAll(test::AppDir() + "images/tamrix.img"); }
@@ -27,7 +26,7 @@ std::string Read(const std::string& image, const char* path) {
     return bytes;
 }
 
-TEST(Win32FatImage, WrittenFilesReadBackAndReplaceThemselves) {
+TEST(FatImage, WrittenFilesReadBackAndReplaceThemselves) {
     std::string image = BaseImage();
     const std::string large(100000, 'x');
     ASSERT_EQ(WriteFatFile(image, "a:\\modules.tgz", large), win::ERROR_SUCCESS);
@@ -49,7 +48,7 @@ TEST(Win32FatImage, WrittenFilesReadBackAndReplaceThemselves) {
     EXPECT_EQ(after->FreeBytes(), before->FreeBytes());
 }
 
-TEST(Win32FatImage, WhatCannotBeWrittenLeavesTheImageAsItWas) {
+TEST(FatImage, WhatCannotBeWrittenLeavesTheImageAsItWas) {
     const std::string blank = BaseImage();
     const struct {
         const char* path;
@@ -72,7 +71,7 @@ TEST(Win32FatImage, WhatCannotBeWrittenLeavesTheImageAsItWas) {
     EXPECT_EQ(ReadFatFile(blank, "a:\\packages", back), win::ERROR_FILE_NOT_FOUND);
 }
 
-TEST(Win32FatImage, AFullFolderGrowsByACluster) {
+TEST(FatImage, AFullFolderGrowsByACluster) {
     std::string image = BaseImage();
     // A one-sector cluster holds 16 entries: ".", ".." and 14 more, then the folder grows.
     for (int i = 0; i < 20; ++i) {
