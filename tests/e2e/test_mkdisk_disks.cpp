@@ -13,6 +13,8 @@
 #include <QStackedWidget>
 
 #include <filesystem>
+#include <sstream>
+#include <vector>
 
 #include "files.h"
 #include "hash/md5crypt.h"
@@ -174,6 +176,46 @@ TEST_F(MkdiskDiskTest, ADeviceThatIsNoFloppyDriveIsRefusedAsSuch) {
         EXPECT_EQ(outcome.status, 2) << as << outcome.output;
         EXPECT_NE(outcome.output.find(said), std::string::npos) << as << outcome.output;
         EXPECT_EQ(outcome.output.find("group"), std::string::npos) << as << outcome.output;
+    }
+}
+
+// A whole build asks of the device what the disk needs and no more: each
+// sector written once and read back once, whatever the device's read-ahead,
+// and one flush; besides, the look for someone else's files reads the boot
+// sector of a blank disk, and the file system alone of a disk made before.
+TEST_F(MkdiskDiskTest, ABuildWritesAndReadsBackEachSectorOnce) {
+    constexpr double kSectors = 2880;
+    WriteFile(scratch + "floppy.raw", std::string(1474560, '\0'));
+    // Attached by losetup, so that no descriptor of this test holds the device while the command writes it.
+    const Outcome attached = RunShell("losetup --find --show " + Quote(scratch + "floppy.raw"));
+    ASSERT_EQ(attached.status, 0) << attached.output;
+    const std::string device = attached.output.substr(0, attached.output.find('\n'));
+    ASSERT_EQ(device.rfind("/dev/loop", 0), 0u) << device;
+    struct Detach {
+        std::string device;
+        ~Detach() { RunShell("losetup -d " + device); }
+    } detach{device};
+    const std::string name = device.substr(5);
+    // Where udev runs, its look at the new device is over before the counting starts.
+    RunShell("command -v udevadm >/dev/null && udevadm settle 2>/dev/null; true");
+    ASSERT_EQ(RunShell("echo 2560 > /sys/block/" + name + "/queue/read_ahead_kb").status, 0);
+    // Sectors read, sectors written and flushes so far, as the kernel counts them.
+    auto counters = [&] {
+        std::istringstream stat(ReadAll("/sys/block/" + name + "/stat"));
+        std::vector<double> fields;
+        for (double field; stat >> field;) fields.push_back(field);
+        return std::vector<double>{fields.at(2), fields.at(6), fields.at(15)};
+    };
+    for (const double lookedAt : {1.0, 25.0}) {
+        SCOPED_TRACE(lookedAt);
+        const std::vector<double> before = counters();
+        const Outcome outcome = Mkdisk("--drive " + device + " --quiet");
+        ASSERT_EQ(outcome.status, 0) << outcome.output;
+        const std::vector<double> after = counters();
+        // The boot sector, the first FAT, the root folder and the config folder of the disk before.
+        EXPECT_EQ(after[0] - before[0], kSectors + lookedAt);
+        EXPECT_EQ(after[1] - before[1], kSectors);
+        EXPECT_EQ(after[2] - before[2], 1);
     }
 }
 
