@@ -21,6 +21,6 @@ enum class TFatCopies {
 // folder and sub-folders, each run within the volume. Only the boot sector
 // when the volume makes no sense; every cluster is looked at once at most.
 std::vector<std::pair<std::size_t, std::size_t>> FileSystemRuns(const std::string& volume,
-                                                                TFatCopies fats = TFatCopies::All);
+                                                                TFatCopies copies = TFatCopies::All);
 
 }  // namespace tamrix::posix
