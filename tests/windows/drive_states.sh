@@ -82,14 +82,15 @@ row="an image file mapped as drive A: (Wine mounts no volume on a file)"
 head -c 1474560 /dev/urandom >"$work/floppy.img"
 map_fresh_a "$work/floppy.img"
 run 2 "tamrix-mkdisk: Invalid parameter (drive A:)." --answers "$(winpath "$answers")"
-cmp -s "$base" "$work/floppy.img" || fail "$row: the image file differs from the base image"
+# The disk went on whole before the read-back failed: the base image with the build's files.
+cmp -s -n 512 "$base" "$work/floppy.img" || fail "$row: the image file does not start with the base image"
+built_floppy "$work/floppy.img"
 
 row="a blank floppy in drive A:"
 head -c 1474560 /dev/urandom >"$work/blank.img"
 attach "$work/blank.img"
 map_fresh_a "$loop"
 run 0 "" --answers "$(winpath "$answers")"
-mcopy -s -o -i "$loop" "$work/a/"* ::/
 built_floppy "$loop"
 
 row="a new image file"

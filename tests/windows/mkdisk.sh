@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs tamrix-mkdisk.exe under Wine as a Windows user runs it, a whole build
 # from an answers file. Drive A: is mapped in the prefix's dosdevices: "a::"
-# the raw device, "a:" a folder holding the base image's files, where the
-# build copies its own; the folder's files are then put into the written
-# target and the floppy is checked here with fsck.fat, mtools, gzip and tar.
+# the raw device, "a:" a folder holding the base image's files (Wine mounts
+# no volume on a device). The build puts its files into the image before
+# the device takes it, so the floppy is checked here, as the device holds
+# it, with fsck.fat, mtools, gzip and tar.
 # Usage: mkdisk.sh <tamrix-mkdisk.exe> <base image> <answers file> <scratch folder>
 set -euo pipefail
 program=$1
@@ -26,8 +27,6 @@ attach "$work/loop.img"
 map_fresh_a "$loop"
 build
 [ "$status" -eq 0 ] || fail "status $status onto a loop device: $(cat "$work/err")"
-# The image went to the device; the build's files went through drive A:'s folder.
-mcopy -s -o -i "$loop" "$work/a/"* ::/
 fsck.fat -n "$loop" >"$work/fsck.out" 2>&1 || fail "fsck.fat finds faults: $(cat "$work/fsck.out")"
 listing=$(mdir -b -i "$loop" ::/ | sort | tr '\n' ' ')
 for name in ::/config/ ::/modules.tgz ::/packages; do

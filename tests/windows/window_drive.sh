@@ -29,7 +29,10 @@ attach "$work/floppy.img"
 map_fresh_a "$loop"
 row "a blank disk" ""
 cmp -s -n 512 "$base" "$loop" || fail "the disk does not start with the base image"
-[ -f "$work/a/config/tamrix.cfg" ] && [ -f "$work/a/modules.tgz" ] || fail "the build's files are not on the disk"
+fsck.fat -n "$loop" >"$work/fsck.out" 2>&1 || fail "fsck.fat: $(cat "$work/fsck.out")"
+for file in ::/config/tamrix.cfg ::/modules.tgz; do
+  mtype -i "$loop" "$file" >/dev/null || fail "the build's $file is not on the disk"
+done
 map_a
 rm -f "$work/chosen.img"
 echo "-- an image file chosen on the page"

@@ -369,7 +369,12 @@ bool Win32Platform::DeviceIoControl(RawHandle handle, std::uint32_t code, void* 
     return ok != 0;
 }
 
+bool Win32Platform::IsHeldDrive(RawHandle handle) const {
+    return win32::IsDriveLetter(held_) && NameOf(handle) == RawDriveName(held_);
+}
+
 bool Win32Platform::WriteFile(RawHandle handle, const void* data, std::uint32_t count, std::uint32_t* written) {
+    if (IsHeldDrive(handle)) readBack_.clear();
     DWORD put = 0;
     const BOOL ok = ::WriteFile(ToHandle(handle), data, count, &put, nullptr);
     if (written) *written = put;
@@ -382,6 +387,11 @@ bool Win32Platform::ReadFile(RawHandle handle, void* buffer, std::uint32_t count
     const BOOL ok = ::ReadFile(ToHandle(handle), buffer, count, &got, nullptr);
     if (read) *read = got;
     if (!ok) Failed(NameOf(handle), TargetAct::Read);
+    // The medium's bytes in order from the start, as the image's read-back reads them.
+    if (ok && IsHeldDrive(handle)) {
+        if (rawPosition_ == readBack_.size()) readBack_.append(static_cast<const char*>(buffer), got);
+        rawPosition_ += got;
+    }
     return ok != 0;
 }
 
@@ -390,6 +400,7 @@ bool Win32Platform::SetFilePointer(RawHandle handle, std::uint64_t offset) {
     distance.QuadPart = static_cast<LONGLONG>(offset);
     const BOOL ok = ::SetFilePointerEx(ToHandle(handle), distance, nullptr, FILE_BEGIN);
     if (!ok) Failed(NameOf(handle), TargetAct::Read);
+    if (ok && IsHeldDrive(handle)) rawPosition_ = offset;
     return ok != 0;
 }
 
@@ -420,9 +431,11 @@ public:
     Hold(Win32Platform& platform, const std::string& drive, HANDLE claim)
         : platform_(platform), claim_(claim), previous_(platform.held_) {
         platform.held_ = drive;
+        platform.readBack_.clear();
     }
     ~Hold() override {
         platform_.held_ = previous_;
+        platform_.readBack_.clear();
         if (claim_ != INVALID_HANDLE_VALUE) ::CloseHandle(claim_);
     }
     Hold(const Hold&) = delete;
@@ -458,6 +471,12 @@ std::unique_ptr<DriveHold> Win32Platform::HoldDriveA(const std::string& drive, D
 }
 
 VolumeRead Win32Platform::ReadDriveAVolume(std::string& volume) {
+    // The held drive was read back whole after its last write; the system's
+    // volume would only read the same sectors again.
+    if (win32::IsDriveLetter(held_) && IsFloppySize(readBack_.size())) {
+        volume = readBack_;
+        return VolumeRead::Read;
+    }
     const std::string image = HeldImage();
     if (image.empty()) return VolumeRead::NotOffered;
     const std::optional<std::string> bytes = ReadWhole(image);

@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -53,9 +54,16 @@ private:
     // The image file held as drive A:, empty while none is.
     std::string HeldImage() const;
     bool CopyIntoImage(const std::string& source, const std::string& floppyPath);
+    // Whether the handle is the raw device of the drive letter held.
+    bool IsHeldDrive(RawHandle handle) const;
 
     std::string installation_;  // the folder drive A: is kept off
     std::string held_;          // the drive value a build or a read holds, empty while none does
+    // The held drive's disk as its raw device gave it back since the last
+    // write, from the start on: once it is whole, the files' read-back finds
+    // them there rather than reading the disk again through the volume.
+    std::string readBack_;
+    std::uint64_t rawPosition_ = 0;  // where the next raw read of the held drive starts
 };
 
 }  // namespace tamrix
