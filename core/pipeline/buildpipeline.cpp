@@ -339,12 +339,10 @@ bool TBuildPipeline::CheckSpace() {
     FSpace = MeasureFloppySpace(base->Volume, files);
     FDetail =
         "need " + std::to_string(FSpace->NeededBytes) + " bytes, " + std::to_string(FSpace->FreeBytes) + " bytes free";
-    if (!FSpace->Fits) return false;
-    FDisk = base->Bytes;
-    return ComposeDisk();
+    return FSpace->Fits && ComposeDisk(base->Bytes);
 }
 
-bool TBuildPipeline::ComposeDisk() {
+bool TBuildPipeline::ComposeDisk(std::string disk) {
     // The disk is made whole here, so that drive A: takes each sector once,
     // in one pass, and is read back once: the files go into the base image's
     // volume as copies onto the mounted floppy would put them.
@@ -355,7 +353,7 @@ bool TBuildPipeline::ComposeDisk() {
             FDetail = file.Source + " cannot be read back to go onto the disk";
             return false;
         }
-        if (const std::uint32_t error = fatimage::WriteFatFile(FDisk, file.FloppyPath, bytes)) {
+        if (const std::uint32_t error = fatimage::WriteFatFile(disk, file.FloppyPath, bytes)) {
             FComposeMessage = buildtext::kImageFailed;
             FDetail = file.FloppyPath + " cannot go into the base image (" + std::to_string(error) + ")";
             FReason = "The base image \"" + CurrentPlatform().NativePath(ImageFile()) + "\" has no place for " +
@@ -366,7 +364,7 @@ bool TBuildPipeline::ComposeDisk() {
         }
     }
     std::uint32_t error = 0;
-    if (!SaveBytes(DiskImage(), FDisk, error)) {
+    if (!SaveBytes(DiskImage(), disk, error)) {
         FComposeMessage = buildtext::kTempFilesFailed;
         FDetail = SaveErrorText(DiskImage(), error);
         return false;

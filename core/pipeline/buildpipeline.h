@@ -120,7 +120,8 @@ private:
     bool WriteConfig();
     bool WritePackages();
     bool CheckSpace();
-    bool ComposeDisk();
+    // Puts the files into `disk`, the base image, and saves it as the disk drive A: receives.
+    bool ComposeDisk(std::string disk);
     bool CopyArchive();
     bool CopyConfig();
     bool CopyPackages();
@@ -149,7 +150,6 @@ private:
     // The message of a space check that failed for another reason than the
     // space: the disk could not be composed from the base image and the files.
     std::string FComposeMessage;
-    std::string FDisk;            // the disk as drive A: receives it, once composed
     bool FDriveATouched = false;  // the image stage has begun
     // Drive A: from the image stage to the last read-back: no other program's
     // write lands in between, and the drive is checked once.

@@ -228,6 +228,27 @@ TEST_F(BuildPipelineTest, ADriveThatCannotBeHeldFailsTheImageStageInTheWritersWo
     }
 }
 
+// A base image without the folder a file belongs in cannot make the disk:
+// it is refused by what it lacks before drive A: is touched.
+TEST_F(BuildPipelineTest, ABaseImageWithoutItsConfigFolderIsRefusedBeforeDriveAIsTouched) {
+    // The test image with its "config" folder taken out again: no entry, no cluster.
+    std::string blank = FloppyImage();
+    const std::size_t root = 512 + 2 * 9 * 512;
+    blank.replace(root, 32, std::string(32, '\0'));
+    for (const std::size_t fat : {512u, 512u + 9 * 512u}) blank.replace(fat + 3, 2, std::string(2, '\0'));
+    WriteAll(app + "images/tamrix.img", blank);
+    const TBuildResult result = Run();
+    EXPECT_FALSE(result.Succeeded);
+    EXPECT_EQ(result.Stage, TBuildStage::SpaceCheck);
+    EXPECT_EQ(result.Message, buildtext::kImageFailed);
+    EXPECT_NE(result.Reason.find("has no place for a:\\config\\tamrix.cfg: the folder it belongs in is missing."),
+              std::string::npos)
+        << result.Reason;
+    EXPECT_NE(result.Reason.find("Nothing was written to drive A:."), std::string::npos) << result.Reason;
+    EXPECT_TRUE(platform.DeviceCalls().empty());
+    EXPECT_FALSE(fs::exists(temp + kDiskImageFile));
+}
+
 bool Saw(const RecordingObserver& observer, const std::string& event) {
     return std::find(observer.events.begin(), observer.events.end(), event) != observer.events.end();
 }
