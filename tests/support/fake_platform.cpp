@@ -252,7 +252,6 @@ bool FakePlatform::DeleteFile(const std::string& path) {
 
 bool FakePlatform::CopyFile(const std::string& source, const std::string& target, bool failIfExists) {
     Record("CopyFile " + source + " " + target + (failIfExists ? " failIfExists" : ""));
-    if (const auto* error = Find(copyErrors_, target)) return Fail(*error);
     if (!IsFloppyTarget(target)) {
         const bool copied = SystemPlatform().CopyFile(source, target, failIfExists);
         if (!copied) TakeSystemError();

@@ -100,7 +100,6 @@ public:
     void SetCarry(std::size_t index) { carry_.insert(index); }
     // The INT 26h request of this index fails as a call.
     void FailRequest(std::size_t index, std::uint32_t error) { requestErrors_[index] = error; }
-    void FailCopyTo(const std::string& target, std::uint32_t error) { copyErrors_[target] = error; }
     // The disk is found taken out or changed when the build looks for the
     // file `target` on it (StillOnDriveA fails with the error).
     void LoseDiskAt(const std::string& target, std::uint32_t error) { lostAt_[target] = error; }
@@ -200,7 +199,6 @@ private:
     std::map<std::size_t, std::pair<std::uint32_t, std::uint32_t>> cutWrites_;
     std::set<std::size_t> carry_;
     std::map<std::size_t, std::uint32_t> requestErrors_;
-    std::map<std::string, std::uint32_t> copyErrors_;
     std::map<std::string, std::uint32_t> lostAt_;
     std::map<std::string, std::uint32_t> createErrors_;
     std::map<std::string, std::uint32_t> openErrors_;
