@@ -3,6 +3,7 @@
 // an outside tool doing the same work.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -91,27 +92,33 @@ inline std::string Bytes(std::size_t length, unsigned seed) {
 
 // Processes that only sleep, as a busy machine has them, each holding a few
 // descriptors and mappings of its own; all ended and reaped when destroyed.
+// Each is a program of its own (cat, waiting on a pipe that never brings a
+// byte), never a fork of the benchmark left running: a fork would share the
+// benchmark's pages, and every page the build then writes would be copied
+// for it first, which no process beside the program on a busy machine costs.
 class SleepingProcesses {
 public:
     explicit SleepingProcesses(int count) {
         int alive[2];
         if (::pipe(alive) != 0) std::exit(1);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, alive[0], 0);
+        posix_spawn_file_actions_addclose(&actions, alive[1]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        char program[] = "cat";
+        char* argv[] = {program, nullptr};
         for (int i = 0; i < count; ++i) {
-            const pid_t pid = ::fork();
-            if (pid < 0) break;
-            if (pid == 0) {
-                ::close(alive[1]);
-                char byte;
-                // Until the benchmark ends (its end of the pipe closes) or kills it.
-                while (::read(alive[0], &byte, 1) != 0) {}
-                ::_exit(0);
-            }
+            pid_t pid = 0;
+            if (posix_spawnp(&pid, program, &actions, nullptr, argv, environ) != 0) break;
             pids_.push_back(pid);
         }
+        posix_spawn_file_actions_destroy(&actions);
         ::close(alive[0]);
         alive_ = alive[1];
     }
     ~SleepingProcesses() {
+        // Each cat ends at the pipe's end.
         ::close(alive_);
         for (pid_t pid : pids_) ::kill(pid, SIGKILL);
         for (pid_t pid : pids_) ::waitpid(pid, nullptr, 0);

@@ -330,7 +330,7 @@ bool TBuildPipeline::CheckSpace() {
     for (const TFloppyCopy& file : DiskFiles()) files.push_back({file.FloppyPath, FileSize(file.Source)});
     // A base image that cannot make a floppy is refused here, before drive A: is touched.
     std::string refusal;
-    const std::optional<TBaseImage> base = ReadBaseImage(ImageFile(), refusal);
+    std::optional<TBaseImage> base = ReadBaseImage(ImageFile(), refusal);
     if (!base) {
         FDetail = refusal;
         FReason = refusal + " Nothing was written to drive A:.";
@@ -339,7 +339,7 @@ bool TBuildPipeline::CheckSpace() {
     FSpace = MeasureFloppySpace(base->Volume, files);
     FDetail =
         "need " + std::to_string(FSpace->NeededBytes) + " bytes, " + std::to_string(FSpace->FreeBytes) + " bytes free";
-    return FSpace->Fits && ComposeDisk(base->Bytes);
+    return FSpace->Fits && ComposeDisk(std::move(base->Bytes));
 }
 
 bool TBuildPipeline::ComposeDisk(std::string disk) {

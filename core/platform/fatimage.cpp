@@ -229,14 +229,15 @@ std::uint32_t Write(TVolume& volume, const std::string& floppyPath, const std::s
     auto entries = volume.Entries(folder);
     if (!entries) return win::ERROR_PATH_NOT_FOUND;
 
-    // The file of the same name gives back its clusters first.
+    // The file of the same name gives back its clusters, once the new one is sure to fit.
     std::optional<std::size_t> entry = FindEntry(image, *entries, *name);
+    std::vector<std::uint32_t> old;
     if (entry) {
         if (static_cast<unsigned char>(image[*entry + 11]) & kFolder) return win::ERROR_ACCESS_DENIED;
         if (const std::uint32_t first = FirstCluster(image, *entry); first != 0) {
             const auto chain = volume.Chain(first);
             if (!chain) return win::ERROR_FILE_CORRUPT;
-            for (std::uint32_t cluster : *chain) volume.SetNext(cluster, 0);
+            old = *chain;
         }
     } else {
         for (const std::size_t at : *entries) {
@@ -251,10 +252,15 @@ std::uint32_t Write(TVolume& volume, const std::string& floppyPath, const std::s
     // A folder that is full grows by a cluster; the root cannot.
     const bool grow = !entry;
     if (grow && !folder) return win::ERROR_DISK_FULL;
+    // Nothing changes before this: a write that cannot be done leaves the image as it was.
+    std::size_t freeCount = old.size();
+    for (std::uint32_t cluster = 2; cluster < layout.Clusters + 2 && freeCount < needed + (grow ? 1 : 0); ++cluster)
+        if (volume.Next(cluster) == 0) ++freeCount;
+    if (freeCount < needed + (grow ? 1 : 0)) return win::ERROR_DISK_FULL;
+    for (std::uint32_t cluster : old) volume.SetNext(cluster, 0);
     std::vector<std::uint32_t> free;
     for (std::uint32_t cluster = 2; cluster < layout.Clusters + 2 && free.size() < needed + (grow ? 1 : 0); ++cluster)
         if (volume.Next(cluster) == 0) free.push_back(cluster);
-    if (free.size() < needed + (grow ? 1 : 0)) return win::ERROR_DISK_FULL;
     if (grow) {
         const std::uint32_t added = free.back();
         free.pop_back();
@@ -288,11 +294,8 @@ std::uint32_t Write(TVolume& volume, const std::string& floppyPath, const std::s
 std::uint32_t WriteFatFile(std::string& image, const std::string& floppyPath, const std::string& data) {
     const std::optional<TLayout> layout = LayoutOf(image);
     if (!layout) return win::ERROR_UNRECOGNIZED_MEDIA;
-    std::string changed = image;
-    TVolume volume(changed, *layout);
-    const std::uint32_t result = Write(volume, floppyPath, data);
-    if (result == win::ERROR_SUCCESS) image.swap(changed);
-    return result;
+    TVolume volume(image, *layout);
+    return Write(volume, floppyPath, data);
 }
 
 std::uint32_t ReadFatFile(const std::string& image, const std::string& floppyPath, std::string& data) {

@@ -434,8 +434,12 @@ bool PosixPlatform::ReadFile(RawHandle handle, void* buffer, std::uint32_t count
     if (read) *read = static_cast<std::uint32_t>(got);
     // The medium's bytes in order from the start, as the image's read-back reads them.
     if (drive->held && drive->readsMedium && held_ != nullptr &&
-        static_cast<std::size_t>(position) == held_->readBack.size())
+        static_cast<std::size_t>(position) == held_->readBack.size()) {
+        // The whole target is read back in the end: room for it at once.
+        if (held_->readBack.empty())
+            if (const auto size = posix::TargetSize(drive->fd, drive->blockDevice)) held_->readBack.reserve(*size);
         held_->readBack.append(static_cast<const char*>(buffer), got);
+    }
     return true;
 }
 

@@ -65,6 +65,13 @@ TEST(FatImage, WhatCannotBeWrittenLeavesTheImageAsItWas) {
         EXPECT_EQ(WriteFatFile(image, each.path, each.data), each.error) << each.path;
         EXPECT_EQ(image, blank) << each.path;
     }
+    // A file too large to take the place of one already there leaves that one whole.
+    std::string holding = blank;
+    ASSERT_EQ(WriteFatFile(holding, "a:\\modules.tgz", "old"), win::ERROR_SUCCESS);
+    const std::string before = holding;
+    EXPECT_EQ(WriteFatFile(holding, "a:\\modules.tgz", std::string(1500000, 'x')), win::ERROR_DISK_FULL);
+    EXPECT_EQ(holding, before);
+    EXPECT_EQ(Read(holding, "a:\\modules.tgz"), "old");
     std::string nothing(1474560, '\0');
     EXPECT_EQ(WriteFatFile(nothing, "a:\\packages", ""), win::ERROR_UNRECOGNIZED_MEDIA);
     std::string back;
