@@ -123,7 +123,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.tamrix.example.org/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# mtools copies the files onto the floppy; the platform plugins show the window on a desktop.
+# mtools reads the files on the floppy; the platform plugins show the window on a desktop.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "mtools, qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/install/deb_finish.cmake)

@@ -38,7 +38,7 @@ struct TDiskRead {
 };
 
 // The files of the disk in `drive` (a drive value, platform/platform.h),
-// read through the platform from the disk's file system, as the build copied
+// read through the platform from the disk's file system, as the build put
 // them there.
 TDiskRead ReadDriveAFiles(const std::string& drive = kDriveA);
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where a disk of this program keeps its files on the floppy: what the build
-// copies there and what opening a disk reads back.
+// puts there and what opening a disk reads back.
 #pragma once
 
 #include <string>

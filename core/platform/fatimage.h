@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A file written into the FAT12 volume of a floppy image held in memory, as
 // a copy onto the mounted floppy would put it there: how a build composes
-// the disk before drive A: takes it, and what a copy onto "a:\..." does where
-// drive A: is an image file, which Windows mounts no volume on. The file
-// replaces one of its name; its folders must be there already, as the base
-// image has them.
+// the disk before drive A: takes it. The file replaces one of its name; its
+// folders must be there already, as the base image has them. And a file read
+// out of such a volume, as Windows reads one where drive A: is an image
+// file, which it mounts no volume on.
 #pragma once
 
 #include <cstdint>

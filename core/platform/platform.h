@@ -138,15 +138,15 @@ inline std::string RawDriveName(const std::string& drive) { return "\\\\.\\" + d
 
 // What a hold of drive A: is for.
 enum class DriveUse {
-    Build,  // the image's raw write, the copies and their read-backs
+    Build,  // the image's raw write and the read-backs of the image and its files
     Read,   // reading the floppy's files ("a:\..."), nothing written
 };
 
 // Drive A: kept for this program from a build's first write to its last
 // read-back, so nothing of another program's can land in between; released
 // when destroyed. While it lives, the drive A: calls of the platform (the
-// raw device, copies onto "a:\..." and reads of them) go through it rather
-// than checking and claiming the drive each time.
+// raw device and reads of "a:\...") go through it rather than checking and
+// claiming the drive each time.
 class DriveHold {
 public:
     virtual ~DriveHold() = default;
@@ -214,8 +214,6 @@ public:
     // file someone else planted; on POSIX mode 0600). Nothing on failure.
     virtual std::unique_ptr<PlatformFile> CreateNew(const std::string& path) = 0;
     virtual bool DeleteFile(const std::string& path) = 0;
-    // CopyFileA: with failIfExists false an existing target is replaced.
-    virtual bool CopyFile(const std::string& source, const std::string& target, bool failIfExists) = 0;
     virtual void Sleep(std::uint32_t milliseconds) = 0;
 
     // --- the run's own folder for its temporary files ---
@@ -264,7 +262,8 @@ public:
     // "a:\..." and the raw name of `drive` reach that target. Nothing, with
     // `refusal` telling why, when it may not be used now. Where the system
     // itself keeps a volume between the calls (Windows locks it for the raw
-    // write and mounts it for the copies), the hold has nothing to keep.
+    // write and mounts it for the reads of its files), the hold has nothing
+    // to keep.
     virtual std::unique_ptr<DriveHold> HoldDriveA(const std::string& drive, DriveHoldRefusal& refusal, DriveUse use);
     // Whether the file at `floppyPath`, which went onto drive A: inside the
     // image the hold wrote and read back, is still on the disk in the drive:

@@ -250,30 +250,6 @@ bool FakePlatform::DeleteFile(const std::string& path) {
     return deleted;
 }
 
-bool FakePlatform::CopyFile(const std::string& source, const std::string& target, bool failIfExists) {
-    Record("CopyFile " + source + " " + target + (failIfExists ? " failIfExists" : ""));
-    if (!IsFloppyTarget(target)) {
-        const bool copied = SystemPlatform().CopyFile(source, target, failIfExists);
-        if (!copied) TakeSystemError();
-        return copied;
-    }
-    if (failIfExists && floppy_.count(target)) return Fail(win::ERROR_FILE_EXISTS);
-    auto file = SystemPlatform().OpenRead(source);
-    if (!file) {
-        TakeSystemError();
-        return false;
-    }
-    std::string contents;
-    char chunk[8192];
-    for (std::int64_t got; (got = file->Read(chunk, sizeof chunk)) != 0;) {
-        if (got < 0) return Fail(win::ERROR_IO_DEVICE);
-        contents.append(chunk, static_cast<std::size_t>(got));
-    }
-    floppy_[target] = std::move(contents);
-    Succeed();
-    return true;
-}
-
 namespace {
 class FakeHold final : public DriveHold {
 public:

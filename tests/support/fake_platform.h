@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A platform for tests: records every call in order and answers as the test
 // says. File calls go to the real platform of the system (tests use real
-// scratch folders); the raw drive is a byte array in memory, copies to
-// "a:\..." land in a map, and nothing waits.
+// scratch folders); the raw drive is a byte array in memory, the floppy's
+// files ("a:\...") a map, and nothing waits.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +47,8 @@ public:
     std::size_t OpenHandles() const { return handles_.size(); }
     // The files on the floppy ("a:\..." paths in lower case), with their
     // contents: those of the FAT volume the raw drive holds once a handle
-    // that wrote it closes, as the system mounts it again, and those copied
-    // or set since. OpenRead of such a path reads them back.
+    // that wrote it closes, as the system mounts it again, and those set
+    // since. OpenRead of such a path reads them back.
     const std::map<std::string, std::string>& FloppyFiles() const { return floppy_; }
     // Puts a file on the floppy, or changes one there (as a bad disk would).
     void SetFloppyFile(const std::string& path, std::string contents) { floppy_[path] = std::move(contents); }
@@ -123,7 +123,6 @@ public:
     std::unique_ptr<PlatformFile> OpenRead(const std::string& path) override;
     std::unique_ptr<PlatformFile> CreateNew(const std::string& path) override;
     bool DeleteFile(const std::string& path) override;
-    bool CopyFile(const std::string& source, const std::string& target, bool failIfExists) override;
     void Sleep(std::uint32_t milliseconds) override;
     // The run folders are the real platform's, in the real TEMP folder given; only their making is recorded.
     std::optional<std::string> MakeRunFolder(const std::string& parent) override;

@@ -27,9 +27,6 @@ public:
     std::unique_ptr<PlatformFile> OpenRead(const std::string& path) override { return real().OpenRead(path); }
     std::unique_ptr<PlatformFile> CreateNew(const std::string& path) override { return real().CreateNew(path); }
     bool DeleteFile(const std::string& path) override { return real().DeleteFile(path); }
-    bool CopyFile(const std::string& source, const std::string& target, bool failIfExists) override {
-        return real().CopyFile(source, target, failIfExists);
-    }
     std::optional<std::string> MakeRunFolder(const std::string& parent) override {
         return real().MakeRunFolder(parent);
     }

@@ -34,22 +34,17 @@ run_case AnImageFileIsWrittenButWineRefusesItsDismount
 cmp "$base" "$work/floppy.img" || fail "the image file differs from the base image"
 run_case WineGrantsEveryLock
 
+# The build's files in the written floppy, read back through the folder.
 mkdir -p "$work/a" "$work/files"
-mcopy -s -n -i "$work/floppy.img" '::/*' "$work/a/"
-[ -d "$work/a/config" ] || fail "the written floppy has no config folder"
 head -c 20000 /dev/urandom >"$work/files/modules.tgz"
 printf 'LOCAL_IPADDR=192.168.0.1\nADMIN_AUTH=x\n' >"$work/files/tamrix.cfg"
 : >"$work/files/packages"
-map_a "$work/floppy.img" "$work/a"
-TAMRIX_FLOPPY_FILES="Z:${work//\//\\}\\files" run_case CopiesTheBuildsFilesOntoTheFloppy
-mcopy -s -o -i "$work/floppy.img" "$work/a/"* ::/
-listing=$(mdir -b -i "$work/floppy.img" ::/ | sort | tr '\n' ' ')
-[ "$listing" = "::/config/ ::/modules.tgz ::/packages " ] || fail "the floppy holds: $listing"
 for file in modules.tgz config/tamrix.cfg packages; do
-  mtype -i "$work/floppy.img" "::/$file" | cmp -s - "$work/files/$(basename "$file")" ||
-    fail "a:\\$file differs from what was copied"
+  mcopy -o -i "$work/floppy.img" "$work/files/$(basename "$file")" "::/$file"
 done
-fsck.fat -n "$work/floppy.img" >/dev/null || fail "fsck.fat finds faults"
+mcopy -s -n -i "$work/floppy.img" '::/*' "$work/a/"
+map_a "$work/floppy.img" "$work/a"
+TAMRIX_FLOPPY_FILES="Z:${work//\//\\}\\files" run_case ReadsTheBuildsFilesBackFromTheFloppy
 
 # A loop device of a floppy's size.
 target "$work/loop.img" 1474560

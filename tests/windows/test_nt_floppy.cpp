@@ -33,8 +33,8 @@ public:
 
 std::string BaseImage() { return test::ProgramPath(test::AppDir() + "images/tamrix.img"); }
 
-// The files the build copies onto the floppy, from the folder named by
-// TAMRIX_FLOPPY_FILES (the Linux side compares them with the floppy's).
+// The files the build puts on the floppy, from the folder named by
+// TAMRIX_FLOPPY_FILES (the Linux side put the same into the floppy's folder).
 std::string FilesDir() {
     const char* dir = std::getenv("TAMRIX_FLOPPY_FILES");
     return dir ? std::string(dir) + "\\" : std::string();
@@ -94,21 +94,16 @@ TEST(NTFloppy, WineGrantsEveryLock) {
     SystemPlatform().CloseHandle(first);
 }
 
-TEST(NTFloppy, CopiesTheBuildsFilesOntoTheFloppy) {
+// The files a build put on the floppy, read back through the drive's volume
+// as the build's read-back reads them.
+TEST(NTFloppy, ReadsTheBuildsFilesBackFromTheFloppy) {
     ASSERT_FALSE(FilesDir().empty()) << "TAMRIX_FLOPPY_FILES is not set";
-    Platform& platform = SystemPlatform();
-    EXPECT_TRUE(platform.CopyFile(FilesDir() + "modules.tgz", "a:\\modules.tgz", false)) << platform.GetLastError();
-    EXPECT_TRUE(platform.CopyFile(FilesDir() + "tamrix.cfg", "a:\\config\\tamrix.cfg", false))
-        << platform.GetLastError();
-    EXPECT_TRUE(platform.CopyFile(FilesDir() + "packages", "a:\\packages", false)) << platform.GetLastError();
-    // Copying again replaces the file, as a second build does.
-    EXPECT_TRUE(platform.CopyFile(FilesDir() + "tamrix.cfg", "a:\\config\\tamrix.cfg", false));
-    // What the build reads back from the floppy to verify it.
+    EXPECT_EQ(VerifyFloppyFile(FilesDir() + "modules.tgz", "a:\\modules.tgz"), TFileCheck::Same);
     EXPECT_EQ(VerifyFloppyFile(FilesDir() + "tamrix.cfg", "a:\\config\\tamrix.cfg"), TFileCheck::Same);
+    EXPECT_EQ(VerifyFloppyFile(FilesDir() + "packages", "a:\\packages"), TFileCheck::Same);
     EXPECT_EQ(VerifyFloppyFile(FilesDir() + "modules.tgz", "a:\\config\\tamrix.cfg"), TFileCheck::Differs);
     EXPECT_EQ(VerifyFloppyFile(FilesDir() + "packages", "a:\\nothing"), TFileCheck::Unreadable);
-    // The base image has no such folder, and a copy never makes one.
-    EXPECT_FALSE(platform.CopyFile(FilesDir() + "packages", "a:\\none\\packages", false));
+    EXPECT_EQ(VerifyFloppyFile(FilesDir() + "packages", "a:\\none\\packages"), TFileCheck::Unreadable);
 }
 
 // A target of half a floppy. Wine tells no disk length

@@ -230,50 +230,6 @@ bool PosixPlatform::DeleteFile(const std::string& path) {
     return true;
 }
 
-bool PosixPlatform::CopyFile(const std::string& source, const std::string& target, bool failIfExists) {
-    if (IsFloppyPath(source)) {
-        SetLastError(win::ERROR_NOT_SUPPORTED);
-        return false;
-    }
-    if (IsFloppyPath(target)) return CopyToFloppy(source, target, failIfExists);
-    return CopyPlain(source, target, failIfExists);
-}
-
-bool PosixPlatform::CopyPlain(const std::string& source, const std::string& target, bool failIfExists) {
-    auto in = OpenRead(source);
-    if (!in) return false;
-    struct stat st {};
-    if (failIfExists && ::lstat(NativePath(target).c_str(), &st) == 0) {
-        SetLastError(win::ERROR_FILE_EXISTS);
-        return false;
-    }
-    auto out = CreateNew(target);
-    if (!out) return false;
-    std::vector<char> buffer(64 * 1024);
-    bool ok = true;
-    for (;;) {
-        std::int64_t n = in->Read(buffer.data(), buffer.size());
-        if (n < 0) {
-            SetLastErrorFromErrno(errno);
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        if (out->Write(buffer.data(), static_cast<std::size_t>(n)) != n) {
-            SetLastErrorFromErrno(errno == 0 ? ENOSPC : errno);
-            ok = false;
-            break;
-        }
-    }
-    if (!out->Close() && ok) {
-        SetLastErrorFromErrno(errno);
-        ok = false;
-    }
-    // A half-copied file must not pass for the real one.
-    if (!ok) ::unlink(NativePath(target).c_str());
-    return ok;
-}
-
 void PosixPlatform::Sleep(std::uint32_t milliseconds) {
     timespec left{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
     while (::nanosleep(&left, &left) != 0 && errno == EINTR) {}

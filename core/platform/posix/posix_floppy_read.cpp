@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the floppy's FAT volume back from the disk itself, a file of it with
-// mtools or the whole volume at once: the target is checked and claimed as
-// for a copy (or is the build's hold), then flushed and its cached pages let
-// go before the volume is read, so a disk that did not keep what was copied
+// mtools or the whole volume at once: the target is checked and claimed for
+// reading (or is the build's hold), then flushed and its cached pages let go
+// before the volume is read, so a disk that did not keep what was written
 // onto it shows it here.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -55,8 +55,8 @@ std::unique_ptr<posix::CheckedVolume> PosixPlatform::VolumeFromMedium() {
     std::uint32_t refusal = 0;
     HeldTarget* held = held_;
     auto volume = held ? posix::CheckedVolume::OfHeld(held->fd, held->claim)
-                       : posix::CheckedVolume::Open(FloppyTarget(), posix::CheckedVolume::Access::Read, refusal);
-    if (!volume || (refusal = volume->Load(true)) != 0) {
+                       : posix::CheckedVolume::Open(FloppyTarget(), refusal);
+    if (!volume || (refusal = volume->Load()) != 0) {
         SetDriveFault(refusal);
         return nullptr;
     }
@@ -67,7 +67,7 @@ VolumeRead PosixPlatform::ReadDriveAFileSystem(std::string& volume) {
     std::uint32_t refusal = 0;
     HeldTarget* held = held_;
     auto checked = held ? posix::CheckedVolume::OfHeld(held->fd, held->claim)
-                        : posix::CheckedVolume::Open(FloppyTarget(), posix::CheckedVolume::Access::Read, refusal);
+                        : posix::CheckedVolume::Open(FloppyTarget(), refusal);
     if (!checked || (refusal = checked->ReadFileSystem(volume)) != 0) {
         SetDriveFault(refusal);
         return VolumeRead::Failed;
@@ -91,7 +91,7 @@ bool PosixPlatform::StillOnDriveA(const std::string& /*floppyPath*/) {
 VolumeRead PosixPlatform::ReadDriveAVolume(std::string& volume) {
     // The image's read-back holds the whole disk as its medium gave it, with
     // nothing written since: the disk is not read a second time.
-    if (HeldTarget* held = held_; held != nullptr && !held->volume && !held->readBack.empty()) {
+    if (HeldTarget* held = held_; held != nullptr && !held->readBack.empty()) {
         const auto size = posix::TargetSize(held->fd, held->blockDevice);
         if (size && held->readBack.size() == *size) {
             if (const std::uint32_t fault = HeldDiskFault()) {
@@ -100,23 +100,6 @@ VolumeRead PosixPlatform::ReadDriveAVolume(std::string& volume) {
             }
             volume = held->readBack;
             return VolumeRead::Read;
-        }
-    }
-    // The build's volume came from the medium; only what the copies wrote
-    // since has to be read from the disk again.
-    if (HeldTarget* held = held_; held != nullptr && held->volume) {
-        std::uint32_t fault = 0;
-        std::optional<std::size_t> changed;
-        if (held->volume->ReadBackStored(volume, fault, changed)) return VolumeRead::Read;
-        if (changed) {
-            SetLastError(fault, "Sector " + std::to_string(*changed + 1) + " of the disk in " + held->path +
-                                    " no longer holds what the build wrote there: another program wrote to the disk "
-                                    "during the build, or the disk did not keep it.");
-            return VolumeRead::Failed;
-        }
-        if (fault != 0) {
-            SetDriveFault(fault);
-            return VolumeRead::Failed;
         }
     }
     const auto medium = VolumeFromMedium();

@@ -21,8 +21,6 @@ struct MediumIdentity {
     std::uint64_t sequence = 0;
     bool known = false;      // a block device whose kernel tells the sequence
     bool removable = false;  // its disk can be taken out (a floppy drive, a card reader)
-
-    bool SameDrive(const MediumIdentity& other) const { return known && other.known && device == other.device; }
 };
 
 // open(2) of the drive A: target. The floppy driver refuses the first open

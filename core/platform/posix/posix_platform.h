@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The platform as a Linux user runs it. Drive A: is a file or block device:
 // the one a drive value names (chosen in the window or by tamrix-mkdisk
-// --drive), else TAMRIX_DRIVE_A, else /dev/fd0. Files on "a:\..." live in
-// the FAT volume of the target held for a build (else of the system's drive
-// A:) and are reached with mtools.
+// --drive), else TAMRIX_DRIVE_A, else /dev/fd0. Files on "a:\..." are read
+// out of the FAT volume of the target held for a build (else of the
+// system's drive A:) with mtools.
 #pragma once
 
 #include <sys/types.h>
@@ -43,7 +43,6 @@ public:
     std::unique_ptr<PlatformFile> OpenReadInside(const std::string& folder, const std::string& path) override;
     std::unique_ptr<PlatformFile> CreateNew(const std::string& path) override;
     bool DeleteFile(const std::string& path) override;
-    bool CopyFile(const std::string& source, const std::string& target, bool failIfExists) override;
     void Sleep(std::uint32_t milliseconds) override;
 
     std::optional<std::string> MakeRunFolder(const std::string& parent) override;
@@ -104,19 +103,14 @@ private:
         std::string path;
         posix::TargetClaim claim;
         // The target as it was read back from its medium after the last raw
-        // write, from the start on: once it is whole, neither the copies nor
-        // the read-back of the files read the disk again.
+        // write, from the start on: once it is whole, the read-back of the
+        // files does not read the disk again.
         std::string readBack;
-        // The volume the copies of the build work on, loaded at the first
-        // one; nobody else writes the target while it is held.
-        std::shared_ptr<posix::CheckedVolume> volume;
     };
     class Hold;
 
     std::optional<std::string> NativeTempFolder();
     std::optional<std::string> NativeExecutablePath();
-    bool CopyPlain(const std::string& source, const std::string& target, bool failIfExists);
-    bool CopyToFloppy(const std::string& source, const std::string& floppyPath, bool failIfExists);
     std::unique_ptr<PlatformFile> OpenFloppyFile(const std::string& floppyPath);
     // Drive A:'s volume read from the medium, through the build's hold or
     // checked and claimed for reading; nothing, with the error set, when it
@@ -126,10 +120,6 @@ private:
     // out or changed, or its drive unplugged, since it was claimed; 0 while
     // the drive holds the disk it held.
     std::uint32_t HeldDiskFault() const;
-    // The volume of drive A: for a copy: the build's own while it holds the
-    // drive, else one opened and claimed by name into `own`; nothing, with
-    // the error set, when it may not be written now.
-    posix::CheckedVolume* VolumeForCopy(std::unique_ptr<posix::CheckedVolume>& own);
     // Opens drive A: by its name for reading and writing, creating a virtual
     // floppy where one may be made; -1 with the last error set.
     int OpenDriveA(const std::string& path, bool& blockDevice, bool& created);
@@ -151,8 +141,8 @@ private:
     void SetWriteError(Drive& drive, int err);
     // The same, where the drive already told the Windows error `code`.
     void SetWriteFault(Drive& drive, std::uint32_t code, int err);
-    // Drive A: refused a copy or a read with `code`; a disk changed or
-    // taken out, or a drive unplugged, gets its reason.
+    // Drive A: could not be read, or no longer holds its disk, with `code`;
+    // a disk changed or taken out, or a drive unplugged, gets its reason.
     void SetDriveFault(std::uint32_t code, const std::string& target = {});
     // A write of `count` bytes from `start` that failed with `err` after
     // `done` of them: sets the error, and for a bad sector how far it got.

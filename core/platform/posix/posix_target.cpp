@@ -91,15 +91,6 @@ std::uint32_t CheckDevice(dev_t device, const std::vector<LoopBinding>& loops, d
     return 0;
 }
 
-// The disk the last raw write went onto. The files of a build belong on that
-// disk: writing files into the volume of the same drive with another disk in
-// it is refused, so they never land on a disk that was changed after the
-// image was written. Reading a disk (one put in to be opened) is not.
-MediumIdentity& ImageMedium() {
-    static MediumIdentity medium;
-    return medium;
-}
-
 // The kernel tells a lease holder of each opener with SIGIO, whose default
 // would end the program; the opener waits for us all the same.
 void KeepLeaseBreaksQuiet() {
@@ -224,10 +215,6 @@ std::uint32_t TargetClaim::Take(int& fd, TargetUse use) {
         holder_ = OtherProcessUsing(walk).value_or("");
         if (!holder_.empty()) refusal = win::ERROR_SHARING_VIOLATION;
     }
-    const MediumIdentity medium = MediumOf(fd);
-    if (refusal == 0 && use == TargetUse::VolumeWrite && medium.removable && medium.SameDrive(ImageMedium()) &&
-        medium.sequence != ImageMedium().sequence)
-        refusal = win::ERROR_MEDIA_CHANGED;
     if (refusal != 0) {
         for (int claim : claims) ::close(claim);
         if (leased) ::fcntl(fd, F_SETLEASE, F_UNLCK);
@@ -235,9 +222,8 @@ std::uint32_t TargetClaim::Take(int& fd, TargetUse use) {
         SetOfdLock(fd, F_UNLCK);
         return refusal;
     }
-    if (use == TargetUse::RawWrite) ImageMedium() = medium;
     fd_ = fd;
-    medium_ = medium;
+    medium_ = MediumOf(fd);
     leased_ = leased;
     beneath_ = std::move(claims);
     return 0;

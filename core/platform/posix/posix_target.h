@@ -17,9 +17,8 @@ namespace tamrix::posix {
 
 // How the target is to be used while it is held.
 enum class TargetUse {
-    RawWrite,     // this program writes the whole device
-    VolumeWrite,  // a tool (mtools) writes files into its volume
-    VolumeRead,   // a tool reads files out of its volume
+    RawWrite,    // this program writes the whole device
+    VolumeRead,  // a tool (mtools) reads files out of its volume
 };
 
 // What this program holds on the target: an OFD lock and a flock on the

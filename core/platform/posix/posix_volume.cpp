@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <new>
+#include <utility>
 
 #include "platform/posix/posix_medium.h"
 #include "platform/posix/posix_platform.h"
@@ -27,7 +27,7 @@ namespace {
 const std::string kConfiguration = "mtools_skip_check=1\ndrive a: file=\"/dev/fd/3\"\n";
 const std::vector<std::string> kToolEnvironment = {"MTOOLS_SKIP_CHECK=1", "MTOOLSRC=/dev/fd/4"};
 
-// What the writes back go by: a sector is the least a disk writes.
+// What the reads go by: a sector is the least a disk reads.
 constexpr std::size_t kSector = 512;
 
 bool WriteAllAt(int fd, const char* data, std::size_t count, off_t at) {
@@ -117,14 +117,6 @@ struct DirectBuffer {
     char* data;
 };
 
-// Writes bytes[at, at + length) of the volume unbuffered, as whole aligned
-// blocks taken from `bytes`.
-bool DirectWrite(int direct, const std::string& bytes, std::size_t at, std::size_t length) {
-    DirectBuffer buffer(length);
-    std::memcpy(buffer.data, bytes.data() + at, length);
-    return WriteAllAt(direct, buffer.data, length, static_cast<off_t>(at));
-}
-
 // Reads [at, at + length) unbuffered into `into` (resized to what came).
 bool DirectRead(int direct, std::string& into, std::size_t at, std::size_t length) {
     DirectBuffer buffer(length);
@@ -156,9 +148,8 @@ std::string VolumePath(const std::string& floppyPath) {
     return path;
 }
 
-std::unique_ptr<CheckedVolume> CheckedVolume::Open(const std::string& target, Access access, std::uint32_t& error) {
-    const int mode = access == Access::Read ? O_RDONLY : O_RDWR;
-    const int fd = OpenTargetByName(target, mode);
+std::unique_ptr<CheckedVolume> CheckedVolume::Open(const std::string& target, std::uint32_t& error) {
+    const int fd = OpenTargetByName(target, O_RDONLY);
     if (fd < 0) {
         error = errno == ENOENT ? win::ERROR_NOT_READY : WindowsErrorFromErrno(errno);
         return nullptr;
@@ -166,8 +157,7 @@ std::unique_ptr<CheckedVolume> CheckedVolume::Open(const std::string& target, Ac
     std::unique_ptr<CheckedVolume> volume(new CheckedVolume);
     volume->fd_ = fd;
     volume->ownsFd_ = true;
-    error =
-        volume->ownClaim_.Take(volume->fd_, access == Access::Read ? TargetUse::VolumeRead : TargetUse::VolumeWrite);
+    error = volume->ownClaim_.Take(volume->fd_, TargetUse::VolumeRead);
     if (error != 0) return nullptr;
     return volume;
 }
@@ -199,88 +189,19 @@ std::uint32_t CheckedVolume::PastTheCache(bool blockDevice) {
     return 0;
 }
 
-void CheckedVolume::Loaded(std::string bytes, bool fromMedium) {
-    loaded_ = std::move(bytes);
-    fromMedium_ = fromMedium;
-    stored_.clear();
-    if (copy_ >= 0) ::close(copy_);
-    copy_ = -1;
-}
-
-std::uint32_t CheckedVolume::Load(bool fromMedium) {
+std::uint32_t CheckedVolume::Load() {
     if (const std::uint32_t fault = StillInDrive()) return fault;
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return WindowsErrorFromErrno(errno);
     const auto size = TargetSize(fd_, S_ISBLK(st.st_mode));
     if (!size) return WindowsErrorFromErrno(errno);
-    if (fromMedium)
-        if (const std::uint32_t fault = PastTheCache(S_ISBLK(st.st_mode))) return fault;
+    if (const std::uint32_t fault = PastTheCache(S_ISBLK(st.st_mode))) return fault;
     std::string bytes;
     if (!ReadAllAt(fd_, bytes, 0, static_cast<std::size_t>(*size))) return claim_->FaultOf(errno);
-    Loaded(std::move(bytes), fromMedium);
+    loaded_ = std::move(bytes);
+    if (copy_ >= 0) ::close(copy_);
+    copy_ = -1;
     return 0;
-}
-
-void CheckedVolume::Adopt(std::string medium) { Loaded(std::move(medium), true); }
-
-bool CheckedVolume::ReadBackStored(std::string& medium, std::uint32_t& error, std::optional<std::size_t>& changedAt) {
-    error = 0;
-    changedAt.reset();
-    if (!fromMedium_) return false;
-    if ((error = StillInDrive()) != 0) return false;
-    // What the copies wrote, and the file system that finds it: a program
-    // that ignored the claim and wrote the boot sector, a FAT or a folder
-    // while the copies ran has spoilt the disk, whatever its files say.
-    std::vector<bool> wanted(loaded_.size() / kSector, false);
-    auto want = [&](std::size_t at, std::size_t length) {
-        for (std::size_t sector = at / kSector; sector < wanted.size() && sector * kSector < at + length; ++sector)
-            wanted[sector] = true;
-    };
-    for (const auto& [at, length] : stored_) want(at, length);
-    const std::vector<std::pair<std::size_t, std::size_t>> fileSystem = FileSystemRuns(loaded_);
-    for (const auto& [at, length] : fileSystem) want(at, length);
-
-    DirectMode direct(fd_);
-    struct stat st {};
-    const bool blockDevice = ::fstat(fd_, &st) == 0 && S_ISBLK(st.st_mode);
-    if (!direct.On() && (error = PastTheCache(blockDevice)) != 0) return false;
-    const std::size_t align = direct.On() ? DirectAlignment(fd_) : kSector;
-    medium = loaded_;
-    std::string sectors;
-    for (std::size_t sector = 0; sector < wanted.size();) {
-        if (!wanted[sector]) {
-            ++sector;
-            continue;
-        }
-        std::size_t end = sector;
-        while (end < wanted.size() && wanted[end]) ++end;
-        const auto [at, length] = Widened(sector * kSector, (end - sector) * kSector, align, loaded_.size());
-        bool read = direct.On() && DirectRead(fd_, sectors, at, length);
-        // A target that takes no unbuffered read of this kind is read past the cache let go.
-        if (!read && direct.On() && errno == EINVAL) {
-            direct.Off();
-            if ((error = PastTheCache(blockDevice)) != 0) return false;
-        }
-        if (!direct.On() && !read) read = ReadAllAt(fd_, sectors, at, length);
-        // A target that ends before sectors written to it is not the disk it was.
-        if (!read || sectors.size() != length) {
-            error = read ? win::ERROR_MEDIA_CHANGED : claim_->FaultOf(errno);
-            return false;
-        }
-        medium.replace(at, length, sectors);
-        sector = (at + length) / kSector;
-    }
-    for (const auto& [at, length] : fileSystem)
-        if (medium.compare(at, length, loaded_, at, length) != 0) {
-            for (std::size_t sector = at; sector < at + length; sector += kSector)
-                if (medium.compare(sector, kSector, loaded_, sector, kSector) != 0) {
-                    changedAt = sector / kSector;
-                    break;
-                }
-            error = win::ERROR_MEDIA_CHANGED;
-            return false;
-        }
-    return true;
 }
 
 std::uint32_t CheckedVolume::ReadFileSystem(std::string& volume) {
@@ -324,7 +245,7 @@ std::uint32_t CheckedVolume::ReadFileSystem(std::string& volume) {
         }
         // The first FAT is the one a reader of the folders follows; the others
         // would only add sectors to a look that must stay short on a floppy.
-        runs = FileSystemRuns(volume, TFatCopies::First);
+        runs = FileSystemRuns(volume);
     }
     return 0;
 }
@@ -346,49 +267,6 @@ ToolResult CheckedVolume::Run(const std::vector<std::string>& argv, const std::v
     ToolResult result = RunTool(argv, kToolEnvironment, passed);
     ::close(configuration);
     return result;
-}
-
-std::uint32_t CheckedVolume::Store() {
-    // No tool has seen the volume, so none changed it.
-    if (copy_ < 0) return 0;
-    std::string changed;
-    if (!ReadAllAt(copy_, changed, 0, loaded_.size() + 1)) return WindowsErrorFromErrno(errno);
-    // The tools never grow or shrink a volume; one that did is not this disk.
-    if (changed.size() != loaded_.size()) return win::ERROR_WRITE_FAULT;
-    // The disk may have been changed while the tools ran; an unbuffered write
-    // would land on the new one without a word, so look before writing.
-    if (const std::uint32_t fault = StillInDrive()) return fault;
-    // Each run of changed sectors in one unbuffered write (a 512-byte write
-    // through the cache would make the device read a whole page first),
-    // then one flush for them all.
-    DirectMode direct(fd_);
-    const std::size_t align = direct.On() ? DirectAlignment(fd_) : kSector;
-    bool wrote = false;
-    for (std::size_t at = 0; at < loaded_.size();) {
-        const std::size_t length = std::min(kSector, loaded_.size() - at);
-        if (changed.compare(at, length, loaded_, at, length) == 0) {
-            at += length;
-            continue;
-        }
-        std::size_t end = at + length;
-        while (end < loaded_.size()) {
-            const std::size_t next = std::min(kSector, loaded_.size() - end);
-            if (changed.compare(end, next, loaded_, end, next) == 0) break;
-            end += next;
-        }
-        const auto [from, count] = Widened(at, end - at, align, loaded_.size());
-        bool written = direct.On() && DirectWrite(fd_, changed, from, count);
-        // A target that takes no unbuffered write of this kind gets it through the cache.
-        if (!written && direct.On() && errno == EINVAL) direct.Off();
-        if (!direct.On() && !written) written = WriteAllAt(fd_, changed.data() + from, count, static_cast<off_t>(from));
-        if (!written) return claim_->FaultOf(errno);
-        stored_.emplace_back(from, count);
-        wrote = true;
-        at = from + count;
-    }
-    if (wrote && ::fdatasync(fd_) != 0) return claim_->FaultOf(errno);
-    loaded_ = std::move(changed);
-    return 0;
 }
 
 std::uint32_t CheckedVolume::DriveFault() const {

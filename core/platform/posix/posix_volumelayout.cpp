@@ -22,7 +22,7 @@ constexpr unsigned kFolder = 0x10, kVolumeLabel = 0x08, kLongName = 0x0F;
 
 }  // namespace
 
-std::vector<std::pair<std::size_t, std::size_t>> FileSystemRuns(const std::string& volume, TFatCopies copies) {
+std::vector<std::pair<std::size_t, std::size_t>> FileSystemRuns(const std::string& volume) {
     std::vector<std::pair<std::size_t, std::size_t>> runs;
     if (volume.size() < 512) return runs;
     const std::uint32_t sectorSize = Little16(volume, 11);
@@ -41,15 +41,13 @@ std::vector<std::pair<std::size_t, std::size_t>> FileSystemRuns(const std::strin
     const std::uint64_t dataStart = rootStart + rootBytes;
     const std::uint64_t size = std::min<std::uint64_t>(volume.size(), std::uint64_t(totalSectors) * sectorSize);
     if (dataStart > size) return runs;
-    const std::uint64_t fatRun =
-        copies == TFatCopies::First ? std::uint64_t(fatSectors) * sectorSize : rootStart - fatStart;
-    runs.emplace_back(static_cast<std::size_t>(fatStart), static_cast<std::size_t>(fatRun));
+    const std::uint64_t fatBytes = std::uint64_t(fatSectors) * sectorSize;
+    runs.emplace_back(static_cast<std::size_t>(fatStart), static_cast<std::size_t>(fatBytes));
     if (rootBytes != 0) runs.emplace_back(static_cast<std::size_t>(rootStart), static_cast<std::size_t>(rootBytes));
 
     const std::uint64_t clusterBytes = std::uint64_t(perCluster) * sectorSize;
     const auto clusters = static_cast<std::uint32_t>((size - dataStart) / clusterBytes);
     const bool fat12 = clusters < 4085;
-    const std::uint64_t fatBytes = std::uint64_t(fatSectors) * sectorSize;
     auto next = [&](std::uint32_t cluster) -> std::uint32_t {
         const std::uint64_t at = fat12 ? cluster + cluster / 2 : std::uint64_t(cluster) * 2;
         if (at + 1 >= fatBytes) return 0;

@@ -22,7 +22,6 @@
 // After <windows.h>, which it needs.
 #include <winioctl.h>
 #undef DeleteFile
-#undef CopyFile
 
 namespace tamrix {
 namespace {
@@ -296,24 +295,6 @@ bool Win32Platform::DeleteFile(const std::string& path) {
     return false;
 }
 
-bool Win32Platform::CopyFile(const std::string& source, const std::string& floppyOrFile, bool failIfExists) {
-    if (!HeldImage().empty() && win32::IsFloppyPath(floppyOrFile)) return CopyIntoImage(source, floppyOrFile);
-    const std::string target = OnHeldDrive(floppyOrFile);
-    const std::wstring from = SystemName(source);
-    if (::CopyFileW(from.c_str(), SystemName(target).c_str(), failIfExists ? TRUE : FALSE)) return true;
-    // The fault is the source's when that cannot be read, else the target's.
-    const DWORD code = ::GetLastError();
-    const bool sourceThere = ::GetFileAttributesW(from.c_str()) != INVALID_FILE_ATTRIBUTES;
-    ::SetLastError(code);
-    if (!sourceThere) {
-        Failed(source, TargetAct::Read);
-    } else {
-        NoteMissingDrive(target);
-        Failed(target, TargetAct::Copy);
-    }
-    return false;
-}
-
 void Win32Platform::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
 
 #pragma GCC diagnostic push
@@ -495,37 +476,6 @@ std::string Win32Platform::HeldImage() const {
 std::string Win32Platform::OnHeldDrive(const std::string& path) const {
     if (!win32::IsDriveLetter(held_) || !win32::IsFloppyPath(path)) return path;
     return held_.substr(0, 1) + path.substr(1);
-}
-
-bool Win32Platform::CopyIntoImage(const std::string& source, const std::string& floppyPath) {
-    const std::string image = HeldImage();
-    const std::optional<std::string> data = ReadWhole(source);
-    if (!data) {
-        Failed(source, TargetAct::Read);
-        return false;
-    }
-    std::optional<std::string> volume = ReadWhole(image);
-    if (!volume) {
-        Failed(image, TargetAct::Read);
-        return false;
-    }
-    if (const std::uint32_t code = fatimage::WriteFatFile(*volume, floppyPath, *data); code != ERROR_SUCCESS) {
-        ::SetLastError(code);
-        Failed(floppyPath, TargetAct::Copy);
-        return false;
-    }
-    HANDLE file = ::CreateFileW(SystemName(image).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
-    DWORD put = 0;
-    const bool written = file != INVALID_HANDLE_VALUE &&
-                         ::WriteFile(file, volume->data(), static_cast<DWORD>(volume->size()), &put, nullptr) &&
-                         put == volume->size() && ::FlushFileBuffers(file);
-    const DWORD code = ::GetLastError();
-    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
-    if (written) return true;
-    ::SetLastError(code);
-    Failed(image, TargetAct::Write);
-    return false;
 }
 
 Platform& SystemPlatform() {

@@ -25,7 +25,6 @@ public:
     std::unique_ptr<PlatformFile> OpenReadInside(const std::string& folder, const std::string& path) override;
     std::unique_ptr<PlatformFile> CreateNew(const std::string& path) override;
     bool DeleteFile(const std::string& path) override;
-    bool CopyFile(const std::string& source, const std::string& target, bool failIfExists) override;
     void Sleep(std::uint32_t milliseconds) override;
 
     std::optional<std::string> MakeRunFolder(const std::string& parent) override;
@@ -53,7 +52,6 @@ private:
     std::string OnHeldDrive(const std::string& path) const;
     // The image file held as drive A:, empty while none is.
     std::string HeldImage() const;
-    bool CopyIntoImage(const std::string& source, const std::string& floppyPath);
     // Whether the handle is the raw device of the drive letter held.
     bool IsHeldDrive(RawHandle handle) const;
 

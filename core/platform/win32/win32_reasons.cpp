@@ -56,8 +56,6 @@ const TReasonEntry kReasons[] = {
     {ERROR_SHARING_VIOLATION, kAnyAct, kInUse, "{file} is in use by another program."},
     {ERROR_LOCK_VIOLATION, kAnyAct, kInUse, "{file} is in use by another program."},
     {ERROR_BUSY, kAnyAct, kInUse, "{file} is in use by another program."},
-    {ERROR_DISK_FULL, static_cast<int>(TargetAct::Copy), "The disk in {drive} is full.",
-     "The disk that holds {file} is full."},
     {ERROR_DISK_FULL, kAnyAct, "{drive} has no room for the whole image.", "The disk that holds {file} is full."},
     {ERROR_HANDLE_DISK_FULL, kAnyAct, "{drive} has no room for the whole image.",
      "The disk that holds {file} is full."},

@@ -16,7 +16,6 @@ enum class TargetAct {
     Claim,  // locking or dismounting the drive's volume
     Write,  // writing, or bringing a write to the medium
     Read,   // reading a file or the drive
-    Copy,   // copying a file onto the floppy (or anywhere)
 };
 
 // The reason for the Windows error `code`, met while doing `act` with

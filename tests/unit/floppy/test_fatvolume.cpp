@@ -65,7 +65,7 @@ protected:
         return path;
     }
 
-    // Copies the files with mcopy as the build does; true when all went on.
+    // Copies the files with mcopy, as the build puts them on the disk; true when all went on.
     bool CopyAll(const std::vector<TFloppyFile>& files) {
         for (const TFloppyFile& file : files) {
             std::string volumePath = "::/" + file.FloppyPath.substr(3);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The image writer on the real POSIX platform: the installation's base image
-// written to a virtual floppy file, a file copied into its config folder,
-// and the result read back by mtools and checked by fsck.fat.
+// The image writer on the real POSIX platform: the installation's base image,
+// with a configuration file in its config folder as a build composes it,
+// written to a virtual floppy file, and the result read back by mtools and
+// checked by fsck.fat.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -56,23 +57,22 @@ protected:
     std::string image_;
 };
 
-TEST_F(PosixFloppyTest, BaseImageThenConfigurationFileMakeACleanFloppy) {
+TEST_F(PosixFloppyTest, BaseImageWithItsConfigurationFileMakesACleanFloppy) {
+    const std::string disk = dir_ + "disk.img", config = dir_ + "tamrix.cfg";
+    const std::string text = "HOSTNAME=tamrix\nLAN_IP=192.168.1.1\nADMIN_AUTH=abcdefghijklmnopqrstuv\n";
+    std::filesystem::copy_file(image_, disk);
+    WriteAll(config, text);
+    int status = 0;
+    Output("MTOOLS_SKIP_CHECK=1 mcopy -o -i " + disk + " " + config + " ::/config/tamrix.cfg", dir_, status);
+    ASSERT_EQ(status, 0);
+
     WriteAll(drive_, std::string(1474560, '\xF6'));  // an old disk's contents, all replaced
     PositionLog progress;
-    ASSERT_TRUE(WriteDiskImage(ProgramPath(image_), "A:", progress));
-    EXPECT_EQ(ReadAll(drive_), ReadAll(image_));
+    ASSERT_TRUE(WriteDiskImage(ProgramPath(disk), "A:", progress));
+    EXPECT_EQ(ReadAll(drive_), ReadAll(disk));
     EXPECT_EQ(progress.positions.front(), 0);
     EXPECT_EQ(progress.positions.back(), 100);
 
-    // A second copy replaces the first.
-    const std::string config = dir_ + "tamrix.cfg";
-    WriteAll(config, "HOSTNAME=first\n");
-    ASSERT_TRUE(CurrentPlatform().CopyFile(ProgramPath(config), "a:\\config\\tamrix.cfg", false));
-    const std::string text = "HOSTNAME=tamrix\nLAN_IP=192.168.1.1\nADMIN_AUTH=abcdefghijklmnopqrstuv\n";
-    WriteAll(config, text);
-    ASSERT_TRUE(CurrentPlatform().CopyFile(ProgramPath(config), "a:\\config\\tamrix.cfg", false));
-
-    int status = 0;
     EXPECT_EQ(Output("MTOOLS_SKIP_CHECK=1 mtype -i " + drive_ + " ::/config/tamrix.cfg", dir_, status), text);
     EXPECT_EQ(status, 0);
     Output("fsck.fat -n " + drive_, dir_, status);

@@ -33,10 +33,10 @@ TEST(FloppyVerify, FakeFloppyFileThatChangesOrGoesMissingIsFound) {
     WriteAll(dir + "modules.tgz", std::string(200000, 'm') + "end");
     test::FakePlatform fake;
     ScopedPlatform scoped(fake);
-    ASSERT_TRUE(fake.CopyFile(source, "a:\\modules.tgz", false));
+    const std::string contents = ReadAll(dir + "modules.tgz");
+    fake.SetFloppyFile("a:\\modules.tgz", contents);
     EXPECT_EQ(VerifyFloppyFile(source, "a:\\modules.tgz"), TFileCheck::Same);
 
-    std::string contents = fake.FloppyFiles().at("a:\\modules.tgz");
     const struct {
         std::string onFloppy;
         TFileCheck check;
@@ -59,7 +59,7 @@ TEST(FloppyVerify, FakeFloppyFileThatChangesOrGoesMissingIsFound) {
 
 // Where the platform reads the floppy's files one by one, all of them are
 // still read back, and the first that is wrong is the one named.
-TEST(FloppyVerify, FakeCopiesAreReadBackOneByOneUpToTheFirstWrongOne) {
+TEST(FloppyVerify, FakeFilesAreReadBackOneByOneUpToTheFirstWrongOne) {
     const std::string dir = test::MakeScratchDir("floppyverify_fakecopies");
     WriteAll(dir + "a", "archive");
     WriteAll(dir + "c", "config");
@@ -67,7 +67,8 @@ TEST(FloppyVerify, FakeCopiesAreReadBackOneByOneUpToTheFirstWrongOne) {
     ScopedPlatform scoped(fake);
     const std::vector<TFloppyCopy> copies{{ProgramPath(dir + "a"), "a:\\modules.tgz"},
                                           {ProgramPath(dir + "c"), "a:\\config\\tamrix.cfg"}};
-    for (const TFloppyCopy& copy : copies) ASSERT_TRUE(fake.CopyFile(copy.Source, copy.FloppyPath, false));
+    fake.SetFloppyFile("a:\\modules.tgz", "archive");
+    fake.SetFloppyFile("a:\\config\\tamrix.cfg", "config");
     EXPECT_EQ(VerifyFloppyFiles(copies).Check, TFileCheck::Same);
     fake.SetFloppyFile("a:\\config\\tamrix.cfg", "other");
     const TCopiesCheck found = VerifyFloppyFiles(copies);
@@ -92,6 +93,14 @@ protected:
                   0);
     }
     void TearDown() override { ::unsetenv("TAMRIX_DRIVE_A"); }
+    // Puts the file `native` onto the floppy image `image` as `floppyPath`
+    // ("a:\config\tamrix.cfg"), as a build composes its disk.
+    static void PutOnFloppy(const std::string& image, const std::string& native, const std::string& floppyPath) {
+        std::string path = floppyPath.substr(2);
+        for (char& c : path)
+            if (c == '\\') c = '/';
+        ASSERT_EQ(test::Shell("mcopy -o -i " + image + " " + native + " ::" + path).first, 0) << floppyPath;
+    }
     std::string dir_, drive_;
 };
 
@@ -101,8 +110,8 @@ TEST_F(PosixFloppyVerify, FileReadBackOutOfTheFatVolumeMatchesUntilTheDiskIsDama
     for (int i = 0; i < 70000; ++i) data += static_cast<char>('A' + (i * 7) % 26);
     WriteAll(dir_ + "tamrix.cfg", data);
     const std::string source = ProgramPath(dir_ + "tamrix.cfg");
+    PutOnFloppy(drive_, dir_ + "tamrix.cfg", "a:\\config\\tamrix.cfg");
     Platform& platform = CurrentPlatform();
-    ASSERT_TRUE(platform.CopyFile(source, "a:\\config\\tamrix.cfg", false)) << platform.GetLastError();
     EXPECT_EQ(VerifyFloppyFile(source, "a:\\config\\tamrix.cfg"), TFileCheck::Same);
 
     std::string disk = ReadAll(drive_);
@@ -119,9 +128,9 @@ TEST_F(PosixFloppyVerify, FileReadBackOutOfTheFatVolumeMatchesUntilTheDiskIsDama
     EXPECT_EQ(platform.GetLastError(), win::ERROR_NOT_READY);
 }
 
-// All the copies come back out of one read of the volume; each check finds
+// All the files come back out of one read of the volume; each check finds
 // its own file, damaged or missing, and a disk that is gone reads as such.
-TEST_F(PosixFloppyVerify, CopiesReadBackFromOneReadOfTheVolumeNameTheFirstWrongFile) {
+TEST_F(PosixFloppyVerify, FilesReadBackFromOneReadOfTheVolumeNameTheFirstWrongFile) {
     std::string config, packages;
     for (int i = 0; i < 3000; ++i) config += static_cast<char>('a' + (i * 5) % 26);
     for (int i = 0; i < 9000; ++i) packages += static_cast<char>('A' + (i * 11) % 26);
@@ -132,8 +141,7 @@ TEST_F(PosixFloppyVerify, CopiesReadBackFromOneReadOfTheVolumeNameTheFirstWrongF
                                           {ProgramPath(dir_ + "tamrix.cfg"), "a:\\config\\tamrix.cfg"},
                                           {ProgramPath(dir_ + "packages"), "a:\\packages"}};
     Platform& platform = CurrentPlatform();
-    for (const TFloppyCopy& copy : copies)
-        ASSERT_TRUE(platform.CopyFile(copy.Source, copy.FloppyPath, false)) << platform.GetLastError();
+    for (const TFloppyCopy& copy : copies) PutOnFloppy(drive_, platform.NativePath(copy.Source), copy.FloppyPath);
     EXPECT_EQ(VerifyFloppyFiles(copies).Check, TFileCheck::Same);
 
     const std::string good = ReadAll(drive_);
@@ -164,10 +172,10 @@ TEST_F(PosixFloppyVerify, CopiesReadBackFromOneReadOfTheVolumeNameTheFirstWrongF
 }
 
 // A build's hold: the image's read-back stands for the whole disk, so the
-// copies read nothing of it again and their read-back rereads only the
-// sectors they wrote; a disk that did not keep one of those is found out.
-TEST_F(PosixFloppyVerify, UnderAHoldTheCopiesAreReadBackFromTheSectorsTheyWrote) {
-    const std::string image = dir_ + "base.img";
+// files' read-back finds them there and the disk is read once; a read
+// without the hold comes from the disk itself.
+TEST_F(PosixFloppyVerify, UnderAHoldTheFilesAreReadBackFromTheImagesReadBack) {
+    const std::string image = dir_ + "disk.img";
     std::filesystem::copy_file(drive_, image);
     std::string config;
     for (int i = 0; i < 3000; ++i) config += static_cast<char>('a' + (i * 5) % 26);
@@ -175,11 +183,12 @@ TEST_F(PosixFloppyVerify, UnderAHoldTheCopiesAreReadBackFromTheSectorsTheyWrote)
     WriteAll(dir_ + "tamrix.cfg", config);
     const std::vector<TFloppyCopy> copies{{ProgramPath(dir_ + "modules.tgz"), "a:\\modules.tgz"},
                                           {ProgramPath(dir_ + "tamrix.cfg"), "a:\\config\\tamrix.cfg"}};
+    Platform& platform = CurrentPlatform();
+    for (const TFloppyCopy& copy : copies) PutOnFloppy(image, platform.NativePath(copy.Source), copy.FloppyPath);
     // Opened before the hold, so the disk can be spoilt behind the build's back.
     const int behind = ::open(drive_.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(behind, 0);
-    Platform& platform = CurrentPlatform();
-    TCopiesCheck good, spoilt;
+    TCopiesCheck good, afterTheReadBack;
     std::string volume;
     {
         DriveHoldRefusal refusal;
@@ -187,21 +196,21 @@ TEST_F(PosixFloppyVerify, UnderAHoldTheCopiesAreReadBackFromTheSectorsTheyWrote)
         ASSERT_TRUE(hold) << refusal.Code;
         TNoDiskProgress progress;
         ASSERT_TRUE(WriteDiskImage(ProgramPath(image), "A:", progress));
-        for (const TFloppyCopy& copy : copies)
-            ASSERT_TRUE(platform.CopyFile(copy.Source, copy.FloppyPath, false)) << platform.GetLastError();
         good = VerifyFloppyFiles(copies);
         ASSERT_EQ(platform.ReadDriveAVolume(volume), VolumeRead::Read);
         const std::size_t at = volume.find(config.substr(0, 64));
         ASSERT_NE(at, std::string::npos);
         const char other = static_cast<char>(volume[at + 2000] ^ 0x20);
         ASSERT_EQ(::pwrite(behind, &other, 1, static_cast<off_t>(at + 2000)), 1);
-        spoilt = VerifyFloppyFiles(copies);
+        afterTheReadBack = VerifyFloppyFiles(copies);
     }
     ::close(behind);
+    EXPECT_TRUE(volume == ReadAll(image));
     EXPECT_EQ(good.Check, TFileCheck::Same);
-    EXPECT_EQ(spoilt.Check, TFileCheck::Differs);
-    EXPECT_EQ(spoilt.Copy, 1u);
-    EXPECT_EQ(test::Shell("mtype -i " + drive_ + " ::/modules.tgz").second, std::string(30000, '\x1f'));
+    EXPECT_EQ(afterTheReadBack.Check, TFileCheck::Same);
+    const TCopiesCheck fromTheDisk = VerifyFloppyFiles(copies);
+    EXPECT_EQ(fromTheDisk.Check, TFileCheck::Differs);
+    EXPECT_EQ(fromTheDisk.Copy, 1u);
 }
 #endif
 

@@ -197,7 +197,6 @@ TEST_F(BuildPipelineTest, DriveAIsHeldOnceFromTheImageToTheLastReadBack) {
         const std::string word = call.substr(0, call.find(' '));
         if (word == "HoldDriveA" || word == "ReleaseDriveA" || word == "CreateFileA" || word == "+copy-archive" ||
             word == "+verify-files" || word == "+finished" || word == "StillOnDriveA" ||
-            (word == "CopyFile" && call.find(" a:\\") != std::string::npos) ||
             (word == "OpenRead" && call.find(" a:\\") != std::string::npos))
             drive.push_back(word);
     }
@@ -350,7 +349,6 @@ TEST_F(SpaceCheckTest, ADiskFilledToItsLastClusterIsBuiltAndOneClusterMoreIsRefu
                                    " KB free. Choose fewer network drivers and try again.");
     EXPECT_LT(refused.Space->FreeKB, refused.Space->NeededKB);
     EXPECT_TRUE(platform.DeviceCalls().empty());
-    EXPECT_TRUE(platform.CallsOf({"CopyFile"}).empty());
 }
 
 // The disk that reaches drive A: is the base image with the build's files in

@@ -287,29 +287,6 @@ TEST_F(PosixPlatformTest, DeleteFileRemovesAndReportsAMissingFile) {
     EXPECT_EQ(platform.GetLastError(), win::ERROR_FILE_NOT_FOUND);
 }
 
-TEST_F(PosixPlatformTest, CopyFileReplacesThroughTheSafeCreate) {
-    const std::string source = dir + "tamrix.cfg";
-    const std::string target = dir + "copy.cfg";
-    const std::string victim = dir + "victim";
-    const std::string content(200000, 'c');
-    WriteAll(source, content);
-    WriteAll(victim, "keep me");
-    ASSERT_EQ(::symlink(victim.c_str(), target.c_str()), 0);
-
-    EXPECT_FALSE(platform.CopyFile(Prog(source), Prog(target), true));
-    EXPECT_EQ(platform.GetLastError(), win::ERROR_FILE_EXISTS);
-
-    EXPECT_TRUE(platform.CopyFile(Prog(source), Prog(target), false));
-    EXPECT_EQ(ReadAll(target), content);
-    EXPECT_EQ(ModeOf(target) & 07777, 0600u);
-    EXPECT_TRUE(S_ISREG(ModeOf(target)));
-    EXPECT_EQ(ReadAll(victim), "keep me");
-
-    EXPECT_FALSE(platform.CopyFile(Prog(dir + "none"), Prog(dir + "made"), false));
-    EXPECT_EQ(platform.GetLastError(), win::ERROR_FILE_NOT_FOUND);
-    EXPECT_FALSE(std::filesystem::exists(dir + "made"));
-}
-
 TEST(PosixPlatformEnv, SleepWaitsAtLeastTheTimeAsked) {
     PosixPlatform platform;
     const auto start = std::chrono::steady_clock::now();

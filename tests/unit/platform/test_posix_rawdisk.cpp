@@ -5,19 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "files.h"
-#include "floppy/floppyio.h"
-#include "kernel_fixtures.h"
 #include "paths.h"
 #include "platform/posix/posix_platform.h"
 #include "shell.h"
@@ -34,12 +30,6 @@ const std::string kRawDriveA = "\\\\.\\A:";
 using test::ReadAll;
 using test::Shell;
 using test::WriteAll;
-
-std::string Prog(std::string native) {
-    for (char& c : native)
-        if (c == '/') c = '\\';
-    return native;
-}
 
 class RawDiskTest : public ::testing::Test {
 protected:
@@ -73,6 +63,23 @@ protected:
         EXPECT_TRUE(platform.DeviceIoControl(handle, win::FSCTL_LOCK_VOLUME, nullptr, 0, nullptr, 0, &returned))
             << platform.GetLastError();
         return handle;
+    }
+
+    // Puts `text` into `image` as its config/tamrix.cfg, as a build composes its disk.
+    void PutConfig(const std::string& image, const std::string& text) {
+        WriteAll(dir + "tamrix.cfg", text);
+        EXPECT_EQ(Shell("mcopy -o -i " + image + " " + dir + "tamrix.cfg ::/config/tamrix.cfg").first, 0) << image;
+    }
+
+    // The file as the platform reads it off drive A:, or the error that stopped it.
+    std::string ReadOffFloppy(const std::string& floppyPath) {
+        const auto file = platform.OpenRead(floppyPath);
+        if (!file) return "error " + std::to_string(platform.GetLastError());
+        std::string contents;
+        char buffer[4096];
+        for (std::int64_t n; (n = file->Read(buffer, sizeof buffer)) > 0;)
+            contents.append(buffer, static_cast<std::size_t>(n));
+        return contents;
     }
 
     bool Lock(RawHandle handle) {
@@ -193,54 +200,31 @@ TEST_F(RawDiskTest, VersionIsTheNtFamily) {
     EXPECT_EQ(info.dwPlatformId, win::VER_PLATFORM_WIN32_NT);
 }
 
-TEST_F(RawDiskTest, CopyToFloppyReplacesAFileInsideTheFatVolume) {
-    fs::copy_file(MakeBaseImage(), floppy);
-    const std::string cfg = dir + "tamrix.cfg";
-    WriteAll(cfg, "HOSTNAME=first\n");
-    ASSERT_TRUE(platform.CopyFile(Prog(cfg), "a:\\config\\tamrix.cfg", false)) << platform.GetLastError();
-    WriteAll(cfg, "LAN_IP=192.168.1.254\nADMIN_AUTH=abc\n");
-    ASSERT_TRUE(platform.CopyFile(Prog(cfg), "a:\\config\\tamrix.cfg", false)) << platform.GetLastError();
-    EXPECT_EQ(Shell("mtype -i " + floppy + " ::/config/tamrix.cfg"),
-              std::make_pair(0, std::string("LAN_IP=192.168.1.254\nADMIN_AUTH=abc\n")));
-
-    const std::string tgz(300000, '\x1f');
-    WriteAll(dir + "modules.tgz", tgz);
-    ASSERT_TRUE(platform.CopyFile(Prog(dir + "modules.tgz"), "A:\\modules.tgz", false));
-    EXPECT_TRUE(Shell("mtype -i " + floppy + " ::/modules.tgz").second == tgz);
-
-    EXPECT_FALSE(platform.CopyFile(Prog(cfg), "a:\\config\\tamrix.cfg", true));
-    EXPECT_EQ(platform.GetLastError(), win::ERROR_FILE_EXISTS);
-    EXPECT_EQ(Shell("fsck.fat -n " + floppy).first, 0);
-}
-
 // mtools reads "@@offset" and other marks into a name it is given, and
-// opens the name again: the copy must land in the very file that was checked.
-TEST_F(RawDiskTest, CopyLandsInTheCheckedFileWhateverItsName) {
-    const std::string neighbour = dir + "victim.img";
-    fs::copy_file(MakeBaseImage(), neighbour);
-    const std::string neighbourBefore = ReadAll(neighbour);
-    const std::string cfg = dir + "tamrix.cfg";
-    WriteAll(cfg, "HOSTNAME=tamrix\n");
+// opens the name again: a file read off the floppy must come from the very
+// file that was checked.
+TEST_F(RawDiskTest, ReadComesFromTheCheckedFileWhateverItsName) {
+    const std::string base = MakeBaseImage(), neighbour = dir + "victim.img";
+    fs::copy_file(base, neighbour);
+    PutConfig(neighbour, "HOSTNAME=victim\n");
+    PutConfig(base, "HOSTNAME=tamrix\n");
     for (const std::string name : {"victim.img@@0", "victim.img@@512", "$HOME.img", "~victim.img"}) {
         const std::string target = dir + name;
-        fs::copy_file(dir + "base.img", target, fs::copy_options::overwrite_existing);
+        fs::copy_file(base, target, fs::copy_options::overwrite_existing);
         ::setenv("TAMRIX_DRIVE_A", target.c_str(), 1);
-        ASSERT_TRUE(platform.CopyFile(Prog(cfg), "a:\\config\\tamrix.cfg", false)) << name;
-        fs::copy_file(target, dir + "check.img", fs::copy_options::overwrite_existing);
-        EXPECT_EQ(Shell("mtype -i " + dir + "check.img ::/config/tamrix.cfg"),
-                  std::make_pair(0, std::string("HOSTNAME=tamrix\n")))
-            << name;
-        EXPECT_TRUE(ReadAll(neighbour) == neighbourBefore) << name;
+        EXPECT_EQ(ReadOffFloppy("a:\\config\\tamrix.cfg"), "HOSTNAME=tamrix\n") << name;
     }
 }
 
 // A link swapped after the check (here by the tool's own start) must not
-// redirect the copy: the tool writes through the descriptor that was checked.
-TEST_F(RawDiskTest, LinkSwappedAfterTheCheckDoesNotRedirectTheCopy) {
+// redirect the read: the tool reads what came through the descriptor that
+// was checked.
+TEST_F(RawDiskTest, LinkSwappedAfterTheCheckDoesNotRedirectTheRead) {
     const std::string real = dir + "real.img", decoy = dir + "decoy.img";
     fs::copy_file(MakeBaseImage(), real);
     fs::copy_file(dir + "base.img", decoy);
-    const std::string decoyBefore = ReadAll(decoy);
+    PutConfig(real, "HOSTNAME=tamrix\n");
+    PutConfig(decoy, "HOSTNAME=decoy\n");
     fs::create_symlink(real, floppy);
 
     const std::string bin = dir + "bin/";
@@ -254,132 +238,10 @@ TEST_F(RawDiskTest, LinkSwappedAfterTheCheckDoesNotRedirectTheCopy) {
         ~RestorePath() { ::setenv("PATH", path.c_str(), 1); }
     } restore{path};
 
-    const std::string cfg = dir + "tamrix.cfg";
-    WriteAll(cfg, "HOSTNAME=tamrix\n");
-    ASSERT_TRUE(platform.CopyFile(Prog(cfg), "a:\\config\\tamrix.cfg", false)) << platform.GetLastError();
+    EXPECT_EQ(ReadOffFloppy("a:\\config\\tamrix.cfg"), "HOSTNAME=tamrix\n");
     EXPECT_EQ(fs::read_symlink(floppy), decoy);  // the swap did happen
-    EXPECT_EQ(Shell("mtype -i " + real + " ::/config/tamrix.cfg"), std::make_pair(0, std::string("HOSTNAME=tamrix\n")));
-    EXPECT_TRUE(ReadAll(decoy) == decoyBefore);
 }
 
-TEST_F(RawDiskTest, CopyToFloppyFailsWithAWindowsErrorAndWritesNothing) {
-    fs::copy_file(MakeBaseImage(), floppy);
-    const std::string cfg = dir + "tamrix.cfg";
-    WriteAll(cfg, "X=1\n");
-    WriteAll(dir + "huge", std::string(1500000, 'h'));
-    const std::string before = ReadAll(floppy);
-    struct Case {
-        std::string source;
-        std::string target;
-        std::uint32_t error;
-    } cases[] = {
-        {cfg, "a:\\packages\\tamrix.cfg", win::ERROR_PATH_NOT_FOUND},  // no folder is ever created
-        {cfg, "a:\\config\\deeper\\tamrix.cfg", win::ERROR_PATH_NOT_FOUND},
-        {dir + "none", "a:\\packages", win::ERROR_FILE_NOT_FOUND},
-        {dir, "a:\\packages", win::ERROR_ACCESS_DENIED},  // a folder is no file
-        {cfg, "a:\\", win::ERROR_INVALID_PARAMETER},
-    };
-    for (const Case& c : cases) {
-        EXPECT_FALSE(platform.CopyFile(Prog(c.source), c.target, false)) << c.target;
-        EXPECT_EQ(platform.GetLastError(), c.error) << c.target;
-    }
-    EXPECT_TRUE(ReadAll(floppy) == before);
-
-    EXPECT_FALSE(platform.CopyFile(Prog(dir + "huge"), "a:\\modules.tgz", false));
-    EXPECT_EQ(platform.GetLastError(), win::ERROR_DISK_FULL);
-    EXPECT_NE(Shell("mdir -i " + floppy + " -b ::/modules.tgz").first, 0);
-
-    WriteAll(floppy, std::string(kFloppyBytes, '\0'));  // no FAT volume on it
-    EXPECT_FALSE(platform.CopyFile(Prog(cfg), "a:\\config\\tamrix.cfg", false));
-    EXPECT_EQ(platform.GetLastError(), win::ERROR_NOT_DOS_DISK);
-    fs::remove(floppy);
-    EXPECT_FALSE(platform.CopyFile(Prog(cfg), "a:\\config\\tamrix.cfg", false));
-    EXPECT_EQ(platform.GetLastError(), win::ERROR_NOT_READY);
-    EXPECT_FALSE(fs::exists(floppy));
-}
-
-// Under one hold the copies share the volume they load at the first one; a
-// copy that fails must leave nothing of itself in what the next one writes.
-TEST_F(RawDiskTest, CopiesUnderAHoldShareTheVolumeAndAFailedOneLeavesNoTrace) {
-    fs::copy_file(MakeBaseImage(), floppy);
-    const std::string cfg = dir + "tamrix.cfg", packages = dir + "packages";
-    WriteAll(cfg, "X=1\n");
-    WriteAll(packages, "ppp\n");
-    WriteAll(dir + "huge", std::string(1500000, 'h'));
-    std::string volume;
-    {
-        DriveHoldRefusal refusal;
-        const auto hold = platform.HoldDriveA(kDriveA, refusal, DriveUse::Build);
-        ASSERT_TRUE(hold) << refusal.Code;
-        ASSERT_TRUE(platform.CopyFile(Prog(cfg), "a:\\config\\tamrix.cfg", false)) << platform.GetLastError();
-        // mcopy fills the volume's free clusters before it finds the disk full.
-        EXPECT_FALSE(platform.CopyFile(Prog(dir + "huge"), "a:\\modules.tgz", false));
-        EXPECT_EQ(platform.GetLastError(), win::ERROR_DISK_FULL);
-        EXPECT_FALSE(platform.CopyFile(Prog(cfg), "a:\\nowhere\\tamrix.cfg", false));
-        EXPECT_EQ(platform.GetLastError(), win::ERROR_PATH_NOT_FOUND);
-        ASSERT_TRUE(platform.CopyFile(Prog(packages), "a:\\packages", false)) << platform.GetLastError();
-        // Read while the hold keeps everyone else out (another reader would wait for it).
-        ASSERT_EQ(platform.ReadDriveAVolume(volume), VolumeRead::Read);
-    }
-    EXPECT_TRUE(volume == ReadAll(floppy));
-    EXPECT_EQ(Shell("mtype -i " + floppy + " ::/config/tamrix.cfg"), std::make_pair(0, std::string("X=1\n")));
-    EXPECT_EQ(Shell("mtype -i " + floppy + " ::/packages"), std::make_pair(0, std::string("ppp\n")));
-    EXPECT_NE(Shell("mdir -i " + floppy + " -b ::/modules.tgz").first, 0);
-    EXPECT_EQ(Shell("fsck.fat -n " + floppy + " >/dev/null").first, 0);
-
-    fs::remove(floppy);
-    EXPECT_EQ(platform.ReadDriveAVolume(volume), VolumeRead::Failed);
-    EXPECT_EQ(platform.GetLastError(), win::ERROR_NOT_READY);
-}
-
-// Another program that ignores the claim writes the boot sector, a FAT or a
-// folder while the copies run (here through the file behind a loop device):
-// the read-back of the files refuses the disk and names the sector, though
-// every file still reads back as written.
-TEST_F(RawDiskTest, ADiskWrittenByAnotherProgramDuringTheCopiesIsRefused) {
-    ScopedPlatform scope(platform);
-    const std::string base = MakeBaseImage();
-    const std::string cfg = dir + "tamrix.cfg", backing = dir + "backing.img";
-    WriteAll(cfg, "X=1\n");
-    const struct {
-        const char* what;
-        std::optional<std::uint32_t> sector;  // 0-based; nothing: no other program
-    } cases[] = {{"nobody", std::nullopt},
-                 {"the boot sector", 0},
-                 {"the second FAT", 10},
-                 {"the root folder", 20},
-                 {"the config folder", 33}};
-    for (const auto& c : cases) {
-        WriteAll(backing, std::string(kFloppyBytes, '\0'));
-        const test::LoopDevice loop(backing);
-        ::setenv("TAMRIX_DRIVE_A", loop.Path().c_str(), 1);
-        DriveHoldRefusal refusal;
-        const auto hold = platform.HoldDriveA(kDriveA, refusal, DriveUse::Build);
-        ASSERT_TRUE(hold) << refusal.Code;
-        TNoDiskProgress progress;
-        TDiskWriteReport report;
-        ASSERT_TRUE(WriteDiskImage(Prog(base), "A:", progress, report)) << report.Reason;
-        ASSERT_TRUE(platform.CopyFile(Prog(cfg), "a:\\config\\tamrix.cfg", false)) << platform.GetLastError();
-        if (c.sector) {
-            const int other = ::open(backing.c_str(), O_WRONLY);
-            ASSERT_GE(other, 0);
-            const std::string scribble(512, 'X');
-            ASSERT_EQ(::pwrite(other, scribble.data(), scribble.size(), *c.sector * 512), 512);
-            ::close(other);
-        }
-        std::string volume;
-        if (!c.sector) {
-            EXPECT_EQ(platform.ReadDriveAVolume(volume), VolumeRead::Read) << c.what;
-            EXPECT_TRUE(volume == ReadAll(backing)) << c.what;
-            continue;
-        }
-        EXPECT_EQ(platform.ReadDriveAVolume(volume), VolumeRead::Failed) << c.what;
-        EXPECT_EQ(platform.GetLastError(), win::ERROR_MEDIA_CHANGED) << c.what;
-        EXPECT_NE(platform.LastErrorReason().find("Sector " + std::to_string(*c.sector + 1) + " of the disk"),
-                  std::string::npos)
-            << c.what << ": " << platform.LastErrorReason();
-    }
-}
 // A look at the disk's folders reads its file system alone: the folders and
 // files read as from the whole volume, the files' own sectors stay zero.
 TEST_F(RawDiskTest, TheFileSystemAloneIsReadForALookAtTheFolders) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Drive A: targets that are in use, made for real: loop devices, ext2 mounts,
 // bind mounts, another mount namespace, hard links, locks and other
-// processes. Each is refused by the raw write and by the copy onto the
-// floppy, and the file system underneath stays as it was.
+// processes. Each is refused by the raw write and by a build's hold of the
+// drive, and the file system underneath stays as it was.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/file.h>
@@ -81,7 +81,7 @@ protected:
         return dir + name;
     }
 
-    // The raw write and the copy onto the floppy are both refused with
+    // The raw write and a build's hold of the drive are both refused with
     // `error`, and `underneath` (the file that holds the data) is unchanged.
     void ExpectRefused(const std::string& target, std::uint32_t error, const std::string& underneath) {
         SCOPED_TRACE(target);
@@ -95,10 +95,19 @@ protected:
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(std::string(e.what()), "Failed to lock destination drive (" + std::to_string(error) + ")");
         }
-        Platform& platform = CurrentPlatform();
-        EXPECT_FALSE(platform.CopyFile(test::ProgramPath(config), "a:\\config\\tamrix.cfg", false));
-        EXPECT_EQ(platform.GetLastError(), error);
+        DriveHoldRefusal refusal;
+        EXPECT_FALSE(CurrentPlatform().HoldDriveA(kDriveA, refusal, DriveUse::Build));
+        EXPECT_TRUE(refusal.Opened);
+        EXPECT_EQ(refusal.Code, error);
         EXPECT_TRUE(ReadAll(underneath) == before) << "the data underneath changed";
+    }
+
+    // A build may hold `target` as its drive A: now.
+    void ExpectFree(const std::string& target) {
+        ::setenv("TAMRIX_DRIVE_A", target.c_str(), 1);
+        DriveHoldRefusal refusal;
+        EXPECT_TRUE(CurrentPlatform().HoldDriveA(kDriveA, refusal, DriveUse::Build))
+            << refusal.Code << ": " << CurrentPlatform().LastErrorReason();
     }
 
     std::string dir, config;
@@ -219,9 +228,7 @@ TEST_F(TargetInUseTest, FileLockedOrOpenInAnotherProgramIsRefused) {
             ExpectRefused(image, holding.error, image);
         }
         // Once the other program lets go, the floppy is ours again.
-        ::setenv("TAMRIX_DRIVE_A", image.c_str(), 1);
-        EXPECT_TRUE(CurrentPlatform().CopyFile(test::ProgramPath(config), "a:\\config\\tamrix.cfg", false))
-            << CurrentPlatform().GetLastError();
+        ExpectFree(image);
     }
 }
 
@@ -244,9 +251,7 @@ TEST_F(TargetInUseTest, TheFileUnderALoopDeviceLockedOpenOrMappedElsewhereIsRefu
                 if (!named) fs::remove(image);
                 ExpectRefused(loop.Path(), holding.error, loop.Path());
             }
-            ::setenv("TAMRIX_DRIVE_A", loop.Path().c_str(), 1);
-            EXPECT_TRUE(CurrentPlatform().CopyFile(test::ProgramPath(config), "a:\\config\\tamrix.cfg", false))
-                << CurrentPlatform().GetLastError();
+            ExpectFree(loop.Path());
         }
     }
 }
@@ -258,14 +263,15 @@ TEST_F(TargetInUseTest, LoopDevicesNoOneElseUsesAreWrittenThroughTheirDescriptor
     LoopDevice alone(single);
     LoopDevice lower(stacked);
     LoopDevice upper(lower.Path());
-    const std::string base = test::AppDir() + "images/tamrix.img";
+    // The base image with the configuration in it, as a build composes its disk.
+    const std::string disk = dir + "disk.img";
+    fs::copy_file(test::AppDir() + "images/tamrix.img", disk);
+    ASSERT_EQ(test::Run("MTOOLS_SKIP_CHECK=1 mcopy -o -i " + disk + " " + config + " ::/config/tamrix.cfg"), 0);
     for (const auto& [loop, image] : {std::pair{&alone, single}, std::pair{&upper, stacked}}) {
         SCOPED_TRACE(loop->Path());
         ::setenv("TAMRIX_DRIVE_A", loop->Path().c_str(), 1);
         TNoDiskProgress progress;
-        ASSERT_TRUE(WriteDiskImage(test::ProgramPath(base), "A:", progress));
-        ASSERT_TRUE(CurrentPlatform().CopyFile(test::ProgramPath(config), "a:\\config\\tamrix.cfg", false))
-            << CurrentPlatform().GetLastError();
+        ASSERT_TRUE(WriteDiskImage(test::ProgramPath(disk), "A:", progress));
         EXPECT_EQ(
             test::Run("MTOOLS_SKIP_CHECK=1 mtype -i " + image + " ::/config/tamrix.cfg | grep -qx HOSTNAME=tamrix"), 0);
         EXPECT_EQ(test::Run("fsck.fat -n " + image + " >/dev/null"), 0);
@@ -288,9 +294,7 @@ TEST_F(TargetInUseTest, ADeviceAnotherProgramHoldsOpenForWritingIsRefusedAndOneO
     }
     HeldByChild reader([&] { return ::open(loop.Path().c_str(), O_RDONLY) >= 0; });
     ASSERT_TRUE(reader.Ready());
-    ::setenv("TAMRIX_DRIVE_A", loop.Path().c_str(), 1);
-    EXPECT_TRUE(CurrentPlatform().CopyFile(test::ProgramPath(config), "a:\\config\\tamrix.cfg", false))
-        << CurrentPlatform().GetLastError();
+    ExpectFree(loop.Path());
 }
 
 // The cost of the checks must not grow with the machine: a whole build looks

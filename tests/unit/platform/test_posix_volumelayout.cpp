@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where a volume keeps its file system, against what mtools made: the boot
-// sector, both FATs, the root folder and every folder below it, and a folder
-// chain that loops back on itself ends.
+// sector, the first FAT, the root folder and every folder below it, and a
+// folder chain that loops back on itself ends.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -22,7 +22,7 @@ std::set<std::size_t> Sectors(const std::string& volume) {
     return sectors;
 }
 
-TEST(VolumeLayout, BootSectorFatsAndEveryFolderOfAFloppy) {
+TEST(VolumeLayout, BootSectorFirstFatAndEveryFolderOfAFloppy) {
     const std::string image = test::MakeScratchDir("volume_layout") + "floppy.img";
     ASSERT_EQ(test::Shell("mformat -i " + image + " -C -f 1440 :: && mmd -i " + image +
                           " ::/config ::/config/deep &&"
@@ -32,7 +32,8 @@ TEST(VolumeLayout, BootSectorFatsAndEveryFolderOfAFloppy) {
               0);
     std::string volume = test::ReadAll(image);
     std::set<std::size_t> expected;
-    for (std::size_t sector = 0; sector <= 32; ++sector) expected.insert(sector);  // boot, 2 x 9 FAT, 14 root
+    for (std::size_t sector = 0; sector <= 9; ++sector) expected.insert(sector);    // boot, the first FAT's 9
+    for (std::size_t sector = 19; sector <= 32; ++sector) expected.insert(sector);  // 14 root, past the second FAT
     // The folders take clusters 2 and 3 (sectors 33 and 34); the file, cluster 4, is no part of it.
     expected.insert(33);
     expected.insert(34);

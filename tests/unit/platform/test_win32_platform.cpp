@@ -85,7 +85,7 @@ TEST_F(Win32PlatformTest, LookupReportsLengthAndUtcMtime) {
     EXPECT_FALSE(platform.FileExists(dir));  // a folder is not a file
 }
 
-TEST_F(Win32PlatformTest, OpenReadDeleteAndCopy) {
+TEST_F(Win32PlatformTest, OpenReadAndDelete) {
     const std::string source = dir + "tamrix.cfg";
     const std::string content(200000, 'c');
     WriteAll(source, content);
@@ -98,20 +98,9 @@ TEST_F(Win32PlatformTest, OpenReadDeleteAndCopy) {
     EXPECT_FALSE(platform.OpenRead(dir + "none"));
     EXPECT_EQ(platform.GetLastError(), win::ERROR_FILE_NOT_FOUND);
 
-    const std::string target = dir + "copy.cfg";
-    WriteAll(target, "old");
-    EXPECT_FALSE(platform.CopyFile(source, target, true));
-    EXPECT_EQ(platform.GetLastError(), win::ERROR_FILE_EXISTS);
-    EXPECT_EQ(ReadAll(target), "old");
-    EXPECT_TRUE(platform.CopyFile(source, target, false));
-    EXPECT_EQ(ReadAll(target), content);
-    EXPECT_FALSE(platform.CopyFile(dir + "none", dir + "made", false));
-    EXPECT_EQ(platform.GetLastError(), win::ERROR_FILE_NOT_FOUND);
-    EXPECT_FALSE(std::filesystem::exists(dir + "made"));
-
-    EXPECT_TRUE(platform.DeleteFile(target));
-    EXPECT_FALSE(std::filesystem::exists(target));
-    EXPECT_FALSE(platform.DeleteFile(target));
+    EXPECT_TRUE(platform.DeleteFile(source));
+    EXPECT_FALSE(std::filesystem::exists(source));
+    EXPECT_FALSE(platform.DeleteFile(source));
     EXPECT_EQ(platform.GetLastError(), win::ERROR_FILE_NOT_FOUND);
 }
 

@@ -37,7 +37,6 @@ public:
         return std::make_unique<LimitedFile>(std::move(file), room, closeFails);
     }
     bool DeleteFile(const std::string& path) override { return real().DeleteFile(path); }
-    bool CopyFile(const std::string& s, const std::string& t, bool f) override { return real().CopyFile(s, t, f); }
     void Sleep(std::uint32_t) override {}
     bool GetVersionExA(OSVersionInfoA& info) override { return real().GetVersionExA(info); }
     RawHandle CreateFileA(const std::string&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override {
