@@ -30,13 +30,13 @@ enum class TBuildStage {
     Compress,      // "modules.tgz" from "modules.tar"
     Config,        // "tamrix.cfg"
     Packages,      // "packages", on a PPP disk only
-    SpaceCheck,    // the files fit the base image's free space
-    Image,         // the base image onto drive A:
-    VerifyImage,   // the image read back from drive A:
-    CopyArchive,   // a:\modules.tgz
-    CopyConfig,    // a:\config\tamrix.cfg
-    CopyPackages,  // a:\packages, on a PPP disk only
-    VerifyFiles,   // the copied files read back from the floppy
+    SpaceCheck,    // the files fit the base image's free space, and go into it as disk.img
+    Image,         // that disk onto drive A:
+    VerifyImage,   // the disk read back from drive A:
+    CopyArchive,   // a:\modules.tgz still on the disk in the drive
+    CopyConfig,    // a:\config\tamrix.cfg the same
+    CopyPackages,  // a:\packages the same, on a PPP disk only
+    VerifyFiles,   // the files found in the read-back, against those made
     Finished,      // the success report
 };
 
@@ -107,7 +107,7 @@ private:
     // The image and its read-back; the failure when either failed.
     std::optional<TBuildResult> WriteAndVerifyImage();
     // Ends the run at a failed stage, with what that stage knows of why.
-    // Takes drive A: for the image, the copies and every read-back.
+    // Takes drive A: for the image, the copy stages and every read-back.
     bool HoldDrive();
     TBuildResult Fail(TBuildStage stage, const std::string& message);
     TBuildResult Stopped(TBuildStage stage);
@@ -130,7 +130,7 @@ private:
     bool Save(const char* name, const std::vector<std::string>& lines);
     void Made(const char* name);
     void Deleted(const char* name);
-    // The files the disk receives, in the order the copies put them there.
+    // The files the disk receives, in the order they go into it.
     std::vector<TFloppyCopy> DiskFiles() const;
     bool Confirm(const char* target);
 

@@ -75,12 +75,7 @@ VolumeRead PosixPlatform::ReadDriveAFileSystem(std::string& volume) {
     return VolumeRead::Read;
 }
 
-std::uint32_t PosixPlatform::HeldDiskFault() const {
-    if (held_ == nullptr || !held_->claim.Removable()) return 0;
-    // Asked about an I/O error that did not happen, the claim tells what became of the drive.
-    const std::uint32_t fault = held_->claim.FaultOf(EIO);
-    return fault == win::ERROR_IO_DEVICE ? 0 : fault;
-}
+std::uint32_t PosixPlatform::HeldDiskFault() const { return held_ != nullptr ? held_->claim.DiskFault() : 0; }
 
 bool PosixPlatform::StillOnDriveA(const std::string& /*floppyPath*/) {
     const std::uint32_t fault = HeldDiskFault();

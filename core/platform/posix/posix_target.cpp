@@ -231,6 +231,12 @@ std::uint32_t TargetClaim::Take(int& fd, TargetUse use) {
 
 std::uint32_t TargetClaim::FaultOf(int err) const { return MediumFault(fd_, medium_, err); }
 
+std::uint32_t TargetClaim::DriveFault() const {
+    // Asked about an I/O error that did not happen, the medium tells what became of the drive.
+    const std::uint32_t fault = FaultOf(EIO);
+    return fault == win::ERROR_IO_DEVICE ? 0 : fault;
+}
+
 void TargetClaim::Release() {
     if (fd_ >= 0) {
         if (leased_) ::fcntl(fd_, F_SETLEASE, F_UNLCK);

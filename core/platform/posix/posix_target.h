@@ -45,6 +45,13 @@ public:
     // a drive unplugged, or a disk taken out or changed since the claim,
     // reads as such.
     std::uint32_t FaultOf(int err) const;
+    // What became of the drive since the claim, with no I/O failing: its
+    // disk taken out or changed, or the drive unplugged; 0 while it holds
+    // the disk it held.
+    std::uint32_t DriveFault() const;
+    // The same for a removable drive; 0 for any other target, whose medium
+    // cannot change under the claim.
+    std::uint32_t DiskFault() const { return Removable() ? DriveFault() : 0; }
     // True for a drive whose disk can be taken out or changed while held.
     bool Removable() const { return medium_.removable; }
     // Who holds the target, when the last refusal found out ("process 1234 (qemu)").

@@ -175,12 +175,7 @@ CheckedVolume::~CheckedVolume() {
     if (ownsFd_ && fd_ >= 0) ::close(fd_);
 }
 
-std::uint32_t CheckedVolume::StillInDrive() const {
-    // A disk taken out or changed since the image went onto it holds none of this build.
-    if (claim_->Removable())
-        if (const std::uint32_t fault = DriveFault()) return fault;
-    return 0;
-}
+std::uint32_t CheckedVolume::StillInDrive() const { return claim_->DiskFault(); }
 
 std::uint32_t CheckedVolume::PastTheCache(bool blockDevice) {
     // What was written is on the disk before the cached pages are let go.
@@ -269,10 +264,7 @@ ToolResult CheckedVolume::Run(const std::vector<std::string>& argv, const std::v
     return result;
 }
 
-std::uint32_t CheckedVolume::DriveFault() const {
-    // A tool tells only that it could not read or write; the drive tells why.
-    const std::uint32_t fault = claim_->FaultOf(EIO);
-    return fault == win::ERROR_IO_DEVICE ? 0 : fault;
-}
+// A tool tells only that it could not read or write; the drive tells why.
+std::uint32_t CheckedVolume::DriveFault() const { return claim_->DriveFault(); }
 
 }  // namespace tamrix::posix
